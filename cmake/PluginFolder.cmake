@@ -1,0 +1,61 @@
+# The plug-in module and its folder: everything the plug-in finds "beside the library".
+
+add_library(${ZV_PLUGIN_NAME} MODULE "${PROJECT_SOURCE_DIR}/src/plugin/module/PluginModule.cpp")
+set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES
+  PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY "${ZV_PLUGIN_DIR}"
+  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map")
+# The whole run lives in static code that nothing in the module references: keep all of it.
+target_link_libraries(${ZV_PLUGIN_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zv_plugin>" zv_ui)
+target_link_options(${ZV_PLUGIN_NAME} PRIVATE
+  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined")
+
+# Hunspell is loaded at run time from the plug-in folder through this link.
+if(NOT ZV_HUNSPELL_LIBRARY)
+  find_file(ZV_HUNSPELL_FOUND NAMES libhunspell-1.7.so.0 libhunspell-1.7.so libhunspell.so
+    PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}" /usr/lib /usr/local/lib NO_DEFAULT_PATH)
+  if(ZV_HUNSPELL_FOUND)
+    set(ZV_HUNSPELL_LIBRARY "${ZV_HUNSPELL_FOUND}")
+  else()
+    message(WARNING "The Hunspell shared library was not found: run scripts/setup.sh")
+  endif()
+endif()
+
+set(ZV_PLUGIN_FILES)
+function(zv_link_into_plugin_dir source name)
+  set(dest "${ZV_PLUGIN_DIR}/${name}")
+  add_custom_command(OUTPUT "${dest}"
+    COMMAND ${CMAKE_COMMAND} -E create_symlink "${source}" "${dest}"
+    DEPENDS "${source}" VERBATIM)
+  set(ZV_PLUGIN_FILES ${ZV_PLUGIN_FILES} "${dest}" PARENT_SCOPE)
+endfunction()
+function(zv_copy_into_plugin_dir source name)
+  set(dest "${ZV_PLUGIN_DIR}/${name}")
+  add_custom_command(OUTPUT "${dest}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${dest}"
+    DEPENDS "${source}" VERBATIM)
+  set(ZV_PLUGIN_FILES ${ZV_PLUGIN_FILES} "${dest}" PARENT_SCOPE)
+endfunction()
+
+if(ZV_HUNSPELL_LIBRARY)
+  zv_link_into_plugin_dir("${ZV_HUNSPELL_LIBRARY}" libhunspell.so)
+endif()
+foreach(ext aff dic)
+  if(EXISTS "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}")
+    zv_link_into_plugin_dir("${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
+  else()
+    message(WARNING "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext} is missing: run scripts/setup.sh")
+  endif()
+endforeach()
+foreach(data nl_NL.zvsw ZorvikSpellerOLH.html)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/data/${data}")
+    zv_copy_into_plugin_dir("${PROJECT_SOURCE_DIR}/data/${data}" "${data}")
+  endif()
+endforeach()
+add_custom_target(zv_plugin_folder ALL DEPENDS ${ZV_PLUGIN_FILES})
+add_dependencies(${ZV_PLUGIN_NAME} zv_plugin_folder)
+
+# `cmake --install` lays out the same folder under the prefix.
+set(ZV_INSTALL_PLUGIN_DIR "lib/zorvik-speller" CACHE STRING "Plug-in folder below the install prefix")
+install(TARGETS ${ZV_PLUGIN_NAME} LIBRARY DESTINATION "${ZV_INSTALL_PLUGIN_DIR}")
+install(FILES ${ZV_PLUGIN_FILES} DESTINATION "${ZV_INSTALL_PLUGIN_DIR}")

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test: the normal build, the 32-bit layout check of the
+# boundary records, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a short bounded run of each fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+JOBS=${JOBS:-$(nproc)}
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 600
+
+echo "== 32-bit layout of the boundary records"
+bash scripts/check-abi32.sh
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
+  ctest --test-dir build-asan -j"$JOBS" --output-on-failure --timeout 900
+
+echo "== fuzzers (bounded)"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash scripts/fuzz.sh

@@ -1,0 +1,186 @@
+#pragma once
+// The data of one check run: segments copied from the host, unknown words with their occurrences,
+// the ordered word lists keyed by a case-folding key, the exclusion options, the working mode and
+// the interface through which the review drives the speller.
+
+#include <QByteArray>
+#include <QCollatorSortKey>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct TQASegmentInfo;  // host boundary record (plugin/UPluginCommon.h)
+
+using TStringArray = QStringList;
+// A closure called with one word; the counterpart of a reference-counted TProc<string>.
+using TProc = std::function<void(const QString&)>;
+
+// ---- Segments ---------------------------------------------------------------------------------------
+
+class TSegmentData {
+public:
+  TSegmentData(void* aId, QString aSource, QString aTarget);
+  // Copies both texts, preferring the UTF-16 form and falling back to the system code page.
+  // Defined with the boundary records (plugin/UPluginCommon.cpp).
+  explicit TSegmentData(const TQASegmentInfo& aSegInfo);
+
+  void* Id() const { return FId; }
+  const QString& Source() const { return FSource; }
+  const QString& Target() const { return FTarget; }
+
+private:
+  void* FId;
+  QString FSource;
+  QString FTarget;
+};
+
+// ---- Unknown words ----------------------------------------------------------------------------------
+
+class TUnknownWord {
+public:
+  explicit TUnknownWord(QString aText);
+
+  // The key of any text: the text lowered with the invariant case mapping when it holds a lowercase
+  // letter (Unicode Ll), else the text itself. HUIS stays HUIS; Huis becomes huis.
+  static QString KeyOf(QStringView aWord);
+
+  const QString& Text() const { return FText; }
+  void SetText(const QString& aValue);
+  // The occurrences in order of addition; an entry is nil for a word read from the word-list file.
+  const std::vector<TSegmentData*>& Data() const { return FData; }
+  const QString& Key() const { return GetKey(); }
+  const QString& GetKey() const;
+
+  void Add(TSegmentData* aSegData) { FData.push_back(aSegData); }
+  // When aWord differs from the text, the text becomes the current key.
+  void UpdateText(const QString& aWord);
+
+private:
+  QString FText;
+  std::vector<TSegmentData*> FData;  // not owned
+  mutable QString FKey;
+};
+
+// An ordered list of unknown words with unique keys, in the user locale's case-sensitive collation.
+// Owns its words. Insertion and lookup are logarithmic-ish at any size: entries live in chunks
+// and keys are compared by precomputed collation sort keys.
+class TUnknownWordList {
+public:
+  TUnknownWordList();
+  ~TUnknownWordList();
+  TUnknownWordList(const TUnknownWordList&) = delete;
+  TUnknownWordList& operator=(const TUnknownWordList&) = delete;
+
+  int Count() const { return FCount; }
+  // The key of entry aIndex (not the word's Text).
+  const QString& GetText(int aIndex) const;
+  TUnknownWord* GetUnknownWord(int aIndex) const;
+
+  // Looks aWord up exactly as given (a key); on failure aIndex is where it would be inserted.
+  bool Find(const QString& aWord, int& aIndex) const;
+  // Adds one occurrence of aWord, creating the word under KeyOf(aWord) when it is new.
+  TUnknownWord* Add(const QString& aWord, TSegmentData* aSegmentData);
+  // Inserts the word under its Key. Returns false, and leaves the word with the caller, when
+  // that key is present already; on true the list owns the word.
+  bool Add(std::unique_ptr<TUnknownWord>& aUnknownWord);
+  void Delete(int aIndex);
+  void Delete(const QString& aWord);
+  std::unique_ptr<TUnknownWord> Extract(int aIndex);
+  void Clear();
+
+  void BeginBulkInsert();
+  void EndBulkInsert();
+
+private:
+  struct Entry {
+    QString key;
+    QCollatorSortKey sortKey;
+    std::unique_ptr<TUnknownWord> word;
+  };
+  using Chunk = std::vector<Entry>;
+
+  bool Ordered() const { return FBulkInsertCount <= 0; }
+  const Entry& At(int aIndex) const;
+  Entry& At(int aIndex);
+  std::pair<size_t, size_t> Locate(int aIndex) const;
+  bool FindSorted(const QCollatorSortKey& aSortKey, int& aIndex) const;
+  bool FindUnordered(const QString& aKey, int& aIndex) const;
+  void InsertAt(int aIndex, Entry aEntry);
+  Entry RemoveAt(int aIndex);
+  void RebuildOffsets();
+  void Sort();
+
+  int FBulkInsertCount = 0;
+  int FCount = 0;
+  std::vector<Chunk> FChunks;
+  std::vector<int> FChunkStart;  // index of each chunk's first entry
+};
+
+// ---- Exclusion options ----------------------------------------------------------------------------
+
+enum TZVSpellerOption : std::uint8_t {
+  CZvsoExcludeWordsWithNumbers = 0,
+  CZvsoExcludeMixedCase = 1,
+  CZvsoExcludeSegmentsWithSimilarSource = 2,
+  CZvsoExcludeUppercaseWords = 3,
+  CZvsoExcludeUppercaseWordsInSource = 4,
+  CZvsoExcludeAbbreviations = 5,
+};
+constexpr int kSpellerOptionCount = 6;
+
+// A set of options held in one byte, bit i for the option of ordinal i.
+class TZVSpellerOptions {
+public:
+  constexpr TZVSpellerOptions() = default;
+  constexpr TZVSpellerOptions(std::initializer_list<TZVSpellerOption> aOptions) {
+    for (const auto o : aOptions) FBits = static_cast<std::uint8_t>(FBits | (1u << o));
+  }
+  static constexpr TZVSpellerOptions FromByte(std::uint8_t aBits) {
+    TZVSpellerOptions s;
+    s.FBits = static_cast<std::uint8_t>(aBits & 0x3F);
+    return s;
+  }
+  constexpr std::uint8_t ToByte() const { return FBits; }
+  constexpr bool Contains(TZVSpellerOption aOption) const { return (FBits >> aOption) & 1u; }
+  constexpr bool IsEmpty() const { return FBits == 0; }
+  constexpr void Include(TZVSpellerOption aOption) { FBits = static_cast<std::uint8_t>(FBits | (1u << aOption)); }
+  constexpr void Exclude(TZVSpellerOption aOption) { FBits = static_cast<std::uint8_t>(FBits & ~(1u << aOption)); }
+  constexpr void Set(TZVSpellerOption aOption, bool aOn) { aOn ? Include(aOption) : Exclude(aOption); }
+  friend constexpr bool operator==(TZVSpellerOptions, TZVSpellerOptions) = default;
+
+private:
+  std::uint8_t FBits = 0;
+};
+
+// The speller plug-in's default set: words with numbers, mixed case, similar source (value 7).
+constexpr TZVSpellerOptions kDefaultSpellerOptions{
+    CZvsoExcludeWordsWithNumbers, CZvsoExcludeMixedCase, CZvsoExcludeSegmentsWithSimilarSource};
+
+std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions);
+TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits);
+
+// ---- Working mode (declared with the review dialog on the original platform) --------------------------
+
+// wmDiscard: the user moves false alarms out of the unknown words and everything left is reported.
+// wmAccept: the user moves real misspellings into a second list and only those are reported.
+enum TWorkingMode : std::uint8_t { wmDiscard = 0, wmAccept = 1 };
+
+// ---- The speller interface ----------------------------------------------------------------------------
+
+class IZVSpeller {
+public:
+  virtual ~IZVSpeller() = default;
+  // True when the speller can check words.
+  virtual bool Enabled() = 0;
+  // Checks the segment's target under the options: sets aTotalWords to the words examined, calls
+  // aProc once per unknown occurrence and returns the number of calls.
+  virtual int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,
+                    const TProc& aProc) = 0;
+  virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
+  // Reloads the special words and the active addenda; called before each check pass.
+  virtual void ReloadSpecialWords() = 0;
+};
+using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;
