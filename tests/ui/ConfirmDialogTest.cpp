@@ -1,0 +1,546 @@
+// The review dialog driven offscreen with real input: moves, working modes, re-checks, the
+// outcome on OK in both modes, OK and Cancel, shortcuts, the enabling rules and activation.
+
+#include "ConfirmDialogSupport.h"
+
+#include "platform/Platform.h"
+#include "ui/UProgressDialog.h"
+#include "ui/review/USpellerConfirmOptionsFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace reviewtest;
+
+// Catches the URLs the desktop would open.
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+public Q_SLOTS:
+  void open(const QUrl& aUrl) { Urls << aUrl; }
+};
+
+namespace {
+
+// Texts of the segments: "fout" three times, "Huis"/"huis" twice, "NAVO" once, "vaut" once.
+const QStringList kTargets = {
+    QStringLiteral("een fout hier Huis"),
+    QStringLiteral("fout fout en huis"),
+    QStringLiteral("de NAVO en vaut"),
+};
+const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
+                              QStringLiteral("NAVO"), QStringLiteral("vaut")};
+
+class ConfirmDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::SetMessageHandler([this](const QString& aCaption, const QString& aText, platform::MessageKind) {
+      Messages << aCaption + QStringLiteral(": ") + aText;
+    });
+  }
+  void TearDown() override {
+    Dialog.reset();
+    platform::SetMessageHandler({});
+  }
+
+  // A dialog after its first check, shown and active as Execute leaves it.
+  TSpellerConfirmDialog& Open(TWorkingMode aMode = wmDiscard) {
+    Run.Options.WorkingMode = aMode;
+    Dialog = std::make_unique<TSpellerConfirmDialog>();
+    Dialog->Initialize(Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller);
+    EXPECT_TRUE(Dialog->RunCheck(false));
+    Dialog->show();
+    Dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Dialog->MainActionListUpdate();
+    return *Dialog;
+  }
+
+  void ClickRow(int aRow, Qt::KeyboardModifiers aModifiers = {}) {
+    QTreeView* const view = Dialog->WordListView();
+    const QRect r = view->visualRect(view->model()->index(aRow, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, aModifiers, r.center());
+  }
+  void ClickRightEntry(int aRow, Qt::KeyboardModifiers aModifiers = {}) {
+    QListWidget* const list = Dialog->ExcludedListBox();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, aModifiers, list->visualItemRect(list->item(aRow)).center());
+  }
+  void Keys(QWidget* aTarget, Qt::Key aKey, Qt::KeyboardModifiers aModifiers = {}) {
+    QTest::keyClick(aTarget, aKey, aModifiers);
+    Dialog->MainActionListUpdate();
+  }
+  bool Enabled(const char* aName) const { return Dialog->Action(QLatin1String(aName))->isEnabled(); }
+
+  TRun Run{kTargets, kUnknown};
+  std::unique_ptr<TSpellerConfirmDialog> Dialog;
+  QStringList Messages;
+};
+
+TEST_F(ConfirmDialogTest, FirstCheckGroupsOccurrencesAndOrdersByCount) {
+  auto& d = Open(wmDiscard);
+  // Descending by instance count in wmDiscard: fout (3), huis (2), then the single ones.
+  const QStringList left = LeftTexts(d);
+  ASSERT_EQ(left.size(), 4);
+  EXPECT_EQ(left[0], QStringLiteral("fout"));
+  EXPECT_EQ(left[1], QStringLiteral("huis"));  // Huis and huis share the key and the text becomes it
+  EXPECT_EQ(d.SortCol(), TSpellerConfirmDialog::LsCount);
+  EXPECT_TRUE(d.SortDesc());
+  EXPECT_EQ(d.WordListView()->model()->rowCount(), 4);
+  EXPECT_EQ(d.WordListView()->model()->index(1, 1).data().toString(), QStringLiteral("2"));
+  EXPECT_EQ(d.WordCount(), 12);
+  EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Elapsed Time "))) << d.StatusText().toStdString();
+  EXPECT_TRUE(d.StatusText().contains(QStringLiteral("    Total Words: 12        "))) << d.StatusText().toStdString();
+  EXPECT_EQ(Run.Speller->Reloads, 1);
+  // The first word is focused and selected; the right list is empty and labelled for the mode.
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+  EXPECT_EQ(d.ExcludedLabel()->text(), QStringLiteral("&False Alarms"));
+}
+
+TEST_F(ConfirmDialogTest, AcceptModeOrdersAscendingAndCaptionsFollow) {
+  auto& d = Open(wmAccept);
+  EXPECT_FALSE(d.SortDesc());
+  EXPECT_EQ(d.UnknownWords().At(d.UnknownWords().Count() - 1)->Text(), QStringLiteral("fout"));
+  EXPECT_EQ(d.ExcludedLabel()->text(), QStringLiteral("Real &Misspellings"));
+  const QStringList left = [&] {
+    QStringList t;
+    for (QAction* a : d.LeftListMenu()->actions()) t << a->text();
+    return t;
+  }();
+  EXPECT_TRUE(left.contains(QStringLiteral("Confirm Selected Words")));
+  EXPECT_TRUE(left.contains(QStringLiteral("Confirm All Words")));
+  EXPECT_FALSE(d.Action(QStringLiteral("ActionDiscardUpper"))->isVisible());
+}
+
+TEST_F(ConfirmDialogTest, RememberedWordsFoundAgainStartOnTheRight) {
+  Run.Discarded.Add(QStringLiteral("vaut"), nullptr);
+  Run.Discarded.Add(QStringLiteral("nergens"), nullptr);  // not found in this run: ignored
+  auto& d = Open(wmDiscard);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("vaut")});
+  EXPECT_FALSE(LeftTexts(d).contains(QStringLiteral("vaut")));
+  EXPECT_TRUE(d.IsDiscarded(QStringLiteral("vaut")));
+  EXPECT_FALSE(d.IsDiscarded(QStringLiteral("nergens")));
+}
+
+TEST_F(ConfirmDialogTest, KeyboardMovesBetweenTheLists) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);  // fout
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("fout")});
+  EXPECT_EQ(d.UnknownWords().Count(), 3);
+  // The word that followed becomes the focused and only selected word.
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+  EXPECT_EQ(d.WordListView()->selectionModel()->selectedRows().size(), 1);
+
+  // Ctrl+Shift+Right moves all; Ctrl+Left in the right list brings the selection back.
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.UnknownWords().Count(), 0);
+  ASSERT_EQ(d.ExcludedListBox()->count(), 4);
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 3);
+  EXPECT_EQ(d.UnknownWords().Count(), 1);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  EXPECT_EQ(d.UnknownWords().Count(), 4);
+}
+
+TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);
+  ClickRow(2, Qt::ControlModifier);
+  d.MainActionListUpdate();
+  const QString first = d.UnknownWords().At(0)->Text(), third = d.UnknownWords().At(2)->Text();
+  d.Action(QStringLiteral("ActionDiscardSelection"))->trigger();
+  EXPECT_EQ(d.ExcludedListBox()->count(), 2);
+  EXPECT_TRUE(d.IsDiscarded(first));
+  EXPECT_TRUE(d.IsDiscarded(third));
+  // Each moved word is selected on the right.
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+}
+
+TEST_F(ConfirmDialogTest, RightListIsSortedIgnoringCaseAndIsDiscardedIsExact) {
+  TRun run({QStringLiteral("Alfa beta Gamma ALFA")},
+           {QStringLiteral("Alfa"), QStringLiteral("beta"), QStringLiteral("Gamma"), QStringLiteral("ALFA")});
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  for (const char* w : {"Gamma", "Alfa", "beta", "ALFA", "alfa"}) d.DiscardWord(QLatin1String(w));
+  const QStringList right = d.RightListTexts();
+  ASSERT_EQ(right.size(), 4);
+  EXPECT_EQ(right[2], QStringLiteral("beta"));
+  EXPECT_EQ(right[3], QStringLiteral("Gamma"));
+  EXPECT_TRUE(d.IsDiscarded(QStringLiteral("ALFA")));
+  EXPECT_TRUE(d.IsDiscarded(QStringLiteral("Alfa")));
+  EXPECT_FALSE(d.IsDiscarded(QStringLiteral("alfa")));  // only case variants of it are there
+  EXPECT_FALSE(d.IsDiscarded(QString()));
+  int index = 7;
+  EXPECT_FALSE(d.IsDiscarded(QStringLiteral("delta"), index));
+  EXPECT_EQ(index, -1);
+  // Accepting appends at the end of the left list without re-sorting.
+  d.AcceptWord(QStringLiteral("Gamma"));
+  EXPECT_EQ(d.UnknownWords().At(d.UnknownWords().Count() - 1)->Text(), QStringLiteral("Gamma"));
+  EXPECT_EQ(d.WordListView()->model()->rowCount(), d.UnknownWords().Count());
+  d.DiscardItem(-1);
+  d.DiscardItem(99);
+  d.AcceptItem(99);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 3);
+}
+
+TEST_F(ConfirmDialogTest, ModeSwitchWithEmptyRightListMovesNothing) {
+  auto& d = Open(wmDiscard);
+  const QStringList before = LeftTexts(d);
+  Keys(d.WordListView(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(d.WorkingMode(), wmAccept);
+  EXPECT_EQ(LeftTexts(d), before);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], QStringLiteral("Velto Zorvik SpellChecker: You are now in Real Misspellings mode.\n"
+                                        "Please move to the Real Misspellings list box all words that are spelling errors."));
+  Keys(d.WordListView(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(d.WorkingMode(), wmDiscard);
+  ASSERT_EQ(Messages.size(), 2);
+  EXPECT_TRUE(Messages[1].contains(QStringLiteral("You are now in False Alarms mode.\nPlease move to the False Alarms "
+                                                  "list box all words that are not spelling errors.")));
+}
+
+TEST_F(ConfirmDialogTest, ModeSwitchExchangesTheListsAndKeepsWhatOkReports) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.DiscardWord(QStringLiteral("NAVO"));
+  d.SetWorkingMode(wmAccept);
+  // The former left words are now the confirmed ones on the right; the false alarms on the left,
+  // in the right list's order.
+  EXPECT_EQ(LeftTexts(d), (QStringList{QStringLiteral("NAVO"), QStringLiteral("vaut")}));
+  EXPECT_EQ(d.ExcludedListBox()->count(), 2);
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+  EXPECT_EQ(d.ExcludedListBox()->currentRow(), 0);
+  d.StoreResults();
+  EXPECT_EQ(TextsOf(Run.Confirmed), (QStringList{QStringLiteral("fout"), QStringLiteral("huis")}));
+  EXPECT_EQ(Run.Discarded.Count(), 0);
+}
+
+TEST_F(ConfirmDialogTest, StoreResultsInDiscardMode) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("huis"));
+  d.StoreResults();
+  EXPECT_EQ(TextsOf(Run.Confirmed), (QStringList{QStringLiteral("fout"), QStringLiteral("NAVO"), QStringLiteral("vaut")}));
+  EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("huis")});
+  // The words moved with all their instances.
+  int i = -1;
+  ASSERT_TRUE(Run.Confirmed.Find(QStringLiteral("fout"), i));
+  EXPECT_EQ(Run.Confirmed.GetUnknownWord(i)->Data().size(), 3u);
+  EXPECT_EQ(d.Pending().Count(), 0);
+}
+
+TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCase) {
+  TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
+  run.Options.WorkingMode = wmAccept;
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  d.DiscardWord(QStringLiteral("navo"));
+  d.StoreResults();
+  // NAVO stays on the left but is reported with navo; fout is freed.
+  EXPECT_EQ(run.Confirmed.Count(), 2);
+  int i = -1;
+  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("NAVO"), i));
+  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("navo"), i));
+  EXPECT_EQ(run.Discarded.Count(), 0);
+}
+
+TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("NAVO"));
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.WordListView()->setFocus();
+  Keys(d.WordListView(), Qt::Key_F5);
+  EXPECT_EQ(Run.Speller->Reloads, 2);
+  EXPECT_EQ(d.RightListTexts(), (QStringList{QStringLiteral("NAVO"), QStringLiteral("vaut")}));
+  EXPECT_EQ(d.UnknownWords().Count(), 2);
+  // The caller's remembered list holds the right list of that re-check, without instances.
+  EXPECT_EQ(TextsOf(Run.Discarded), (QStringList{QStringLiteral("NAVO"), QStringLiteral("vaut")}));
+
+  // Apply with "UPPERCASE words": NAVO is no longer reported and is in neither list.
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  frame->SetExpanded(true);
+  frame->CheckBox(CZvsoExcludeUppercaseWords)->setChecked(true);
+  QTest::mouseClick(frame->ApplyButton(), Qt::LeftButton);
+  EXPECT_TRUE(d.Options().Speller.Contains(CZvsoExcludeUppercaseWords));
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("vaut")});
+  EXPECT_FALSE(LeftTexts(d).contains(QStringLiteral("NAVO")));
+  EXPECT_TRUE(d.WordListView()->hasFocus());
+}
+
+TEST_F(ConfirmDialogTest, ReCheckWithoutUsableSpellerLeavesBothListsEmpty) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("NAVO"));
+  Run.Speller->IsEnabled = false;
+  EXPECT_FALSE(d.RunCheck(true));
+  EXPECT_EQ(d.UnknownWords().Count(), 0);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Elapsed Time 0ms    Total Words: 0 ")));
+  EXPECT_FALSE(d.StatusText().contains(QStringLiteral("word/s")));
+  EXPECT_FALSE(d.CheckProgressBar()->isVisible());
+}
+
+TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
+  auto& d = Open(wmDiscard);
+  EXPECT_TRUE(Enabled("ActionDiscardSelection"));
+  EXPECT_TRUE(Enabled("ActionDiscardMenu"));
+  EXPECT_TRUE(Enabled("ActionDiscardAll"));
+  EXPECT_FALSE(Enabled("ActionAcceptSelection"));
+  EXPECT_FALSE(Enabled("ActionAcceptMenu"));
+  EXPECT_FALSE(Enabled("ActionAcceptAll"));
+  d.Action(QStringLiteral("ActionDiscardAll"))->trigger();
+  d.MainActionListUpdate();
+  EXPECT_FALSE(Enabled("ActionDiscardSelection"));
+  EXPECT_FALSE(Enabled("ActionDiscardAll"));
+  EXPECT_TRUE(Enabled("ActionAcceptAll"));
+  EXPECT_TRUE(Enabled("ActionAcceptMenu"));
+  d.ExcludedListBox()->clearSelection();
+  d.MainActionListUpdate();
+  EXPECT_FALSE(Enabled("ActionAcceptSelection"));
+  EXPECT_TRUE(Enabled("ActionAcceptAll"));
+  // Commands of the table that are always available.
+  for (const char* name : {"ActionLayoutSwapWorkingMode", "ActionSpellerCheck", "ActionHelpHelp"})
+    EXPECT_TRUE(Enabled(name)) << name;
+  // The context-menu items follow their actions.
+  for (QAction* item : d.LeftListMenu()->actions()) {
+    if (item->text().endsWith(QStringLiteral("Selected Words"))) EXPECT_FALSE(item->isEnabled());
+  }
+}
+
+TEST_F(ConfirmDialogTest, LoneSelectionFollowsTheFocusedWord) {
+  auto& d = Open(wmDiscard);
+  QItemSelectionModel* const selection = d.WordListView()->selectionModel();
+  selection->setCurrentIndex(d.WordListView()->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+  d.MainActionListUpdate();
+  ASSERT_EQ(selection->selectedRows().size(), 1);
+  EXPECT_EQ(selection->selectedRows()[0].row(), 2);
+}
+
+TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
+  auto& d = Open(wmDiscard);
+  EXPECT_EQ(d.FontSize(), 10);  // after activation
+  for (int i = 0; i < 6; ++i) Keys(d.WordListView(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(d.FontSize(), 14);
+  EXPECT_FALSE(Enabled("ActionLayoutIncFontSize"));
+  for (int i = 0; i < 8; ++i) Keys(d.WordListView(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(d.FontSize(), 8);
+  EXPECT_FALSE(Enabled("ActionLayoutDecFontSize"));
+  EXPECT_TRUE(Enabled("ActionLayoutIncFontSize"));
+}
+
+TEST_F(ConfirmDialogTest, ActivationAfterAnotherOwnWindowResetsFontAndSelection) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.DiscardWord(QStringLiteral("NAVO"));
+  d.ApplyFontSize(13);
+  d.WordListView()->selectionModel()->setCurrentIndex(d.WordListView()->model()->index(2, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  d.ExcludedListBox()->item(1)->setSelected(true);
+  {
+    // Another modal window of ours comes and goes.
+    QDialog other(&d);
+    QTimer::singleShot(0, &other, [&other] {
+      (void)QTest::qWaitForWindowActive(&other);
+      other.accept();
+    });
+    other.exec();
+  }
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  EXPECT_EQ(d.FontSize(), 10);
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
+  EXPECT_EQ(d.ExcludedListBox()->row(d.ExcludedListBox()->selectedItems()[0]), 0);
+}
+
+TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
+  auto& d = Open(wmDiscard);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  Keys(d.WordListView(), Qt::Key_F1);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(catcher.Urls.size(), 1);
+  EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
+}
+
+TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
+  auto& d = Open(wmDiscard);
+  struct Row {
+    const char* Name;
+    const char* Category;
+    const char* Caption;
+    QKeySequence Keys;
+  };
+  const Row rows[] = {
+      {"ActionDiscardUpperInSource", "Discard", "UPPERCASE Words also in Source", {}},
+      {"ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", {}},
+      {"ActionInstancePrevious", "Instance", "Previous Instance", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+      {"ActionInstanceNext", "Instance", "Next Instance", QKeySequence(Qt::CTRL | Qt::Key_Up)},
+      {"ActionLayoutIncFontSize", "Layout", "Enlarge Font", QKeySequence(Qt::CTRL | Qt::Key_B)},
+      {"ActionLayoutDecFontSize", "Layout", "Reduce Font", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"ActionLayoutSwapWorkingMode", "Layout", "Change Working Mode", QKeySequence(Qt::CTRL | Qt::Key_M)},
+      {"ActionSpellerCheck", "Speller", "Check", QKeySequence(Qt::Key_F5)},
+      {"ActionAddendumsDir", "Speller", "Set Addendum Folder...", {}},
+      {"ActionHelpHelp", "Help", "Help", QKeySequence(Qt::Key_F1)},
+      {"ActionHelpAbout", "Help", "About...", {}},
+  };
+  for (const Row& row : rows) {
+    QAction* const action = d.Action(QLatin1String(row.Name));
+    ASSERT_NE(action, nullptr) << row.Name;
+    EXPECT_EQ(action->property("category").toString(), QLatin1String(row.Category)) << row.Name;
+    EXPECT_EQ(action->text(), QLatin1String(row.Caption)) << row.Name;
+    EXPECT_EQ(action->shortcut(), row.Keys) << row.Name;
+  }
+  // The list shortcuts belong to the focused list: Ctrl+C copies from the left list while it has
+  // the focus and from the right list while that one has it.
+  d.WordListView()->setFocus();
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+  EXPECT_TRUE(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut().isEmpty());
+  d.ExcludedListBox()->setFocus();
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+  EXPECT_TRUE(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut().isEmpty());
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Right));
+}
+
+// ---- Execute -------------------------------------------------------------------------------------------
+
+// Runs aStep once the modal review is up.
+void WhenReviewShows(const std::function<void(TSpellerConfirmDialog&)>& aStep) {
+  QTimer::singleShot(0, [aStep] {
+    auto* const dialog = qobject_cast<TSpellerConfirmDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      WhenReviewShows(aStep);
+      return;
+    }
+    aStep(*dialog);
+  });
+}
+
+TEST_F(ConfirmDialogTest, ExecuteWithEnterIsOk) {
+  Run.Options.WorkingMode = wmDiscard;
+  bool progressGoneWhileShown = false;
+  new TProgressDialog;
+  WhenReviewShows([&](TSpellerConfirmDialog& d) {
+    progressGoneWhileShown = ProgressDialog == nullptr;
+    (void)QTest::qWaitForWindowActive(&d);
+    d.DiscardWord(QStringLiteral("vaut"));
+    platform::SetMessageHandler([](const QString&, const QString&, platform::MessageKind) {});
+    QTest::keyClick(d.WordListView(), Qt::Key_M, Qt::ControlModifier);  // now wmAccept
+    QTest::keyClick(d.WordListView(), Qt::Key_Return);
+  });
+  const int result = TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed,
+                                                     Run.Discarded, Run.Speller);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(progressGoneWhileShown);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(Run.Options.WorkingMode, wmAccept);
+  // The same words are reported as before the mode change.
+  EXPECT_EQ(TextsOf(Run.Confirmed),
+            (QStringList{QStringLiteral("fout"), QStringLiteral("huis"), QStringLiteral("NAVO")}));
+}
+
+TEST_F(ConfirmDialogTest, ExecuteWithEscapeIsCancelAndChangesNothing) {
+  Run.Options.WorkingMode = wmDiscard;
+  Run.Discarded.Add(QStringLiteral("fout"), nullptr);
+  WhenReviewShows([](TSpellerConfirmDialog& d) {
+    (void)QTest::qWaitForWindowActive(&d);
+    d.SetWorkingMode(wmAccept);
+    QTest::keyClick(d.WordListView(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(Run.Options.WorkingMode, wmDiscard);
+  EXPECT_EQ(Run.Confirmed.Count(), 0);
+  EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("fout")});
+}
+
+TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {
+  for (int variant = 0; variant < 2; ++variant) {
+    WhenReviewShows([variant](TSpellerConfirmDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      if (variant == 0) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("Cancel")) QTest::mouseClick(b, Qt::LeftButton);
+      } else {
+        d.close();
+      }
+    });
+    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2)
+        << variant;
+  }
+}
+
+TEST_F(ConfirmDialogTest, ExecuteWithoutUsableSpellerShowsNothing) {
+  new TProgressDialog;
+  Run.Speller->IsEnabled = false;
+  bool shown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { shown = shown || QApplication::activeModalWidget(); });
+  probe.start(0);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, nullptr), 2);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(ProgressDialog, nullptr);
+}
+
+TEST_F(ConfirmDialogTest, CancelInTheProgressWindowStopsTheFirstCheck) {
+  auto* const progress = new TProgressDialog;
+  progress->SetUserCancel(true);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(Run.Speller->Reloads, 0);
+}
+
+TEST_F(ConfirmDialogTest, RunWithoutUnknownWordsOpensEmptyAndReportsNothing) {
+  TRun run({QStringLiteral("alles goed")}, {});
+  run.Options.WorkingMode = wmDiscard;
+  WhenReviewShows([](TSpellerConfirmDialog& d) {
+    EXPECT_EQ(d.UnknownWords().Count(), 0);
+    EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+    d.done(1);
+  });
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 1);
+  EXPECT_EQ(run.Confirmed.Count(), 0);
+}
+
+// ---- The review without a window ---------------------------------------------------------------------------
+
+TEST(ConfirmWithoutWindowTest, ReportsEverythingButRememberedFalseAlarms) {
+  for (const TWorkingMode savedMode : {wmDiscard, wmAccept}) {
+    TRun run(kTargets, kUnknown);
+    run.Options.WorkingMode = savedMode;
+    TUnknownWordList& remembered = savedMode == wmDiscard ? run.Discarded : run.Confirmed;
+    remembered.Add(QStringLiteral("vaut"), nullptr);
+    EXPECT_EQ(TSpellerConfirmDialog::ExecuteWithoutWindow(run.Options, run.Segments, run.Confirmed, run.Discarded,
+                                                          run.Speller),
+              1);
+    QStringList expected{QStringLiteral("fout"), QStringLiteral("huis"), QStringLiteral("NAVO")};
+    if (savedMode == wmAccept) expected << QStringLiteral("vaut");
+    EXPECT_EQ(TextsOf(run.Confirmed), expected) << int(savedMode);
+    EXPECT_EQ(run.Options.WorkingMode, savedMode);
+  }
+}
+
+}  // namespace
+
+#include "ConfirmDialogTest.moc"
