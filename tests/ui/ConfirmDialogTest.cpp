@@ -324,7 +324,9 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
     EXPECT_TRUE(Enabled(name)) << name;
   // The context-menu items follow their actions.
   for (QAction* item : d.LeftListMenu()->actions()) {
-    if (item->text().endsWith(QStringLiteral("Selected Words"))) EXPECT_FALSE(item->isEnabled());
+    if (item->text().endsWith(QStringLiteral("Selected Words"))) {
+      EXPECT_FALSE(item->isEnabled());
+    }
   }
 }
 

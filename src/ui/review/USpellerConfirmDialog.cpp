@@ -150,8 +150,8 @@ QSet<QString> TextsOf(const TUnknownWordList& aList) {
 }
 
 QString DialogCaption() {
-  const QString description = TVersionInfo::FileDescriptionOfModule();
-  return description.isEmpty() ? kFallbackCaption : description;
+  const TVersionStrings* const strings = GetModuleVersionStrings();
+  return strings && !strings->FileDescription.isEmpty() ? strings->FileDescription : kFallbackCaption;
 }
 
 }  // namespace
