@@ -35,21 +35,30 @@ bool After(std::uint32_t aNow, std::uint32_t aDeadline) {
   return static_cast<std::int32_t>(aNow - aDeadline) > 0;
 }
 
-std::function<void(const QString&)>& ConsoleSink() {
-  static std::function<void(const QString&)> sink;
-  return sink;
+// Standard error as tests see it: when replaced, a sink stands for a terminal and none for a file.
+struct TConsoleOverride {
+  bool Active = false;
+  std::function<void(const QString&)> Sink;
+};
+
+TConsoleOverride& ConsoleOverride() {
+  static TConsoleOverride value;
+  return value;
 }
 
 void WriteConsole(const QString& aText) {
-  if (ConsoleSink()) {
-    ConsoleSink()(aText);
+  if (ConsoleOverride().Active) {
+    if (ConsoleOverride().Sink) ConsoleOverride().Sink(aText);
     return;
   }
   std::fputs(aText.toLocal8Bit().constData(), stderr);
   std::fflush(stderr);
 }
 
-bool ConsoleIsTerminal() { return ConsoleSink() || ::isatty(STDERR_FILENO) == 1; }
+bool ConsoleIsTerminal() {
+  if (ConsoleOverride().Active) return static_cast<bool>(ConsoleOverride().Sink);
+  return ::isatty(STDERR_FILENO) == 1;
+}
 
 // The window's own icon: a check mark on a blue square, drawn so that no resource file is needed.
 QIcon ProgressIcon() {
@@ -263,5 +272,7 @@ void TProgressDialog::UpdateData() {
 }
 
 void TProgressDialog::SetConsoleForTesting(std::function<void(const QString&)> aSink) {
-  ConsoleSink() = std::move(aSink);
+  ConsoleOverride() = {true, std::move(aSink)};
 }
+
+void TProgressDialog::ResetConsoleForTesting() { ConsoleOverride() = {}; }

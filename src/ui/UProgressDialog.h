@@ -57,8 +57,10 @@ public:
   // The terminal line of the counters.
   QString ConsoleLine() const;
 
-  // Tests stand in for a terminal on standard error; an empty function restores the real check.
+  // Tests stand in for standard error: with a sink it counts as a terminal that receives the text,
+  // with an empty function as no terminal. ResetConsoleForTesting restores the real check.
   static void SetConsoleForTesting(std::function<void(const QString& aText)> aSink);
+  static void ResetConsoleForTesting();
 
 private:
   friend class TProgressForm;

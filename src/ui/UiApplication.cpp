@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -91,11 +90,23 @@ bool PlatformPluginExists(const QByteArray& platform) {
 
 // Whether one QT_QPA_PLATFORM entry ("name" or "name:options") can start here.
 bool PlatformUsable(const QByteArray& entry) {
-  const QByteArray name = entry.left(entry.indexOf(':')).trimmed();
+  const qsizetype colon = entry.indexOf(':');
+  const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
   if (name.isEmpty() || !PlatformPluginExists(name)) return false;
   if (name == "xcb") return XDisplayOpens(Env("DISPLAY"));
   if (name.startsWith("wayland")) return WaylandSocketAccepts(Env("WAYLAND_DISPLAY"));
   return true;  // offscreen, minimal, vnc, linuxfb, eglfs: no display server to ask
+}
+
+// Marks Qt's libraries as never to be unloaded, so that the application object that we leave
+// behind stays valid when the host unloads the plug-in (and with it the last reference to Qt).
+void KeepQtLoaded() {
+  for (const void* symbol : {static_cast<const void*>(&QApplication::staticMetaObject),
+                             static_cast<const void*>(&QGuiApplication::staticMetaObject),
+                             static_cast<const void*>(&QCoreApplication::staticMetaObject)}) {
+    Dl_info info{};
+    if (::dladdr(symbol, &info) && info.dli_fname) ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
 }
 
 }  // namespace
@@ -139,26 +150,19 @@ QApplication* EnsureApplication() {
     InstallMessageBoxHandler();
     return existing;
   }
-  // Our own application: Qt keeps references to argc and argv, so both live as long as it does.
-  // The platform is named explicitly, the one that the display test accepted.
-  static QByteArray programName = "ZorvikQASpeller";
-  static QByteArray platformOption = "-platform";
-  static QByteArray platformName;
-  static char* argv[4] = {};
-  static int argc = 0;
-  static std::unique_ptr<QApplication> own;
-  if (!own) {
-    platformName = ChosenPlatform();
-    if (platformName.isEmpty()) return nullptr;
-    argv[0] = programName.data();
-    argv[1] = platformOption.data();
-    argv[2] = platformName.data();
-    argv[3] = nullptr;
-    argc = 3;
-    own = std::make_unique<QApplication>(argc, argv);
-  }
+  const QByteArray platformName = ChosenPlatform();
+  if (platformName.isEmpty()) return nullptr;
+  KeepQtLoaded();
+  // Our own application is never deleted: at process exit Qt's own statics are already gone when
+  // a static of ours would delete it, and a host may unload the plug-in while Qt stays. Qt keeps
+  // references to argc and argv, so both live on the heap with it rather than in the plug-in's
+  // data, and the platform is named explicitly: the one that the display test accepted.
+  auto* const argc = new int(3);
+  auto* const argv = new char*[4]{qstrdup("ZorvikQASpeller"), qstrdup("-platform"), qstrdup(platformName.constData()),
+                                  nullptr};
+  auto* const app = new QApplication(*argc, argv);
   InstallMessageBoxHandler();
-  return own.get();
+  return app;
 }
 
 void SetXDisplayTestForTesting(std::function<bool(const QByteArray&)> test) { XDisplayTest() = std::move(test); }

@@ -29,8 +29,8 @@ bool DisplayAvailable();
 QByteArray ChosenPlatform();
 
 // Makes sure a QApplication exists when windows may be shown and returns it; nullptr when no window
-// may be shown. An application of our own is created once with a static argc/argv and lives until
-// the plug-in is unloaded; the host's own application is used as it is and never deleted.
+// may be shown. An application of our own is created once and lives until the process ends (Qt's
+// libraries are kept loaded for it); the host's own application is used as it is, never deleted.
 // Also installs the message handler: message boxes when windows may be shown, standard error
 // otherwise.
 QApplication* EnsureApplication();
