@@ -155,11 +155,23 @@ QApplication* EnsureApplication() {
   KeepQtLoaded();
   // Our own application is never deleted: at process exit Qt's own statics are already gone when
   // a static of ours would delete it, and a host may unload the plug-in while Qt stays. Qt keeps
-  // references to argc and argv, so both live on the heap with it rather than in the plug-in's
-  // data, and the platform is named explicitly: the one that the display test accepted.
-  auto* const argc = new int(3);
-  auto* const argv = new char*[4]{qstrdup("ZorvikQASpeller"), qstrdup("-platform"), qstrdup(platformName.constData()),
-                                  nullptr};
+  // references to argc and argv (and takes the platform option out of argv), so both live with
+  // their texts in one heap block rather than in the plug-in's data. The platform is named
+  // explicitly: the one that the display test accepted.
+  struct TArguments {
+    int Count = 3;
+    char* Values[4] = {};
+    char Program[16] = "ZorvikQASpeller";
+    char Option[10] = "-platform";
+    char Platform[256] = {};
+  };
+  auto* const arguments = new TArguments;
+  qstrncpy(arguments->Platform, platformName.constData(), sizeof(arguments->Platform));
+  arguments->Values[0] = arguments->Program;
+  arguments->Values[1] = arguments->Option;
+  arguments->Values[2] = arguments->Platform;
+  int* const argc = &arguments->Count;
+  char** const argv = arguments->Values;
   auto* const app = new QApplication(*argc, argv);
   InstallMessageBoxHandler();
   return app;

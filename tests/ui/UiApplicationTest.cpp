@@ -168,6 +168,8 @@ struct HeadlessCase {
   const char* Mode;      // what the probe expects: "window" or "none"
 };
 
+void PrintTo(const HeadlessCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
+
 class HeadlessHost : public ::testing::TestWithParam<HeadlessCase> {};
 
 TEST_P(HeadlessHost, NeverAbortsAndCountsWithOrWithoutAWindow) {

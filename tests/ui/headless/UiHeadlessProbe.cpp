@@ -42,5 +42,6 @@ int main(int argc, char** argv) {
   }
   if (!expectWindow) platform::ShowMessage(QStringLiteral("probe"), QStringLiteral("to standard error"));
   std::puts("ok");
+  std::fflush(stdout);
   return 0;
 }
