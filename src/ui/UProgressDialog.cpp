@@ -137,6 +137,8 @@ private:
     auto* const label = new QLabel(aText, this);
     label->setObjectName(aName);
     label->setGeometry(aGeometry);
+    // Sized to its text, so that a font wider than the intended one does not clip the caption.
+    label->adjustSize();
   }
 
   // Read-only, right-aligned, out of the tab order and in the window's colour: a framed label.

@@ -125,10 +125,22 @@ QByteArray ChosenPlatform() {
 
 bool DisplayAvailable() { return !ChosenPlatform().isEmpty(); }
 
-bool WindowsAllowed() {
+namespace {
+
+// The decision behind WindowsAllowed. When no application exists yet, aPlatform receives the
+// platform that one of ours would start on.
+bool Decide(QByteArray& aPlatform) {
   if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
   if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  return DisplayAvailable();
+  aPlatform = ChosenPlatform();
+  return !aPlatform.isEmpty();
+}
+
+}  // namespace
+
+bool WindowsAllowed() {
+  QByteArray platform;
+  return Decide(platform);
 }
 
 void InstallMessageBoxHandler() {
@@ -142,7 +154,8 @@ void InstallMessageBoxHandler() {
 }
 
 QApplication* EnsureApplication() {
-  if (!WindowsAllowed()) {
+  QByteArray platformName;
+  if (!Decide(platformName)) {
     platform::SetMessageHandler({});
     return nullptr;
   }
@@ -150,8 +163,6 @@ QApplication* EnsureApplication() {
     InstallMessageBoxHandler();
     return existing;
   }
-  const QByteArray platformName = ChosenPlatform();
-  if (platformName.isEmpty()) return nullptr;
   KeepQtLoaded();
   // Our own application is never deleted: at process exit Qt's own statics are already gone when
   // a static of ours would delete it, and a host may unload the plug-in while Qt stays. Qt keeps

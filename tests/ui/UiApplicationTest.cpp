@@ -165,7 +165,8 @@ struct HeadlessCase {
   const char* Name;
   const char* Platform;  // QT_QPA_PLATFORM for the process
   const char* Display;   // DISPLAY for the process
-  const char* Mode;      // what the probe expects: "window" or "none"
+  const char* Mode;      // what the probe expects: "window", "none", or "core" (no window beside
+                         // the host's own application without widgets)
 };
 
 void PrintTo(const HeadlessCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Environments, HeadlessHost,
                          ::testing::Values(HeadlessCase{"NoDisplay", nullptr, nullptr, "none"},
                                            HeadlessCase{"BadDisplay", nullptr, ":9876", "none"},
                                            HeadlessCase{"BadDisplayForcedXcb", "xcb", ":9876", "none"},
-                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "window"}),
+                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "window"},
+                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Stands in for a host that is not a Qt program: no application object exists when the plug-in's
-// windows are asked for. Prints "ok" when the plug-in behaved as expected for the environment.
+// Stands in for a host that is not a Qt program (no application object exists when the plug-in's
+// windows are asked for) or one without widgets (argument "core"). Prints "ok" when the plug-in behaved as expected for the environment.
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -19,8 +20,12 @@ int Fail(const char* aWhat) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool expectWindow = argc > 1 && std::strcmp(argv[1], "window") == 0;
-  if (QCoreApplication::instance()) return Fail("an application exists before the plug-in asked");
+  const char* const mode = argc > 1 ? argv[1] : "none";
+  const bool expectWindow = std::strcmp(mode, "window") == 0;
+  // "core": the host is a Qt program without widgets; its application object must stay its own.
+  std::unique_ptr<QCoreApplication> hostApp;
+  if (std::strcmp(mode, "core") == 0) hostApp = std::make_unique<QCoreApplication>(argc, argv);
+  if (QCoreApplication::instance() != hostApp.get()) return Fail("an application exists before the plug-in asked");
   std::uint32_t now = 1000;
   platform::SetTickSourceForTesting([&now] { return now; });
 
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
       return Fail("counting");
     if (expectWindow && !progress.Window()->isVisible()) return Fail("the window did not appear");
   }
+  if (QCoreApplication::instance() != (hostApp ? hostApp.get() : app)) return Fail("the application was replaced");
   if (!expectWindow) platform::ShowMessage(QStringLiteral("probe"), QStringLiteral("to standard error"));
   std::puts("ok");
   std::fflush(stdout);
