@@ -182,6 +182,10 @@ TEST_P(HeadlessHost, NeverAbortsAndCountsWithOrWithoutAWindow) {
   env.remove(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"));
   if (c.Platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.Platform));
   if (c.Display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.Display));
+  // Under the leak checker the probe's application (kept to the end by design) holds fontconfig's
+  // caches, which the project's suppressions already cover.
+  if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" ZV_SOURCE_DIR "/scripts/lsan.supp"));
   QProcess probe;
   probe.setProcessEnvironment(env);
   probe.start(QStringLiteral(ZV_UI_HEADLESS_PROBE), {QLatin1String(c.Mode)});
