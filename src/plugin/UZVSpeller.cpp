@@ -1,0 +1,176 @@
+#include "plugin/UZVSpeller.h"
+
+#include "platform/Platform.h"
+#include "plugin/URunSettings.h"
+#include "speller/USpellerSpanish.h"
+#include "ui/UProgressDialog.h"
+#include "ui/UiApplication.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kMessageCaption = QStringLiteral("Velto Zorvik SpellChecker");
+
+// The prefix of the addendum files: the library's file name with its extension replaced by a
+// lone dot ("ZorvikQASpellerH_nl_NL.").
+QString AddendumBaseName() {
+  const QString base = QFileInfo(platform::ModuleFileName()).completeBaseName();
+  return (base.isEmpty() ? QStringLiteral("ZorvikQASpellerH_nl_NL") : base) + QLatin1Char('.');
+}
+
+}  // namespace
+
+TDeclareSpeller::TDeclareSpeller()
+    : TDeclareInfo(QStringLiteral("Spellcheck"), QStringLiteral("Spell checker"),
+                   QStringLiteral("Spelling, spell check")) {
+  AddFunction("Dutch", this, &TDeclareSpeller::DoProcessBegin, &TDeclareSpeller::DoProcessEnd,
+              &TDeclareSpeller::DoProcessSegment, &TDeclareSpeller::DoGetFirstResult,
+              &TDeclareSpeller::DoGetNextResult);
+  SetAllowsUnicode(false);
+  SetAllowsAnsi(true);
+  F1Data = std::make_unique<TSegmentDataList>();
+  F1Confirmed = std::make_unique<TUnknownWordList>();
+  F1Discarded = std::make_unique<TUnknownWordList>();
+  F1Options.WorkingMode = wmAccept;
+  F1Options.Speller = kDefaultSpellerOptions;
+  // The addendum list is made at the first run rather than while the library loads, so that
+  // loading reads no settings and touches no files.
+}
+
+TDeclareSpeller::~TDeclareSpeller() {
+  if (ProgressDialog) FreeProgressDialog();
+  F1Confirmed.reset();
+  F1Discarded.reset();
+  F1Data.reset();
+  F1Speller.reset();  // the speller reads the addendum list: it goes first
+  F1Options.Addendums = nullptr;
+  FAddendums.reset();
+}
+
+void TDeclareSpeller::FreeRunLists() {
+  // Words refer to segments: the word lists go before the segment list.
+  F1Discarded.reset();
+  F1Confirmed.reset();
+  F1Data.reset();
+}
+
+void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
+  // A run that was never ended is dropped; so is the previous run's outcome, which must not make
+  // this run's ProcessEnd save anything.
+  FState = stLoaded;
+  FResultsReady = false;
+  F1ModalResult = 0;
+  F1ListCurr = 0;
+  F1ObjCurr = 0;
+  if (ProgressDialog) FreeProgressDialog();
+  FreeRunLists();
+  F1Data = std::make_unique<TSegmentDataList>();
+  F1Confirmed = std::make_unique<TUnknownWordList>();
+  F1Discarded = std::make_unique<TUnknownWordList>();
+
+  ReadRunSettings(F1Options.WorkingMode, F1Options.Speller);
+  if (!FAddendums) {
+    FAddendums = std::make_unique<TVtAddendumFilesList>(AddendumBaseName());
+    F1Options.Addendums = FAddendums.get();
+  }
+  FAddendums->LoadFromDisk();
+  ReadWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+  F1Speller.reset();
+  F1Speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+
+  // Decided once per run: a batch run shows no window and writes none of the user's files.
+  FBatch = ui::EnsureApplication() == nullptr;
+  new TProgressDialog;  // registers itself as ProgressDialog; freed through FreeProgressDialog
+  FState = stCollecting;
+}
+
+void* TDeclareSpeller::DoProcessSegment(TQASegmentInfo aSegInfo) {
+  if (FState != stCollecting || !F1Data) return nullptr;
+  if (ProgressDialog && ProgressDialog->UserCancel()) {
+    FState = stCollectingCancelled;
+    return nullptr;
+  }
+  F1Data->push_back(std::make_unique<TSegmentData>(aSegInfo));
+  if (ProgressDialog) ProgressDialog->AddSegment();
+  return nullptr;
+}
+
+TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
+  if (FState != stCollecting && FState != stCollectingCancelled) return nullptr;
+  if (FState == stCollectingCancelled || (ProgressDialog && ProgressDialog->UserCancel())) {
+    // Cancelled while collecting: no review, nothing saved.
+    FState = stReviewed;
+    return nullptr;
+  }
+  FState = stReviewed;
+
+  try {
+    F1ModalResult = FBatch ? TSpellerConfirmDialog::ExecuteWithoutWindow(F1Options, *F1Data, *F1Confirmed,
+                                                                         *F1Discarded, F1Speller)
+                           : TSpellerConfirmDialog::Execute(nullptr, F1Options, *F1Data, *F1Confirmed,
+                                                            *F1Discarded, F1Speller);
+  } catch (const std::exception& e) {
+    F1ModalResult = 2;
+    platform::ShowMessage(kMessageCaption, QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
+  } catch (...) {
+    F1ModalResult = 2;
+  }
+
+  TQAPluginResult* first = nullptr;
+  if (F1ModalResult == 1) {
+    F1ResultOpt = {0, kLongTrue, kLongTrue};
+    F1Result.Options = &F1ResultOpt;
+    F1ListCurr = 0;
+    F1ObjCurr = 0;
+    FResultsReady = true;
+    first = DoGetNextResult();
+  }
+  if (ProgressDialog) FreeProgressDialog();
+  // The addenda may have changed in the review, whatever its outcome; a batch run changes nothing.
+  if (!FBatch) FAddendums->SaveToDisk();
+  return first;
+}
+
+TQAPluginResult* TDeclareSpeller::DoGetNextResult() {
+  if (FState != stReviewed || !FResultsReady || !F1Confirmed) return nullptr;
+  // One result per instance, word by word in the list's order. Words without a segment (none
+  // after an OK) are passed over rather than reported without one.
+  while (F1ListCurr < F1Confirmed->Count()) {
+    const int wordIndex = F1ListCurr;
+    const auto& instances = F1Confirmed->GetUnknownWord(wordIndex)->Data();
+    const int count = static_cast<int>(instances.size());
+    if (F1ObjCurr >= count) {
+      F1ObjCurr = 0;
+      ++F1ListCurr;
+      continue;
+    }
+    const TSegmentData* const segment = instances[static_cast<size_t>(F1ObjCurr)];
+    if (++F1ObjCurr >= count) {
+      F1ObjCurr = 0;
+      ++F1ListCurr;
+    }
+    if (!segment) continue;
+    // The key, held by the list until ProcessEnd.
+    F1Result.Text = reinterpret_cast<const char16_t*>(F1Confirmed->GetText(wordIndex).utf16());
+    F1Result.SegId = segment->Id();
+    return &F1Result;
+  }
+  return nullptr;
+}
+
+void TDeclareSpeller::DoProcessEnd() {
+  const bool inRun = FState != stLoaded && FState != stEnded;
+  if (inRun && F1ModalResult == 1 && !FBatch) {
+    WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
+    FAddendums->SaveToDisk();
+    WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+  }
+  if (ProgressDialog) FreeProgressDialog();
+  FreeRunLists();
+  FResultsReady = false;
+  if (inRun) FState = stEnded;
+}
+
+// The library's declaration, created when the library loads.
+__attribute__((constructor)) static void CreateSpellerDeclare() { CreateDeclareInfo<TDeclareSpeller>(); }

@@ -1,0 +1,53 @@
+#pragma once
+// The speller plug-in's one declaration and the owner of a QA run. The host drives a run through
+// five callbacks: ProcessBegin loads the user's settings and decisions, ProcessSegment collects the
+// segments, GetFirstResult runs the review, GetFirstResult/GetNextResult hand back one result per
+// occurrence of every confirmed misspelling, and ProcessEnd saves what an OK decided.
+
+#include "plugin/UDeclare.h"
+#include "plugin/UPluginCommon.h"
+#include "ui/review/USpellerConfirmDialog.h"
+
+#include <memory>
+
+class TVtAddendumFilesList;
+
+class TDeclareSpeller final : public TDeclareInfo {
+public:
+  // Where a run stands; calls that do not fit are answered with nothing.
+  enum TRunState { stLoaded, stCollecting, stCollectingCancelled, stReviewed, stEnded };
+
+  TDeclareSpeller();
+  ~TDeclareSpeller() override;
+
+  void DoProcessBegin(void* aParams);
+  void DoProcessEnd();
+  void* DoProcessSegment(TQASegmentInfo aSegInfo);
+  TQAPluginResult* DoGetFirstResult();
+  TQAPluginResult* DoGetNextResult();
+
+  TRunState State() const { return FState; }
+  const TSpellerConfirmDialog::TOptions& Options() const { return F1Options; }
+  int ModalResult() const { return F1ModalResult; }
+
+private:
+  void FreeRunLists();
+
+  std::unique_ptr<TSegmentDataList> F1Data;
+  std::unique_ptr<TUnknownWordList> F1Confirmed;
+  std::unique_ptr<TUnknownWordList> F1Discarded;
+  TSpellerConfirmDialog::TOptions F1Options;
+  std::unique_ptr<TVtAddendumFilesList> FAddendums;  // F1Options.Addendums refers to it; made at the first run
+  int F1ModalResult = 0;
+  IZVSpellerPtr F1Speller;
+  int F1ListCurr = 0;
+  int F1ObjCurr = 0;
+  TQAPluginResult F1Result{};
+  TQAPluginResultOptions F1ResultOpt{};
+
+  TRunState FState = stLoaded;
+  // A batch run shows no window and changes none of the user's files.
+  bool FBatch = false;
+  // Results may be handed out: the review of this run ended with OK.
+  bool FResultsReady = false;
+};

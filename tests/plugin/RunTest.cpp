@@ -1,0 +1,291 @@
+// Whole runs through the exports of the built plug-in: result order and keys, repeated
+// occurrences, cancel paths, the files written only after OK, the word list of each working mode,
+// a second run in the same load, calls out of order, and batch runs without any window.
+
+#include "RunSupport.h"
+
+#include "plugin/URunSettings.h"
+#include "support/TestEnv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <cstdlib>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace runtest;
+
+namespace {
+
+// "zwuip" in three spellings, "qorbel" twice in one segment, everything else Dutch.
+const QStringList kTargets = {
+    QStringLiteral("Het huis heeft een zwuip en een qorbel qorbel."),
+    QStringLiteral("Zwuip staat hier."),
+    QStringLiteral("Een ZWUIP is groot."),
+    QStringLiteral("Nog een zwuip."),
+};
+
+class RunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Plugin.Loaded()) << ::dlerror();
+    QFile::remove(GetSettingsFileName());
+    QFile::remove(GetWordListFileName());
+    SetBatch(true);
+  }
+  void TearDown() override { ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE"); }
+
+  static void SetBatch(bool aBatch) {
+    if (aBatch)
+      ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+    else
+      ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE");
+  }
+
+  // One whole run; aReview runs while the review window is up (interactive runs only).
+  std::vector<TResult> WholeRun(const QStringList& aTargets, const std::function<void(QWidget&)>& aReview = {}) {
+    Plugin.ProcessBegin(1, nullptr);
+    SendSegments(Plugin, aTargets);
+    if (aReview) WhenReviewShows(aReview);
+    std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
+    Plugin.ProcessEnd(1);
+    return results;
+  }
+
+  // The review window lives in the plug-in's own copy of the code: it is found by class name.
+  static QWidget* ActiveReview() {
+    QWidget* const w = QApplication::activeModalWidget();
+    return w && QByteArray(w->metaObject()->className()) == "TSpellerConfirmDialog" ? w : nullptr;
+  }
+  static void WhenReviewShows(const std::function<void(QWidget&)>& aStep) {
+    QTimer::singleShot(0, [aStep] {
+      QWidget* const review = ActiveReview();
+      if (!review || !QTest::qWaitForWindowActive(review)) {
+        WhenReviewShows(aStep);
+        return;
+      }
+      aStep(*review);
+    });
+  }
+  static void Press(QWidget& aReview, const QString& aButton) {
+    for (QPushButton* b : aReview.findChildren<QPushButton*>())
+      if (b->text() == aButton) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    ADD_FAILURE() << "no button " << aButton.toStdString();
+  }
+  // Answers the information box that the next step opens.
+  static void AcceptNextMessageBox() {
+    QTimer::singleShot(0, [] {
+      QWidget* const box = QApplication::activeModalWidget();
+      if (!box || QByteArray(box->metaObject()->className()) != "QMessageBox") {
+        AcceptNextMessageBox();
+        return;
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+  }
+
+  static QStringList WordListFileWords() {
+    TUnknownWordList list;
+    ReadWordList(list);
+    QStringList words;
+    for (int i = 0; i < list.Count(); ++i) words << list.GetUnknownWord(i)->Text();
+    return words;
+  }
+
+  const TPluginExports& Plugin = TPluginExports::Get();
+};
+
+TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
+  const std::vector<TResult> results = WholeRun(kTargets);
+  // Zwuip and zwuip are one word reported as zwuip; ZWUIP is a word of its own.
+  const std::vector<TResult> expected = {
+      {QStringLiteral("qorbel"), 1}, {QStringLiteral("qorbel"), 1}, {QStringLiteral("zwuip"), 1},
+      {QStringLiteral("zwuip"), 2},  {QStringLiteral("zwuip"), 4},  {QStringLiteral("ZWUIP"), 3},
+  };
+  ASSERT_EQ(results.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(results[i].Text, expected[i].Text) << i;
+    EXPECT_EQ(results[i].SegId, expected[i].SegId) << i;
+  }
+}
+
+TEST_F(RunTest, BatchRunLeavesTheUsersFilesAlone) {
+  // The word-list file remembers qorbel as a false alarm of a wmDiscard review.
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
+  TUnknownWordList remembered;
+  remembered.Add(QStringLiteral("qorbel"), nullptr);
+  WriteWordList(remembered);
+  const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
+  const QByteArray wordsBefore = testenv::ReadFile(GetWordListFileName());
+
+  const std::vector<TResult> results = WholeRun(kTargets);
+  ASSERT_EQ(results.size(), 4u);
+  for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("qorbel"));
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+              std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                           [](QWidget* w) { return w->isVisible(); }));
+  EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
+  EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
+
+  // Remembered as confirmed misspellings of a wmAccept review, they are reported like any other.
+  WriteRunSettings(wmAccept, kDefaultSpellerOptions);
+  EXPECT_EQ(WholeRun(kTargets).size(), 6u);
+}
+
+TEST_F(RunTest, BatchRunWritesNoFilesAtAll) {
+  WholeRun(kTargets);
+  EXPECT_FALSE(QFile::exists(GetSettingsFileName()));
+  EXPECT_FALSE(QFile::exists(GetWordListFileName()));
+}
+
+TEST_F(RunTest, RunWithoutSegmentsReportsNothing) {
+  EXPECT_TRUE(WholeRun({}).empty());
+  SetBatch(false);
+  EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OK")); }).empty());
+}
+
+TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
+  SetBatch(false);
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
+  QFile::remove(GetWordListFileName());
+  const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
+
+  Plugin.ProcessBegin(1, nullptr);
+  SendSegments(Plugin, kTargets);
+  WhenReviewShows([](QWidget& review) {
+    // Move the focused (most frequent) word, zwuip, to the false alarms.
+    auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  const std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
+  // Nothing is written before ProcessEnd.
+  EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
+  EXPECT_FALSE(QFile::exists(GetWordListFileName()));
+  Plugin.ProcessEnd(1);
+
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].Text, QStringLiteral("qorbel"));
+  EXPECT_EQ(results[2].Text, QStringLiteral("ZWUIP"));
+  EXPECT_EQ(WordListFileWords(), QStringList{QStringLiteral("zwuip")});
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options;
+  ASSERT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmDiscard);
+  EXPECT_EQ(options, kDefaultSpellerOptions);
+
+  // The next run starts with zwuip among the false alarms: OK at once reports the rest.
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  EXPECT_EQ(again.size(), 3u);
+}
+
+TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
+  SetBatch(false);
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
+  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) {
+    auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
+    list->setFocus();
+    AcceptNextMessageBox();
+    QTest::keyClick(list, Qt::Key_M, Qt::ControlModifier);  // to Real Misspellings
+    // Confirm the focused word only.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+    Press(review, QStringLiteral("OK"));
+  });
+  ASSERT_FALSE(results.empty());
+  const QString confirmed = results[0].Text;
+  for (const TResult& r : results) EXPECT_EQ(r.Text, confirmed);
+  TWorkingMode mode = wmDiscard;
+  TZVSpellerOptions options;
+  ASSERT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+  EXPECT_EQ(WordListFileWords(), QStringList{confirmed});
+
+  // Read back into the confirmed list: OK at once reports that word again.
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  ASSERT_FALSE(again.empty());
+  for (const TResult& r : again) EXPECT_EQ(r.Text, confirmed);
+}
+
+TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
+  SetBatch(false);
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
+  EXPECT_FALSE(QFile::exists(GetSettingsFileName()));
+  EXPECT_FALSE(QFile::exists(GetWordListFileName()));
+}
+
+TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
+  SetBatch(false);
+  // A confirmed run first, so that a stale outcome could be mistaken for this run's.
+  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
+  const QByteArray wordsBefore = testenv::ReadFile(GetWordListFileName());
+
+  Plugin.ProcessBegin(1, nullptr);
+  SendSegments(Plugin, kTargets.mid(0, 2));
+  QAbstractButton* cancel = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* b = top->findChild<QAbstractButton*>(QStringLiteral("CancelButton"))) cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  SendSegments(Plugin, kTargets);
+  bool reviewShown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { reviewShown = reviewShown || ActiveReview(); });
+  probe.start(0);
+  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
+  Plugin.ProcessEnd(1);
+  EXPECT_FALSE(reviewShown);
+  EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
+  EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
+}
+
+TEST_F(RunTest, CallsOutOfOrderNeverReportResults) {
+  // Before any run, after a run, twice in a row: nothing is reported and nothing breaks.
+  Plugin.ProcessEnd(1);
+  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin.ProcessSegment(1, TQASegmentInfo{}), nullptr);
+
+  Plugin.ProcessBegin(1, nullptr);
+  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);  // before GetFirstResult
+  SendSegments(Plugin, kTargets);
+  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 6u);
+  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);  // a second review in one run
+  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
+  SendSegments(Plugin, kTargets);                // segments after the review are ignored
+  Plugin.ProcessEnd(1);
+  Plugin.ProcessEnd(1);
+  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
+
+  // A run begun twice starts afresh; one left without ProcessEnd is dropped by the next.
+  Plugin.ProcessBegin(1, nullptr);
+  SendSegments(Plugin, kTargets);
+  Plugin.ProcessBegin(1, nullptr);
+  SendSegments(Plugin, kTargets.mid(1, 1));
+  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 1u);
+  Plugin.ProcessBegin(1, nullptr);
+  EXPECT_TRUE(CollectResults(Plugin, Plugin.GetFirstResult(1)).empty());
+  Plugin.ProcessEnd(1);
+}
+
+TEST_F(RunTest, SecondRunInTheSameLoad) {
+  EXPECT_EQ(WholeRun(kTargets).size(), 6u);
+  EXPECT_EQ(WholeRun(kTargets.mid(2)).size(), 2u);
+  EXPECT_EQ(WholeRun(kTargets).size(), 6u);
+}
+
+}  // namespace
