@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -168,12 +169,36 @@ TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
   ClickRow(2, Qt::ControlModifier);
   d.MainActionListUpdate();
   const QString first = d.UnknownWords().At(0)->Text(), third = d.UnknownWords().At(2)->Text();
-  d.Action(QStringLiteral("ActionDiscardSelection"))->trigger();
+  const auto button = [&d](const QString& aCaption) {
+    for (QToolButton* b : d.findChildren<QToolButton*>())
+      if (b->text() == aCaption) return b;
+    return static_cast<QToolButton*>(nullptr);
+  };
+  QToolButton* const discard = button(QStringLiteral("\u25BA"));
+  QToolButton* const accept = button(QStringLiteral("\u25C4"));
+  ASSERT_TRUE(discard && accept);
+  QTest::mouseClick(discard, Qt::LeftButton);
   EXPECT_EQ(d.ExcludedListBox()->count(), 2);
   EXPECT_TRUE(d.IsDiscarded(first));
   EXPECT_TRUE(d.IsDiscarded(third));
-  // Each moved word is selected on the right.
+  // Each moved word is selected on the right; the button keeps its caption.
   EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+  d.MainActionListUpdate();
+  EXPECT_EQ(discard->text(), QStringLiteral("\u25BA"));
+  QTest::mouseClick(accept, Qt::LeftButton);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+
+  // A double click moves a word across and back.
+  QTreeView* const view = d.WordListView();
+  ClickRow(1);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+  EXPECT_EQ(d.ExcludedListBox()->count(), 1);
+  QListWidget* const right = d.ExcludedListBox();
+  ClickRightEntry(0);
+  QTest::mouseDClick(right->viewport(), Qt::LeftButton, {}, right->visualItemRect(right->item(0)).center());
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  d.MainActionListUpdate();
+  EXPECT_FALSE(accept->isEnabled());
 }
 
 TEST_F(ConfirmDialogTest, RightListIsSortedIgnoringCaseAndIsDiscardedIsExact) {

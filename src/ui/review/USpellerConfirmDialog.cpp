@@ -428,18 +428,21 @@ void TSpellerConfirmDialog::CreateControls() {
   FExcludedLabel = new QLabel(FWordArea);
   FExcludedLabel->setBuddy(FExcludedListBox);
 
-  const auto moveButton = [this](const char* aAction) {
+  // The buttons run their commands and follow their enabled state, under captions of their own.
+  const auto moveButton = [this](const char* aAction, const QString& aCaption) {
+    QAction* const action = Action(QLatin1String(aAction));
     auto* const button = new QToolButton(FWordArea);
-    button->setDefaultAction(Action(QLatin1String(aAction)));
+    button->setText(aCaption);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setEnabled(action->isEnabled());
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
     return button;
   };
-  FDiscardButton = moveButton("ActionDiscardSelection");
-  FDiscardButton->setText(QStringLiteral("\u25BA"));
-  FDiscardMenuButton = moveButton("ActionDiscardMenu");
-  FAcceptButton = moveButton("ActionAcceptSelection");
-  FAcceptButton->setText(QStringLiteral("\u25C4"));
-  FAcceptMenuButton = moveButton("ActionAcceptMenu");
+  FDiscardButton = moveButton("ActionDiscardSelection", QStringLiteral("\u25BA"));
+  FDiscardMenuButton = moveButton("ActionDiscardMenu", QStringLiteral("\u25BC"));
+  FAcceptButton = moveButton("ActionAcceptSelection", QStringLiteral("\u25C4"));
+  FAcceptMenuButton = moveButton("ActionAcceptMenu", QStringLiteral("\u25BC"));
   for (QToolButton* b : {FDiscardButton, FAcceptButton}) {
     QFont f = b->font();
     f.setPixelSize(19);
@@ -592,6 +595,9 @@ void TSpellerConfirmDialog::CreateMenus() {
   FRightListMenu = listMenu(false, FRightAcceptSelectionItem, FRightAcceptAllItem, FRightVerbMenu, FRightExportMenu);
   connect(FWordListView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { FLeftListMenu->popup(FWordListView->viewport()->mapToGlobal(p)); });
+  // A double click moves the selection across.
+  connect(FWordListView, &QAbstractItemView::doubleClicked, act("ActionDiscardSelection"), &QAction::trigger);
+  connect(FExcludedListBox, &QListWidget::itemDoubleClicked, act("ActionAcceptSelection"), &QAction::trigger);
   connect(FExcludedListBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { FRightListMenu->popup(FExcludedListBox->viewport()->mapToGlobal(p)); });
 }
