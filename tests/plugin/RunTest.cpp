@@ -193,12 +193,17 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
 TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   SetBatch(false);
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
-  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) {
+  // Without ZWUIP: the right list of Real Misspellings takes case variants along on OK.
+  const QStringList targets = {kTargets[0], kTargets[1], kTargets[3]};
+  const std::vector<TResult> results = WholeRun(targets, [](QWidget& review) {
     auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
     list->setFocus();
     AcceptNextMessageBox();
     QTest::keyClick(list, Qt::Key_M, Qt::ControlModifier);  // to Real Misspellings
-    // Confirm the focused word only.
+    // Back in the review (the offscreen platform has no window manager to hand it back), confirm
+    // the focused word only.
+    review.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&review));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
     Press(review, QStringLiteral("OK"));
@@ -213,7 +218,7 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   EXPECT_EQ(WordListFileWords(), QStringList{confirmed});
 
   // Read back into the confirmed list: OK at once reports that word again.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
   ASSERT_FALSE(again.empty());
   for (const TResult& r : again) EXPECT_EQ(r.Text, confirmed);
 }
