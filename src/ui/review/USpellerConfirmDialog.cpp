@@ -729,6 +729,7 @@ void TSpellerConfirmDialog::ShowCheckProgressBar() {
 }
 
 bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
+  if (!FSegments || !FConfirmed || !FDiscarded) return false;  // not initialised with a run
   const bool withProgressWindow = ProgressDialog != nullptr;
   if (!withProgressWindow) ShowCheckProgressBar();
   struct TFinish {
