@@ -71,8 +71,23 @@ std::string Utf8(std::u16string_view text) {
   return out;
 }
 
-// Bytes widened one by one: the test words are ASCII.
-std::u16string Widen(const char* text) { return std::u16string(text, text + std::strlen(text)); }
+// 8-bit texts are UTF-8 in the tests' locale.
+std::u16string FromUtf8(const char* text) {
+  std::u16string out;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+    std::uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
 
 std::string Shown(const char* text) { return text ? "[" + std::string(text) + "]" : "-"; }
 std::string Shown(const char16_t* text) { return text ? "[" + Utf8(text) + "]" : "-"; }
@@ -137,7 +152,7 @@ ZV_EXPORT void* ProcessSegment(std::int32_t f, qa::TQASegmentInfo info) {
   Log("ProcessSegment " + std::to_string(f) + " id=" + std::to_string(reinterpret_cast<std::uintptr_t>(info.SegId)) +
       " src=" + Shown(info.Source) + " tgt=" + Shown(info.Target) + " wsrc=" + Shown(info.WSource) +
       " wtgt=" + Shown(info.WTarget));
-  const std::u16string target = info.WTarget ? std::u16string(info.WTarget) : info.Target ? Widen(info.Target) : u"";
+  const std::u16string target = info.WTarget ? std::u16string(info.WTarget) : info.Target ? FromUtf8(info.Target) : u"";
   std::size_t start = 0;
   while (start <= target.size()) {
     std::size_t end = target.find(u' ', start);
