@@ -4,6 +4,7 @@
 // Records are byte-aligned and little-endian; pointers have the width of the platform (4 bytes on
 // 32-bit x86, 8 on x86-64), the field order is the same everywhere.
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__i386__)
@@ -55,10 +56,16 @@ struct TQAPluginResult {
 
 #pragma pack(pop)
 
+// The layout the plug-in reads and writes; pointer fields follow each other at pointer width.
+constexpr std::size_t kPtr = sizeof(void*);
 static_assert(sizeof(TQAPluginDeclareInfo) == 1040);
-static_assert(sizeof(TQASegmentInfo) == 5 * sizeof(void*));
-static_assert(sizeof(TQAPluginResult) == 3 * sizeof(void*));
-static_assert(sizeof(TQAPluginResultOptions) == 10);
+static_assert(offsetof(TQAPluginDeclareInfo, Description) == 2 && offsetof(TQAPluginDeclareInfo, Keywords) == 514);
+static_assert(offsetof(TQAPluginDeclareInfo, Version) == 1026 && offsetof(TQAPluginDeclareInfo, TargetLang) == 1030);
+static_assert(offsetof(TQAPluginDeclareInfo, AllowsUnicode) == 1032 && offsetof(TQAPluginDeclareInfo, AllowsAnsi) == 1036);
+static_assert(sizeof(TQASegmentInfo) == 5 * kPtr && offsetof(TQASegmentInfo, WSource) == 2 * kPtr &&
+              offsetof(TQASegmentInfo, SegId) == 4 * kPtr);
+static_assert(sizeof(TQAPluginResult) == 3 * kPtr && offsetof(TQAPluginResult, Options) == 2 * kPtr);
+static_assert(sizeof(TQAPluginResultOptions) == 10 && offsetof(TQAPluginResultOptions, Groupable) == 6);
 
 // The exports, by the names the plug-in lists them under.
 extern "C" {

@@ -184,6 +184,7 @@ TEST(HostRun, UsageAndSetupErrorsAreOneLineAndStatusTwo) {
       {CheckArgs({QStringLiteral("notes.txt")}), "notes.txt: unknown file type"},
       {{QStringLiteral("check"), QStringLiteral("--plugin"), QStringLiteral("/nonexistent/p.so"), QStringLiteral("run.tsv")}, "no such plug-in file"},
       {{QStringLiteral("info"), QStringLiteral("--plugin"), notLibrary}, "cannot load the plug-in"},
+      {{QStringLiteral("info"), QStringLiteral("--plugin"), QStringLiteral(ZV_INCOMPLETE_PLUGIN)}, "the plug-in does not export GetNextResult"},
       {{QStringLiteral("frob")}, "unknown command 'frob'"},
       {{}, "no command given"},
   };

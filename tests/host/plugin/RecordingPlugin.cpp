@@ -164,6 +164,8 @@ ZV_EXPORT void* ProcessSegment(std::int32_t f, qa::TQASegmentInfo info) {
   return nullptr;
 }
 
+// The incomplete build lacks this export, for the host's test of a plug-in it must refuse.
+#ifndef ZV_RECORD_INCOMPLETE
 ZV_EXPORT qa::TQAPluginResult* GetNextResult(std::int32_t f) {
   Log("GetNextResult " + std::to_string(f));
   if (gNext >= gFound.size()) return nullptr;
@@ -171,6 +173,8 @@ ZV_EXPORT qa::TQAPluginResult* GetNextResult(std::int32_t f) {
   gResult = {found.Text.c_str(), found.SegId, &gOptions};
   return &gResult;
 }
+
+#endif
 
 ZV_EXPORT qa::TQAPluginResult* GetFirstResult(std::int32_t f) {
   Log("GetFirstResult " + std::to_string(f));
