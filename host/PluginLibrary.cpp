@@ -15,8 +15,10 @@ namespace qa {
 TPluginLibrary::TPluginLibrary(const std::string& path) : fPath(path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) throw PluginError(path + ": no such plug-in file");
+  // A name without a folder would make dlopen search the library path: always load this very file.
+  const std::string file = std::filesystem::absolute(path, ec).string();
   dlerror();
-  fHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  fHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!fHandle) {
     const char* why = dlerror();
     throw PluginError(path + ": cannot load the plug-in: " + (why ? why : "unknown error"));

@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <elf.h>
@@ -248,6 +249,27 @@ TEST(HostInfo, OnTheRealPluginPrintsSpellcheckAndFunctionOneDutch) {
   EXPECT_TRUE(lines.contains(QStringLiteral("Plug-in:        ") + plugin)) << run.Out.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("Name:           Spellcheck"))) << run.Out.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("  1  Dutch"))) << run.Out.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostRun, APluginNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
+  const QFileInfo recorder(kRecorder);
+  const TRun run = RunHost({QStringLiteral("info"), QStringLiteral("--plugin"), recorder.fileName()}, {},
+                           recorder.absolutePath());
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("Name:           Recorder")));
+}
+
+TEST(HostRun, MultiLineTextsArriveWhole) {
+  const TRun run = RunHost(CheckArgs({QStringLiteral(ZV_SOURCE_DIR "/examples/routewijzer.nl.po")}));
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Log.contains(QStringLiteral(
+      "ProcessSegment 1 id=24 src=[Route saved.\\nYou can find it under My routes.] "
+      "tgt=[Route opgeslagen.\\nU vindt deze onder Mijn routes.] wsrc=- wtgt=-")))
+      << run.Log.join(u'\n').toStdString();
 }
 
 }  // namespace

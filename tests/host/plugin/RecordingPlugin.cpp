@@ -89,8 +89,13 @@ std::u16string FromUtf8(const char* text) {
   return out;
 }
 
-std::string Shown(const char* text) { return text ? "[" + std::string(text) + "]" : "-"; }
-std::string Shown(const char16_t* text) { return text ? "[" + Utf8(text) + "]" : "-"; }
+// A text on one log line: line breaks written as \n.
+std::string OneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
+  return text;
+}
+std::string Shown(const char* text) { return text ? "[" + OneLine(text) + "]" : "-"; }
+std::string Shown(const char16_t* text) { return text ? "[" + OneLine(Utf8(text)) + "]" : "-"; }
 
 bool Valid(std::int32_t f) { return f >= 1 && f <= kFunctionCount; }
 
