@@ -4,10 +4,12 @@
 #include "InputReaders.h"
 
 #include "TextCodec.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
+#include <regex>
 
 namespace qa {
 namespace {
@@ -95,14 +97,37 @@ private:
   std::vector<std::size_t> fBreaks;
 };
 
+std::string_view Prefix(std::string_view bytes, std::size_t n) { return bytes.substr(0, n); }
+
+// The document in UTF-8, so that parse offsets and lines refer to one text: UTF-16 by its byte-order
+// mark or its first characters, another 8-bit encoding by the XML declaration.
+std::string Utf8Document(std::string_view bytes, const std::string& file) {
+  using namespace std::string_view_literals;
+  if (Prefix(bytes, 3) == "\xEF\xBB\xBF"sv) return std::string(bytes.substr(3));
+  if (Prefix(bytes, 2) == "\xFF\xFE"sv) return ToUtf8(platform::DecodeCodePage(bytes.substr(2), "UTF-16LE"));
+  if (Prefix(bytes, 2) == "\xFE\xFF"sv) return ToUtf8(platform::DecodeCodePage(bytes.substr(2), "UTF-16BE"));
+  if (Prefix(bytes, 4) == "<\0?\0"sv) return ToUtf8(platform::DecodeCodePage(bytes, "UTF-16LE"));
+  if (Prefix(bytes, 4) == "\0<\0?"sv) return ToUtf8(platform::DecodeCodePage(bytes, "UTF-16BE"));
+  static const std::regex declaration(R"(^<\?xml[^>]*\sencoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])");
+  const std::string head(Prefix(bytes, 256));
+  std::smatch match;
+  if (!std::regex_search(head, match, declaration)) return std::string(bytes);
+  std::string encoding = match[1];
+  std::string upper = encoding;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") return std::string(bytes);
+  if (!platform::IsKnownCodePage(encoding)) throw InputError(file, 1, "unknown encoding '" + encoding + "'");
+  return ToUtf8(platform::DecodeCodePage(bytes, encoding));
+}
+
 class XliffReader {
 public:
   XliffReader(std::string_view bytes, const std::string& file) : fFile(file), fLines(bytes) {}
 
   TSegments Read(std::string_view bytes) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(),
+                                                          pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!parsed)
       throw InputError(fFile, fLines.LineOf(parsed.offset), std::string("broken XML: ") + parsed.description());
     const pugi::xml_node root = doc.document_element();
@@ -162,7 +187,8 @@ private:
 }  // namespace
 
 TSegments ReadXliff(std::string_view bytes, const std::string& file) {
-  return XliffReader(bytes, file).Read(bytes);
+  const std::string document = Utf8Document(bytes, file);
+  return XliffReader(document, file).Read(document);
 }
 
 }  // namespace qa

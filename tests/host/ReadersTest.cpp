@@ -51,6 +51,16 @@ TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
   }
 }
 
+// UTF-16LE bytes with a byte-order mark, of ASCII and Latin-1 text.
+std::string Utf16le(const std::string& latin1) {
+  std::string out = "\xFF\xFE";
+  for (const char c : latin1) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 const std::string kPoHeader =
     "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
@@ -112,7 +122,15 @@ INSTANTIATE_TEST_SUITE_P(Xliff, ReaderCase, ::testing::Values(
               "<segment><source>C</source>\n<target>Cee <sc id=\"3\"/>x<ec startRef=\"3\"/></target></segment></unit>\n"
               "</file></xliff>",
               {{2, "u1", "One", "Een"}, {4, "u2/s1", "A <pc id=\"1\">b</pc>", "Een <pc id=\"1\">b</pc><ph id=\"2\"/>"},
-               {6, "u2/2", "C", "Cee <sc id=\"3\"/>x<ec startRef=\"3\"/>"}}}),
+               {6, "u2/2", "C", "Cee <sc id=\"3\"/>x<ec startRef=\"3\"/>"}}},
+    TReadCase{"utf16_lines_count_in_characters", TInputFormat::Xliff,
+              Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<xliff version=\"1.2\"><file><body>\n"
+                      "<trans-unit id=\"a\"><source>x</source>\n<target>caf\xE9</target></trans-unit></body></file></xliff>"),
+              {{4, "a", "x", "café"}}},
+    TReadCase{"latin1_by_declaration", TInputFormat::Xliff,
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff version=\"1.2\"><file><body>"
+              "<trans-unit id=\"a\"><source>x</source>\n<target>\xE9\xE9n</target></trans-unit></body></file></xliff>",
+              {{3, "a", "x", "één"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TBadCase {
@@ -159,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(All, MalformedInput, ::testing::Values(
              "<xliff version=\"1.2\">\n<file>\n<body>\n<trans-unit id=\"1\"><target>a</source>\n</body></file></xliff>", 4,
              "broken XML"},
     TBadCase{"xliff_not_xliff", TInputFormat::Xliff, "<?xml version=\"1.0\"?>\n<html/>", 2, "not an XLIFF"},
+    TBadCase{"xliff_unknown_encoding", TInputFormat::Xliff,
+             "<?xml version=\"1.0\" encoding=\"X-NONE\"?>\n<xliff version=\"1.2\"/>", 1, "unknown encoding"},
     TBadCase{"xliff_empty_file", TInputFormat::Xliff, "", 1, "broken XML"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
