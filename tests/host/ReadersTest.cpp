@@ -193,3 +193,22 @@ TEST(InputFormats, ChosenByExtensionOrName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real translation files: every one reads without a fault, and every segment has its texts.
+TEST(PoReader, ReadsTheRealWorldCorpus) {
+  for (const char* name : {"coreutils", "diffutils", "findutils", "grep", "gtk30", "make", "tar", "wget"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(ZV_TEST_DATA_DIR "/corpus/") + name + ".nl.po";
+    qa::TSegments segments;
+    ASSERT_NO_THROW(segments = qa::ReadInputFile(path, std::nullopt));
+    EXPECT_GT(segments.size(), 100u);
+    for (const qa::TSegment& s : segments) {
+      EXPECT_FALSE(s.Target.empty());
+      EXPECT_EQ(s.Target.find(u'\uFFFD'), std::u16string::npos) << "line " << s.Line;
+    }
+  }
+}
+
+}  // namespace
