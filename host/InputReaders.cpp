@@ -55,7 +55,7 @@ std::optional<TInputFormat> FormatOfExtension(const std::string& path) {
   return std::nullopt;
 }
 
-TSegments ReadTsv(std::string_view bytes, const std::string& file) {
+TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   TSegments segments;
   int line = 0;
@@ -73,19 +73,21 @@ TSegments ReadTsv(std::string_view bytes, const std::string& file) {
     const std::string_view target = text.substr(tab + 1);
     if (target.empty()) continue;
     segments.push_back({file, line, {}, FromUtf8(text.substr(0, tab)), FromUtf8(target)});
+    ReportProgress(progress, segments.size());
   }
   return segments;
 }
 
-TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format) {
+TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
+                        const TReadProgress& progress) {
   if (!format) format = FormatOfExtension(path);
   if (!format)
     throw InputError(path, 0, "unknown file type (use --input-format xliff, po or tsv)");
   const std::string bytes = ReadWholeFile(path);
   switch (*format) {
-    case TInputFormat::Xliff: return ReadXliff(bytes, path);
-    case TInputFormat::Po: return ReadPo(bytes, path);
-    case TInputFormat::Tsv: return ReadTsv(bytes, path);
+    case TInputFormat::Xliff: return ReadXliff(bytes, path, progress);
+    case TInputFormat::Po: return ReadPo(bytes, path, progress);
+    case TInputFormat::Tsv: return ReadTsv(bytes, path, progress);
   }
   return {};
 }

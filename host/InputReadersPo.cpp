@@ -35,7 +35,7 @@ bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 class PoReader {
 public:
-  PoReader(const std::string& file) : fFile(file) {}
+  PoReader(const std::string& file, const TReadProgress& progress) : fFile(file), fProgress(progress) {}
 
   TSegments Read(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -189,7 +189,9 @@ private:
   }
 
   void Add(const std::string& source, const TField& target) {
-    if (!target.Text.empty()) fRaw.push_back({source, target.Text, target.Line});
+    if (target.Text.empty()) return;
+    fRaw.push_back({source, target.Text, target.Line});
+    ReportProgress(fProgress, fRaw.size());
   }
 
   void ReadHeader(const TEntry& header) {
@@ -215,6 +217,7 @@ private:
   }
 
   const std::string& fFile;
+  const TReadProgress& fProgress;
   int fLine = 0;
   TEntry fEntry;
   TField* fLast = nullptr;
@@ -224,6 +227,8 @@ private:
 
 }  // namespace
 
-TSegments ReadPo(std::string_view bytes, const std::string& file) { return PoReader(file).Read(bytes); }
+TSegments ReadPo(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
+  return PoReader(file, progress).Read(bytes);
+}
 
 }  // namespace qa

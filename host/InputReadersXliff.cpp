@@ -122,7 +122,8 @@ std::string Utf8Document(std::string_view bytes, const std::string& file) {
 
 class XliffReader {
 public:
-  XliffReader(std::string_view bytes, const std::string& file) : fFile(file), fLines(bytes) {}
+  XliffReader(std::string_view bytes, const std::string& file, const TReadProgress& progress)
+      : fFile(file), fProgress(progress), fLines(bytes) {}
 
   TSegments Read(std::string_view bytes) {
     pugi::xml_document doc;
@@ -177,18 +178,20 @@ private:
     TSegment segment{fFile, LineOf(target), location, ContentOf(Child(holder, "source")), ContentOf(target)};
     if (segment.Target.empty()) return;
     fSegments.push_back(std::move(segment));
+    ReportProgress(fProgress, fSegments.size());
   }
 
   const std::string& fFile;
+  const TReadProgress& fProgress;
   LineTable fLines;
   TSegments fSegments;
 };
 
 }  // namespace
 
-TSegments ReadXliff(std::string_view bytes, const std::string& file) {
+TSegments ReadXliff(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
   const std::string document = Utf8Document(bytes, file);
-  return XliffReader(document, file).Read(document);
+  return XliffReader(document, file, progress).Read(document);
 }
 
 }  // namespace qa

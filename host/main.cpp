@@ -195,9 +195,11 @@ int RunCheck(const TOptions& options) {
   TProgressLine progress;
   qa::TSegments segments;
   for (const std::string& file : options.Files) {
-    qa::TSegments read = qa::ReadInputFile(file, options.InputFormat);
+    const std::size_t before = segments.size();
+    qa::TSegments read = qa::ReadInputFile(file, options.InputFormat, [&](std::size_t count) {
+      progress.Show("zorvik-qa: " + std::to_string(before + count) + " segments read");
+    });
     for (qa::TSegment& s : read) segments.push_back(std::move(s));
-    if (segments.size() >= 1000) progress.Show("zorvik-qa: " + std::to_string(segments.size()) + " segments read");
   }
 
   const auto plugin = LoadPlugin(options);

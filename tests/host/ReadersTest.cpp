@@ -212,3 +212,27 @@ TEST(PoReader, ReadsTheRealWorldCorpus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Readers, ReportProgressOnLargeInputs) {
+  std::string tsv, po, xliff = "<xliff version=\"1.2\"><file><body>";
+  for (int i = 0; i < 2500; ++i) {
+    tsv += "a\tb\n";
+    po += "msgid \"a" + std::to_string(i) + "\"\nmsgstr \"b\"\n\n";
+    xliff += "<trans-unit id=\"" + std::to_string(i) + "\"><source>a</source><target>b</target></trans-unit>";
+  }
+  xliff += "</body></file></xliff>";
+  for (const TInputFormat format : {TInputFormat::Tsv, TInputFormat::Po, TInputFormat::Xliff}) {
+    std::vector<std::size_t> reported;
+    const qa::TReadProgress progress = [&](std::size_t n) { reported.push_back(n); };
+    const std::string& input = format == TInputFormat::Tsv ? tsv : format == TInputFormat::Po ? po : xliff;
+    const qa::TSegments segments = format == TInputFormat::Tsv ? qa::ReadTsv(input, "f", progress)
+                                   : format == TInputFormat::Po ? qa::ReadPo(input, "f", progress)
+                                                                : qa::ReadXliff(input, "f", progress);
+    EXPECT_EQ(segments.size(), 2500u);
+    EXPECT_EQ(reported, (std::vector<std::size_t>{1000, 2000}));
+  }
+}
+
+}  // namespace
