@@ -104,7 +104,9 @@ TEST(VersionInfo, ModuleStringsAreCachedAfterASuccessfulRead) {
   // The test program is no plug-in: nothing to read, unless an earlier test filled the cache.
   const bool cachedBefore = GetModuleVersionStrings() != nullptr;
   platform::SetModuleFileNameForTesting(QStringLiteral("/proc/self/exe"));
-  if (!cachedBefore) EXPECT_EQ(GetModuleVersionStrings(), nullptr);
+  if (!cachedBefore) {
+    EXPECT_EQ(GetModuleVersionStrings(), nullptr);
+  }
   platform::SetModuleFileNameForTesting(kPlugin);
   const TVersionStrings* s = GetModuleVersionStrings();
   ASSERT_NE(s, nullptr);
