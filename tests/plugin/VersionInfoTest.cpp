@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "support/TestEnv.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,32 @@ TEST(VersionInfo, MalformedBlocksAreRejected) {
   EXPECT_FALSE(TVersionResource::Parse(QByteArray()));
   EXPECT_FALSE(TVersionResource::Parse(QByteArray("ZVVRSRC2") + good.mid(8)));
   for (qsizetype cut = 0; cut < good.size(); ++cut) EXPECT_FALSE(TVersionResource::Parse(good.left(cut))) << cut;
+}
+
+// Damaged copies of the plug-in (header, section table, names, block) never crash the reader.
+TEST(VersionInfo, DamagedFilesAreReadSafely) {
+  const QByteArray original = testenv::ReadFile(kPlugin);
+  ASSERT_GT(original.size(), 64);
+  const QString copy = testenv::FreshDir(QStringLiteral("damaged")) + QStringLiteral("/plugin.so");
+  const qsizetype block = original.indexOf("ZVVRSRC1");
+  ASSERT_GT(block, 0);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 200; ++round) {
+    QByteArray damaged = original;
+    const qsizetype shoff = qsizetype(qFromLittleEndian<quint64>(original.constData() + 40));
+    const qsizetype regions[] = {0, shoff, block, qsizetype(next() % quint32(original.size()))};
+    for (int k = 0; k < 8; ++k) {
+      const qsizetype at = regions[next() % 4] + qsizetype(next() % 64);
+      if (at < damaged.size()) damaged[at] = char(next());
+    }
+    if (round % 10 == 0) damaged.truncate(qsizetype(next() % quint32(original.size())));
+    testenv::WriteFile(copy, damaged);
+    TVersionStrings s;
+    TFixedFileInfo info{};
+    GetFileVersionStrings(copy, s);
+    GetFileFixedInfo(copy, info);
+  }
 }
 
 TEST(VersionInfo, ShortVersionStopsBeforeTheSecondDot) {
