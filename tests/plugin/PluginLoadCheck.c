@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #pragma pack(push, 1)
@@ -77,7 +78,12 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s plugin.so\n", argv[0]);
     return 2;
   }
-  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  /* Under the sanitizers the module stays mapped after dlclose: LeakSanitizer cannot see pointers
+   * held in an unmapped module and reports the Qt runtime's small per-module allocation as a leak.
+   * Unloading still runs at exit then. */
+  const char* sanitized = getenv("ZV_SANITIZED");
+  const int keep = sanitized && (strcmp(sanitized, "ON") == 0 || strcmp(sanitized, "1") == 0);
+  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL | (keep ? RTLD_NODELETE : 0));
   if (!lib) {
     fprintf(stderr, "dlopen: %s\n", dlerror());
     return 1;
