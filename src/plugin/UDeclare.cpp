@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <utility>
 
 // Constant-initialised, so it is empty before any load-time initialiser runs.
 TDeclareInfo* DeclareInfo = nullptr;
@@ -90,26 +91,25 @@ const TQAPluginFunctionInfo* Entry(std::int32_t aFuncNum) {
   return DeclareInfo ? DeclareInfo->Function(aFuncNum) : nullptr;
 }
 
-template <class Result, class Call>
-Result Guarded(Result aFallback, Call aCall) noexcept {
+// Calls the callback in aSlot of function aFuncNum; an invalid number, an empty slot or anything the
+// callback throws gives the fallback (nil, or nothing).
+template <class Result, class Slot, class... Args>
+Result Dispatch(std::int32_t aFuncNum, Slot TQAPluginFunctionInfo::*aSlot, Args&&... aArgs) noexcept {
   try {
-    return aCall();
+    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
+    if (entry && entry->*aSlot) return (entry->*aSlot)(std::forward<Args>(aArgs)...);
   } catch (...) {
-    return aFallback;
   }
+  return Result();
 }
 
 }  // namespace
 
 extern "C" {
 
-const char16_t* ZV_STDCALL GetDeclareName() {
-  return Guarded<const char16_t*>(u"", [] { return DeclareInfo ? DeclareInfo->NameText() : u""; });
-}
+const char16_t* ZV_STDCALL GetDeclareName() { return DeclareInfo ? DeclareInfo->NameText() : u""; }
 
-const TQAPluginDeclareInfo* ZV_STDCALL GetDeclareInfo() {
-  return DeclareInfo ? DeclareInfo->Info() : nullptr;
-}
+const TQAPluginDeclareInfo* ZV_STDCALL GetDeclareInfo() { return DeclareInfo ? DeclareInfo->Info() : nullptr; }
 
 std::int32_t ZV_STDCALL GetNextFunction() {
   if (!DeclareInfo) return 0;
@@ -131,48 +131,29 @@ const char* ZV_STDCALL GetFunctionName(std::int32_t aFuncNum) {
 }
 
 void ZV_STDCALL SetConfigFile(const char* aFileName) {
-  Guarded(0, [aFileName] {
+  try {
     if (DeclareInfo)
       DeclareInfo->SetConfigFile(aFileName ? platform::FromSystemCodePage(QByteArrayView(aFileName)) : QString());
-    return 0;
-  });
+  } catch (...) {
+  }
 }
 
 void ZV_STDCALL ProcessBegin(std::int32_t aFuncNum, void* aParams) {
-  Guarded(0, [aFuncNum, aParams] {
-    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
-    if (entry && entry->FProcessBegin) entry->FProcessBegin(aParams);
-    return 0;
-  });
+  Dispatch<void>(aFuncNum, &TQAPluginFunctionInfo::FProcessBegin, aParams);
 }
 
 void* ZV_STDCALL ProcessSegment(std::int32_t aFuncNum, TQASegmentInfo aSegInfo) {
-  return Guarded<void*>(nullptr, [aFuncNum, &aSegInfo]() -> void* {
-    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
-    return entry && entry->FProcessSegment ? entry->FProcessSegment(aSegInfo) : nullptr;
-  });
+  return Dispatch<void*>(aFuncNum, &TQAPluginFunctionInfo::FProcessSegment, aSegInfo);
 }
 
-void ZV_STDCALL ProcessEnd(std::int32_t aFuncNum) {
-  Guarded(0, [aFuncNum] {
-    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
-    if (entry && entry->FProcessEnd) entry->FProcessEnd();
-    return 0;
-  });
-}
+void ZV_STDCALL ProcessEnd(std::int32_t aFuncNum) { Dispatch<void>(aFuncNum, &TQAPluginFunctionInfo::FProcessEnd); }
 
 TQAPluginResult* ZV_STDCALL GetFirstResult(std::int32_t aFuncNum) {
-  return Guarded<TQAPluginResult*>(nullptr, [aFuncNum]() -> TQAPluginResult* {
-    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
-    return entry && entry->FGetFirstResult ? entry->FGetFirstResult() : nullptr;
-  });
+  return Dispatch<TQAPluginResult*>(aFuncNum, &TQAPluginFunctionInfo::FGetFirstResult);
 }
 
 TQAPluginResult* ZV_STDCALL GetNextResult(std::int32_t aFuncNum) {
-  return Guarded<TQAPluginResult*>(nullptr, [aFuncNum]() -> TQAPluginResult* {
-    const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
-    return entry && entry->FGetNextResult ? entry->FGetNextResult() : nullptr;
-  });
+  return Dispatch<TQAPluginResult*>(aFuncNum, &TQAPluginFunctionInfo::FGetNextResult);
 }
 
 }  // extern "C"
