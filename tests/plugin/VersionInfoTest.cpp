@@ -86,6 +86,17 @@ TEST(VersionInfo, StringTableFollowsTheFirstTranslation) {
   EXPECT_EQ(t.Comments, QStringLiteral("case does not matter"));
 }
 
+TEST(VersionInfo, FileWithoutTranslationIsReadUnderTheDefaultTable) {
+  const QString file = QStringLiteral(ZV_TEST_DATA_DIR "/version/no_translation.o");
+  TVersionStrings s;
+  ASSERT_TRUE(GetFileVersionStrings(file, s));
+  EXPECT_EQ(s.FileVersion, QStringLiteral("1.2"));
+  EXPECT_EQ(s.FileShortVersion, QStringLiteral("1.2"));
+  EXPECT_TRUE(s.FileDescription.isEmpty());
+  TFixedFileInfo info{};
+  EXPECT_FALSE(GetFileFixedInfo(file, info));  // a block, but no fixed part
+}
+
 TEST(VersionInfo, MalformedBlocksAreRejected) {
   const QByteArray good = TVersionResource::Build({{QStringLiteral("\\"), QByteArray(52, '\0')}});
   ASSERT_TRUE(TVersionResource::Parse(good));
