@@ -266,10 +266,14 @@ public:
   // Adds an entry without sorting; call Sort before searching again.
   void Add(std::unique_ptr<TVtLSpecialWord> aWord);
   void Sort();
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FMaxLength = 0;
+  }
 
 private:
   std::vector<std::unique_ptr<TVtLSpecialWord>> FItems;
+  qsizetype FMaxLength = 0;  // of the entries' texts
 };
 
 // Parses one line of a special-words file (already trimmed); null when the line holds no entry.
