@@ -75,7 +75,7 @@ const TVtLSpecialWordList* ShippedSpecialWords() {
 }
 
 void Report(benchmark::State& state, std::int64_t bytes, std::int64_t tokens) {
-  state.SetBytesProcessed(bytes);
+  if (bytes) state.SetBytesProcessed(bytes);
   state.counters["tokens/s"] = benchmark::Counter(double(tokens), benchmark::Counter::kIsRate);
   // Seconds per token, shown with an SI prefix ("120n" is 120 ns).
   state.counters["s/token"] =
@@ -106,9 +106,7 @@ BENCHMARK(BM_CorpusWithSpecialWords)->Unit(benchmark::kMillisecond);
 
 // ---- Hostile segments of about a million code units ------------------------------------------------
 
-constexpr int kUnits = 1000000;
-
-QString Hostile(int which) {
+QString Hostile(int which, int kUnits) {
   switch (which) {
     case 0: return QString(kUnits, QLatin1Char('!'));
     case 1: return QString(kUnits, QLatin1Char('.'));
@@ -134,9 +132,10 @@ const char* const kHostileNames[] = {"punctuation run", "dot run",     "bracket 
                                      "nested tags",     "open tags",   "lone surrogates",   "NUL in the middle",
                                      "apostrophes",     "abbreviations", "brackets then @", "hyphen chain"};
 
+// Two sizes of each, to show that the time grows linearly with the length.
 void BM_Hostile(benchmark::State& state) {
   const int which = int(state.range(0));
-  const QString text = Hostile(which);
+  const QString text = Hostile(which, int(state.range(1)));
   state.SetLabel(kHostileNames[which]);
   const TVtLWordList::TOptions options{opCleanAllRTFEscapedChars, opNonBreakableApostrophes};
   std::int64_t tokens = 0;
@@ -145,9 +144,14 @@ void BM_Hostile(benchmark::State& state) {
     list.FromSegment(text, options, ShippedSpecialWords());
     tokens += std::int64_t(list.Words().size());
   }
-  Report(state, std::int64_t(text.size()) * std::int64_t(state.iterations()), tokens);
+  Report(state, 0, tokens);
+  state.counters["units/s"] =
+      benchmark::Counter(double(text.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Hostile)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Hostile)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {500000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
