@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -259,6 +260,9 @@ public:
   // which aText would be inserted.
   bool BinarySearch(QStringView aText, int& aIndex) const;
 
+  // A quick test: false when no entry starts with the code unit (no search can then succeed).
+  bool HasEntryStartingWith(char16_t aFirst) const { return FFirstUnits.test(aFirst); }
+
   int Count() const { return static_cast<int>(FItems.size()); }
   const TVtLSpecialWord& Items(int aIndex) const { return *FItems[static_cast<std::size_t>(aIndex)]; }
   const TVtLSpecialWord& operator[](int aIndex) const { return Items(aIndex); }
@@ -269,11 +273,13 @@ public:
   void Clear() {
     FItems.clear();
     FMaxLength = 0;
+    FFirstUnits.reset();
   }
 
 private:
   std::vector<std::unique_ptr<TVtLSpecialWord>> FItems;
-  qsizetype FMaxLength = 0;  // of the entries' texts
+  qsizetype FMaxLength = 0;          // of the entries' texts
+  std::bitset<65536> FFirstUnits;    // the first code units of the entries' texts
 };
 
 // Parses one line of a special-words file (already trimmed); null when the line holds no entry.

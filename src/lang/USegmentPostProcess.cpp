@@ -161,7 +161,7 @@ void JoinApostrophes(TVtLTokenizer& tk, QStringView s) {
 void MarkSpecialWords(TVtLTokenizer& tk, QStringView s, const TVtLSpecialWordList& list) {
   if (list.Count() == 0) return;
   for (TVtLWord& w : tk.Words()) {
-    if (w.FClass != wcWord || w.FLen <= 1) continue;
+    if (w.FClass != wcWord || w.FLen <= 1 || !list.HasEntryStartingWith(s[w.FPos].unicode())) continue;
     int index = -1;
     if (!list.BinarySearch(s.sliced(w.FPos, w.FLen), index)) continue;
     w.FClass = wcOther;

@@ -151,6 +151,7 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
 void TVtLSpecialWordList::Add(std::unique_ptr<TVtLSpecialWord> aWord) {
   if (!aWord) return;
   FMaxLength = std::max(FMaxLength, aWord->FText.size());
+  if (!aWord->FText.isEmpty()) FFirstUnits.set(aWord->FText[0].unicode());
   FItems.push_back(std::move(aWord));
 }
 
@@ -174,6 +175,8 @@ bool TVtLSpecialWordList::Find(QStringView aText, int& aPos) const {
   const QStringView head = aText.first(std::min<qsizetype>(aText.size(), FMaxLength + 1));
   const qsizetype nul = head.indexOf(QChar(0));
   const QStringView text = nul >= 0 ? head.first(nul) : head;
+  // Every prefix of the text starts with its first code unit.
+  if (text.isEmpty() || !HasEntryStartingWith(text[0].unicode())) return false;
   int index = -1;
   if (BinarySearch(text, index)) {
     aPos = index;
