@@ -269,9 +269,11 @@ QString TVtLWord::GetText(QStringView aSegment) const {
 }
 
 QString TVtLWord::GetText(QStringView aSegment, int aPos, int aLen) const {
+  // As a substring copy does: a start before the first code unit counts as the first.
   const QString text = GetText(aSegment);
-  if (aPos < 1 || aLen <= 0 || aPos > text.size()) return {};
-  return text.mid(aPos - 1, aLen);
+  const int start = aPos < 1 ? 1 : aPos;
+  if (aLen <= 0 || start > text.size()) return {};
+  return text.mid(start - 1, aLen);
 }
 
 // ---- Word list -----------------------------------------------------------------------------------------------
@@ -287,8 +289,10 @@ void TVtLWordList::FromSegment(QStringView aSegment, TOptions aOptions,
                                const TVtLSpecialWordList* aSpecialWordList) {
   FWords.clear();
   if (aSegment.isEmpty()) return;
-  const bool clean = aOptions.Contains(opCleanAllRTFEscapedChars) ||
-                     (aOptions.Contains(opCleanDetectedRTFEscapedChars) && HasDetectedEscape(aSegment));
+  // Without a backslash there is nothing to clean, and the copy is saved.
+  const bool backslash = aSegment.contains(QLatin1Char('\\'));
+  const bool clean = backslash && (aOptions.Contains(opCleanAllRTFEscapedChars) ||
+                                   (aOptions.Contains(opCleanDetectedRTFEscapedChars) && HasDetectedEscape(aSegment)));
   QString cleaned;
   if (clean) cleaned = CleanRTFEscapes(aSegment);
   {

@@ -29,7 +29,11 @@ enum TCharBit : std::uint16_t {
 };
 
 // The class bits of every code unit, computed once from the Unicode general categories.
-const std::array<std::uint16_t, 65536>& CharTable();
+const std::array<std::uint16_t, 65536>& BuildCharTable();
+inline const std::array<std::uint16_t, 65536>& CharTable() {
+  static const std::array<std::uint16_t, 65536>& table = BuildCharTable();
+  return table;
+}
 
 inline std::uint16_t CharBits(char16_t c) { return CharTable()[c]; }
 inline bool IsWhiteSpace(char16_t c) { return CharBits(c) & cbWhiteSpace; }

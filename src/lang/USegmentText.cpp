@@ -76,7 +76,7 @@ bool InSet(TRunSet set, char16_t c) {
 
 }  // namespace
 
-const std::array<std::uint16_t, 65536>& CharTable() {
+const std::array<std::uint16_t, 65536>& BuildCharTable() {
   static const auto table = [] {
     std::array<std::uint16_t, 65536> t{};
     for (std::size_t c = 0; c < t.size(); ++c) t[c] = ClassifyCodeUnit(char16_t(c));

@@ -235,7 +235,9 @@ TEST(Descriptions, TextAccess) {
   EXPECT_EQ(w.GetText(text), QStringLiteral("huis"));
   EXPECT_EQ(w.GetText(text, 2, 2), QStringLiteral("ui"));
   EXPECT_EQ(w.GetText(text, 3, 10), QStringLiteral("is"));
-  EXPECT_EQ(w.GetText(text, 0, 2), QString());
+  EXPECT_EQ(w.GetText(text, 0, 2), QStringLiteral("hu"));
+  EXPECT_EQ(w.GetText(text, 5, 1), QString());
+  EXPECT_EQ(w.GetText(text, 1, 0), QString());
   TVtLWord outside(nullptr, 6, 9, wcWord);
   EXPECT_EQ(outside.GetText(text), QString());
   outside.SetFlags(text);  // a token outside its text gets no flags and does no harm
