@@ -116,6 +116,20 @@ TEST(Tokenizer, NumbersAddressesAndPeriods) {
   });
 }
 
+TEST(Tokenizer, RecognisedBeginningsAreCutOff) {
+  ExpectCases({
+      {u"1.2.3.", {{0, 3, N, 0x0028}, {3, 2, N, 0x0028}, {5, 1, P, 0, 1}}},
+      {u"1.0(345)", {{0, 3, N, 0x0028}, {3, 1, P, 0}, {4, 3, N, 0x0008}, {7, 1, P, 0}}},
+      {u"1.2.3(45)", {{0, 9, O, 3}}},
+      {u"192.168.0.1/24", {{0, 14, O, 1}}},
+      {u"&#XA9;", {{0, 1, P, 0}, {1, 1, P, 0}, {2, 3, W, 0x000B}, {5, 1, P, 0}}},
+      {u"<>", {{0, 2, Y, 2}}},
+      {u"a<=b", {{0, 1, W, 0x0114}, {1, 2, Y, 4}, {3, 1, W, 0x0114}}},
+      {u"zie *.txt of .docx", {{0, 3, W, 4}, {3, 1, S, 1}, {4, 5, O, 4}, {9, 1, S, 1}, {10, 2, W, 4},
+                              {12, 1, S, 1}, {13, 5, O, 5}}},
+  });
+}
+
 TEST(Tokenizer, RtfEscapes) {
   ExpectCases({
       {u"a\\nb", {{0, 1, W, 0x0114}, {1, 2, S, 8}, {3, 1, W, 0x0114}}, {opCleanAllRTFEscapedChars}},
