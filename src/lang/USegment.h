@@ -6,6 +6,8 @@
 // Positions and lengths are UTF-16 code units from 0. Nothing here throws, except
 // TVtLSpecialWordList::LoadFromFile when a file exists but cannot be opened (EVtLFileError).
 
+#include "platform/ByteSet.h"
+
 #include <QString>
 #include <QStringView>
 #include <bitset>
@@ -137,26 +139,7 @@ enum TVtLWordListOption : std::uint8_t {
 };
 
 // A set of options in one byte, bit n for the option of ordinal n.
-class TVtLWordListOptions {
-public:
-  constexpr TVtLWordListOptions() = default;
-  constexpr TVtLWordListOptions(std::initializer_list<TVtLWordListOption> aOptions) {
-    for (const auto o : aOptions) Include(o);
-  }
-  static constexpr TVtLWordListOptions FromByte(std::uint8_t aBits) {
-    TVtLWordListOptions s;
-    s.FBits = static_cast<std::uint8_t>(aBits & 0x07);
-    return s;
-  }
-  constexpr std::uint8_t ToByte() const { return FBits; }
-  constexpr bool Contains(TVtLWordListOption aOption) const { return (FBits >> aOption) & 1u; }
-  constexpr void Include(TVtLWordListOption aOption) { FBits = static_cast<std::uint8_t>(FBits | (1u << aOption)); }
-  constexpr void Exclude(TVtLWordListOption aOption) { FBits = static_cast<std::uint8_t>(FBits & ~(1u << aOption)); }
-  friend constexpr bool operator==(TVtLWordListOptions, TVtLWordListOptions) = default;
-
-private:
-  std::uint8_t FBits = 0;
-};
+using TVtLWordListOptions = TByteSet<TVtLWordListOption, 3>;
 
 // The ordered tokens of one segment. They stand in text order, do not overlap, and cover the text
 // from its start up to its end or its first U+0000; positions always refer to the text as given.
