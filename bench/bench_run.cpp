@@ -1,6 +1,8 @@
 // The whole batch check through the plug-in's exports over about a million words of real Dutch
 // segments (the translations of the PO corpus, repeated), against the bare Hunspell baseline:
-// the same targets split at white space and punctuation, each piece looked up directly.
+// the same targets split at white space and punctuation, each piece looked up directly. The run's
+// time includes loading the dictionary; the baseline's does not. Both are also measured over the
+// corpus once, where the speller's memo of dictionary answers helps least.
 // Prints words per second of both, their ratio and the peak memory of the process.
 
 #include "plugin/UPluginCommon.h"
@@ -82,22 +84,32 @@ TCorpus ReadCorpus() {
   return corpus;
 }
 
+const TCorpus& OnePass() {
+  static const TCorpus once = [] {
+    TCorpus c = ReadCorpus();
+    for (const QString& t : c.Targets) c.Words += t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+    return c;
+  }();
+  return once;
+}
+
 // The corpus repeated until it holds about kTargetWords words.
 const TCorpus& Segments() {
   static const TCorpus corpus = [] {
-    const TCorpus once = ReadCorpus();
-    long onceWords = 0;
-    for (const QString& t : once.Targets) onceWords += t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+    const TCorpus& once = OnePass();
     TCorpus all;
-    while (onceWords > 0 && all.Words < kTargetWords) {
+    while (once.Words > 0 && all.Words < kTargetWords) {
       all.Sources += once.Sources;
       all.Targets += once.Targets;
-      all.Words += onceWords;
+      all.Words += once.Words;
     }
     return all;
   }();
   return corpus;
 }
+
+// Argument 0: the million words; 1: the corpus once (every word new to the speller's memo).
+const TCorpus& CorpusFor(const benchmark::State& aState) { return aState.range(0) == 0 ? Segments() : OnePass(); }
 
 struct TPlugin {
   void(ZV_STDCALL* ProcessBegin)(std::int32_t, void*) = nullptr;
@@ -138,6 +150,8 @@ THunspellApi LoadHunspell() {
 
 double gPluginWordsPerSecond = 0;
 double gBaselineWordsPerSecond = 0;
+double gPluginOnceWordsPerSecond = 0;
+double gBaselineOnceWordsPerSecond = 0;
 long gPeakAfterPluginKb = 0;
 
 long PeakKb() {
@@ -153,7 +167,7 @@ void BM_WholeBatchRunThroughExports(benchmark::State& state) {
     state.SkipWithError("the plug-in could not be loaded");
     return;
   }
-  const TCorpus& corpus = Segments();
+  const TCorpus& corpus = CorpusFor(state);
   long results = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -171,11 +185,12 @@ void BM_WholeBatchRunThroughExports(benchmark::State& state) {
     plugin.ProcessEnd(1);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  gPluginWordsPerSecond = static_cast<double>(corpus.Words) * state.iterations() / seconds;
-  gPeakAfterPluginKb = PeakKb();
+  const double rate = static_cast<double>(corpus.Words) * state.iterations() / seconds;
+  (state.range(0) == 0 ? gPluginWordsPerSecond : gPluginOnceWordsPerSecond) = rate;
+  if (state.range(0) == 0) gPeakAfterPluginKb = PeakKb();
   state.counters["words"] = static_cast<double>(corpus.Words);
   state.counters["results"] = static_cast<double>(results);
-  state.counters["words/s"] = gPluginWordsPerSecond;
+  state.counters["words/s"] = rate;
 }
 
 void BM_DirectHunspellBaseline(benchmark::State& state) {
@@ -185,7 +200,7 @@ void BM_DirectHunspellBaseline(benchmark::State& state) {
     return;
   }
   void* const dict = api.Create(ZV_PLUGIN_DIR "/nl_NL.aff", ZV_PLUGIN_DIR "/nl_NL.dic");
-  const TCorpus& corpus = Segments();
+  const TCorpus& corpus = CorpusFor(state);
   long pieces = 0, unknown = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -207,14 +222,17 @@ void BM_DirectHunspellBaseline(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   if (api.Destroy) api.Destroy(dict);
-  gBaselineWordsPerSecond = static_cast<double>(corpus.Words) * state.iterations() / seconds;
+  const double rate = static_cast<double>(corpus.Words) * state.iterations() / seconds;
+  (state.range(0) == 0 ? gBaselineWordsPerSecond : gBaselineOnceWordsPerSecond) = rate;
   state.counters["pieces"] = static_cast<double>(pieces);
   state.counters["unknown"] = static_cast<double>(unknown);
-  state.counters["words/s"] = gBaselineWordsPerSecond;
+  state.counters["words/s"] = rate;
 }
 
-BENCHMARK(BM_WholeBatchRunThroughExports)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectHunspellBaseline)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The plug-in is loaded once: the one-pass run goes first, while the speller's memo of dictionary
+// answers starts empty in every run anyway (one speller per run).
+BENCHMARK(BM_WholeBatchRunThroughExports)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectHunspellBaseline)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -227,6 +245,9 @@ int main(int argc, char** argv) {
   std::printf("direct Hunspell baseline:            %.0f words/s\n", gBaselineWordsPerSecond);
   if (gBaselineWordsPerSecond > 0)
     std::printf("ratio run / baseline:                %.2f\n", gPluginWordsPerSecond / gBaselineWordsPerSecond);
+  std::printf("the corpus once (%ld words): run %.0f words/s, baseline %.0f words/s, ratio %.2f\n", OnePass().Words,
+              gPluginOnceWordsPerSecond, gBaselineOnceWordsPerSecond,
+              gBaselineOnceWordsPerSecond > 0 ? gPluginOnceWordsPerSecond / gBaselineOnceWordsPerSecond : 0.0);
   std::printf("peak memory after the run:           %ld KiB (process peak at the end %ld KiB)\n", gPeakAfterPluginKb,
               PeakKb());
   return 0;
