@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace reviewtest;
@@ -324,6 +325,29 @@ TEST_F(ConfirmDialogTest, ReCheckWithoutUsableSpellerLeavesBothListsEmpty) {
   EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Elapsed Time 0ms    Total Words: 0 ")));
   EXPECT_FALSE(d.StatusText().contains(QStringLiteral("word/s")));
   EXPECT_FALSE(d.CheckProgressBar()->isVisible());
+}
+
+TEST_F(ConfirmDialogTest, StatusBarShowsSecondsForLongChecksAndTheRate) {
+  // The clock reads 1000 when the check starts and 13000 from then on.
+  bool started = false;
+  platform::SetTickSourceForTesting([&started] { return std::exchange(started, true) ? 13000u : 1000u; });
+  auto& d = Open(wmDiscard);
+  platform::SetTickSourceForTesting({});
+  EXPECT_EQ(d.StatusText(), QStringLiteral("Elapsed Time: 12s    Total Words: 12           (1 word/s)"));
+}
+
+TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+  ASSERT_TRUE(frame->Expanded());
+  frame->CheckBox(CZvsoExcludeAbbreviations)->setChecked(true);
+  d.WordListView()->setFocus();
+  d.MainActionListUpdate();
+  EXPECT_FALSE(frame->Expanded());
+  EXPECT_FALSE(frame->CheckBox(CZvsoExcludeAbbreviations)->isChecked());
+  EXPECT_EQ(Run.Speller->Reloads, 1);  // no check ran
+  EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
 }
 
 TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
