@@ -356,7 +356,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   ApplyFontSize(9);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect desktop = screen->availableGeometry();
+    const QRect desktop = screen->geometry();
     resize(std::max(minimumWidth(), static_cast<int>(desktop.width() * 0.8)),
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
