@@ -4,6 +4,7 @@
 
 #include "RunSupport.h"
 
+#include "platform/Platform.h"
 #include "plugin/URunSettings.h"
 #include "support/TestEnv.h"
 
@@ -32,12 +33,25 @@ const QStringList kTargets = {
     QStringLiteral("Nog een zwuip."),
 };
 
+// An addendum folder of the tests' own, known to the plug-in before its first run.
+QString AddendumDir() {
+  static const QString dir = testenv::FreshDir(QStringLiteral("addenda"));
+  return dir;
+}
+QString AddendumListFile() { return AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.addendums.cfg"); }
+
+QByteArray Utf16(const QString& aText) {
+  return QByteArray(reinterpret_cast<const char*>(aText.utf16()), aText.size() * 2);
+}
+
 class RunTest : public ::testing::Test {
 protected:
+  static void SetUpTestSuite() { platform::WriteSetting(QStringLiteral("AddendumsDir"), AddendumDir()); }
   void SetUp() override {
     ASSERT_TRUE(Plugin.Loaded()) << ::dlerror();
     QFile::remove(GetSettingsFileName());
     QFile::remove(GetWordListFileName());
+    QFile::remove(AddendumListFile());
     SetBatch(true);
   }
   void TearDown() override { ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE"); }
@@ -255,6 +269,25 @@ TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   EXPECT_FALSE(reviewShown);
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
   EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
+}
+
+TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList) {
+  testenv::WriteFile(AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Medisch.txt"),
+                     QByteArray("\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nqorbel\r\n"));
+  // The last line has no line end: it is not read, so a rewrite of the list drops it.
+  const QByteArray list = Utf16(QStringLiteral("1Medisch\r\n0Oud"));
+  testenv::WriteFile(AddendumListFile(), list);
+
+  const std::vector<TResult> results = WholeRun(kTargets);
+  EXPECT_EQ(results.size(), 4u);
+  for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("qorbel"));
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);  // a batch run leaves the addenda alone
+
+  // A review closed with Cancel still saves the addenda.
+  SetBatch(false);
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16(QStringLiteral("1Medisch\r\n")));
+  QFile::remove(AddendumListFile());
 }
 
 TEST_F(RunTest, CallsOutOfOrderNeverReportResults) {
