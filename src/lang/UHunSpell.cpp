@@ -51,9 +51,24 @@ THunSpell::THunSpell(const QString& aLang, const QString& aDictPath, const QStri
   FLibPath = aLibPath == QLatin1String(".") ? ActualDictPath() + QLatin1String(kHunspellLibraryName) : aLibPath;
   FDictPath = aDictPath;
   FLang = aLang;
+  // Any adapter may free the shared library: the others then close their dictionaries with it
+  // and load it again on their next use.
+  WatchHunspellLibrary(this, [this] {
+    CloseDictionary();
+    if (FStatus == stLoaded) FStatus = stUnloaded;
+  });
 }
 
-THunSpell::~THunSpell() { Unload(false); }
+THunSpell::~THunSpell() {
+  UnwatchHunspellLibrary(this);
+  CloseDictionary();
+}
+
+void THunSpell::CloseDictionary() {
+  if (!FSpell) return;
+  if (const auto destroy = HunspellEntryPoints().hunspell_uninitialize) destroy(FSpell);
+  FSpell = nullptr;
+}
 
 std::uint32_t THunSpell::CodePageOfEncoding(QByteArrayView aName) {
   if (aName.isEmpty()) return 0;
@@ -88,18 +103,7 @@ void THunSpell::Fail(const QString& aMessage) {
   FStatus = stError;
 }
 
-void THunSpell::ForgetStaleDictionary() {
-  // Another adapter freed the library: the handle points into unmapped code and must not be
-  // used, not even to destroy it. The next use loads the library again.
-  if (FSpell && (!HunspellLibraryLoaded() || FGeneration != HunspellLibraryGeneration())) {
-    FSpell = nullptr;
-    FStatus = stUnloaded;
-  }
-  if (FStatus == stLoaded && !HunspellLibraryLoaded()) FStatus = stUnloaded;
-}
-
 void THunSpell::InternalLoad() {
-  ForgetStaleDictionary();
   if (FStatus == stError || FSpell) return;
 
   if (FStatus == stUnloaded) {
@@ -132,7 +136,6 @@ void THunSpell::InternalLoad() {
     Fail(QStringLiteral("Cannot Initialize libhunspell.dll"));
     return;
   }
-  FGeneration = HunspellLibraryGeneration();
 
   const char* encoding = lib.hunspell_get_dic_encoding ? lib.hunspell_get_dic_encoding(FSpell) : nullptr;
   FEncoding = QByteArray(encoding ? encoding : "");
@@ -142,7 +145,6 @@ void THunSpell::InternalLoad() {
 }
 
 bool THunSpell::EnsureOpen() {
-  ForgetStaleDictionary();
   if (!FSpell) InternalLoad();
   return FSpell != nullptr;
 }
@@ -150,10 +152,8 @@ bool THunSpell::EnsureOpen() {
 bool THunSpell::Load() { return EnsureOpen(); }
 
 void THunSpell::Unload(bool aUnloadDLL) {
-  ForgetStaleDictionary();
   if (FSpell) {
-    if (const auto destroy = HunspellEntryPoints().hunspell_uninitialize) destroy(FSpell);
-    FSpell = nullptr;
+    CloseDictionary();
     FStatus = stLoaded;
   }
   if (aUnloadDLL) {

@@ -79,8 +79,7 @@ public:
 private:
   void InternalLoad();
   bool EnsureOpen();
-  // Drops a dictionary whose library was freed through another adapter.
-  void ForgetStaleDictionary();
+  void CloseDictionary();
   QByteArray FromUtf16(QStringView aText) const;
   QString ToUtf16(QByteArrayView aBytes) const;
   bool Spell(const QByteArray& aEncoded);
@@ -94,7 +93,6 @@ private:
   hunspelllib::Hunhandle* FSpell = nullptr;
   std::uint32_t FCodePage = 0;
   QByteArray FEncoding;
-  std::uint64_t FGeneration = 0;  // the library load that FSpell belongs to
   bool FUtf8 = false;             // the target encoding is UTF-8 (the common case, converted by Qt)
   std::string FIconvName;         // the target encoding otherwise
 };

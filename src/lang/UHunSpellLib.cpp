@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <dlfcn.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,24 +14,30 @@ struct TLibraryState {
   bool loaded = false;
   std::uint64_t generation = 0;
   hunspelllib::TEntryPoints entries;
-
-  // The plug-in may be unloaded while the library is open: free it with the plug-in.
-  ~TLibraryState() { Free(); }
+  std::vector<std::pair<const void*, std::function<void()>>> watchers;
 
   void Free() {
+    if (!handle) return;
+    // The watchers close their dictionaries while the library's code is still there.
+    const auto watching = watchers;
+    for (const auto& w : watching) w.second();
     entries = {};
     loaded = false;
-    if (handle) {
-      dlclose(handle);
-      handle = nullptr;
-    }
+    dlclose(handle);
+    handle = nullptr;
   }
 };
 
+// Never destroyed, so that adapters that outlive the static objects can still unwatch it.
 TLibraryState& State() {
-  static TLibraryState state;
-  return state;
+  static TLibraryState* state = new TLibraryState;
+  return *state;
 }
+
+// The plug-in may be unloaded while the library is open: free it with the plug-in.
+struct TFreeAtUnload {
+  ~TFreeAtUnload() { State().Free(); }
+} freeAtUnload;
 
 template <typename T>
 bool Bind(void* aHandle, const char* aName, T& aEntry) {
@@ -76,6 +84,16 @@ bool LoadHunspellLibrary(const QString& aLibPath) {
 }
 
 void FreeHunspellLibrary() { State().Free(); }
+
+void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree) {
+  UnwatchHunspellLibrary(aOwner);
+  State().watchers.emplace_back(aOwner, std::move(aBeforeFree));
+}
+
+void UnwatchHunspellLibrary(const void* aOwner) {
+  auto& w = State().watchers;
+  std::erase_if(w, [aOwner](const auto& entry) { return entry.first == aOwner; });
+}
 
 bool HunspellLibraryLoaded() { return State().loaded; }
 

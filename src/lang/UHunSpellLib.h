@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace hunspelllib {
 
@@ -42,11 +43,14 @@ inline constexpr const char* kHunspellLibraryName = "libhunspell.so";
 // Loads the library (once per process) and binds the entry points. Shows "LoadLibrary: " with the
 // loader's error text when the file cannot be loaded. False when the library is not usable.
 bool LoadHunspellLibrary(const QString& aLibPath);
-// Frees the library if it is loaded; every dictionary opened with it becomes invalid.
+// Frees the library if it is loaded. The watchers are told first, so that they close the
+// dictionaries they opened with it.
 void FreeHunspellLibrary();
+// aBeforeFree runs whenever the library is about to be freed, until aOwner is unwatched.
+void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree);
+void UnwatchHunspellLibrary(const void* aOwner);
 bool HunspellLibraryLoaded();
 // The bound entry points (all null while the library is not loaded).
 const hunspelllib::TEntryPoints& HunspellEntryPoints();
-// Goes up each time the library is loaded, so that an adapter can tell that a dictionary it
-// opened belongs to a library that has been freed since.
+// Goes up each time the library is loaded.
 std::uint64_t HunspellLibraryGeneration();
