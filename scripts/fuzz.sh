@@ -9,7 +9,7 @@ cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target zv_fuzzers
 shopt -s nullglob
 ran=0
 for fuzzer in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue  # not the build folders beside them
   name=$(basename "$fuzzer")
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"

@@ -1,0 +1,40 @@
+#pragma once
+// Readers of the host's input files: XLIFF 1.2 and 2.x, gettext PO, and TSV (source TAB target).
+// Each returns the segments that have a target, in file order, or throws InputError with the file
+// and line of the first fault; a file with a fault yields no segments at all.
+
+#include "Segments.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qa {
+
+enum class TInputFormat { Xliff, Po, Tsv };
+
+// Told the number of segments read so far from the file, every kProgressStep segments, for a
+// progress line on large inputs.
+using TReadProgress = std::function<void(std::size_t)>;
+constexpr std::size_t kProgressStep = 1000;
+
+// "xliff", "po" or "tsv" (also "xlf"); nothing for another name.
+std::optional<TInputFormat> ParseInputFormat(std::string_view name);
+// The format by the file's extension: .xlf/.xliff, .po/.pot, .tsv/.tab; nothing when unknown.
+std::optional<TInputFormat> FormatOfExtension(const std::string& path);
+
+TSegments ReadXliff(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
+TSegments ReadPo(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
+TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
+
+// Reads a file in the given format, or in the format of its extension when none is given.
+TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
+                        const TReadProgress& progress = {});
+
+// Calls `progress` when `count` has reached another step.
+inline void ReportProgress(const TReadProgress& progress, std::size_t count) {
+  if (progress && count % kProgressStep == 0) progress(count);
+}
+
+}  // namespace qa

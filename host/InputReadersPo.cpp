@@ -1,0 +1,234 @@
+// The gettext PO reader: `msgid`/`msgstr`, plural forms (one segment per `msgstr[N]`), C escapes and
+// strings continued over several lines. The header entry and obsolete (`#~`) entries are skipped,
+// untranslated entries are not kept. Texts are decoded by the charset of the header (UTF-8 without).
+
+#include "InputReaders.h"
+
+#include "platform/CodePage.h"
+
+#include <map>
+
+namespace qa {
+namespace {
+
+struct TField {
+  std::string Text;  // raw bytes, escapes resolved
+  int Line = 0;
+  bool Present = false;
+};
+
+struct TEntry {
+  TField Context, Id, IdPlural, Str;  // Str: a plain msgstr
+  std::map<int, TField> Plurals;      // msgstr[N]
+  int Line = 0;                       // the first keyword's line
+  bool HasStr() const { return Str.Present || !Plurals.empty(); }
+  bool Empty() const { return !Context.Present && !Id.Present && !IdPlural.Present && !HasStr(); }
+};
+
+struct TRawSegment {
+  std::string Source, Target;
+  int Line;
+};
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+class PoReader {
+public:
+  PoReader(const std::string& file, const TReadProgress& progress) : fFile(file), fProgress(progress) {}
+
+  TSegments Read(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+      ++fLine;
+      const std::size_t end = bytes.find('\n');
+      std::string_view text = bytes.substr(0, end);
+      bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      ReadLine(text);
+    }
+    Finish();
+    return Decode();
+  }
+
+private:
+  [[noreturn]] void Fail(const std::string& message) const { throw InputError(fFile, fLine, message); }
+
+  static std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  }
+
+  void ReadLine(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) {
+      Finish();
+      return;
+    }
+    if (text.front() == '#') {
+      // A comment after a translation starts the next entry; obsolete entries are comments too.
+      if (fEntry.HasStr()) Finish();
+      fLast = nullptr;
+      return;
+    }
+    if (text.front() == '"') {
+      if (!fLast) Fail("string without a keyword before it");
+      fLast->Text += ParseString(text);
+      return;
+    }
+    const std::size_t space = text.find_first_of(" \t\"");
+    const std::string_view keyword = text.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : Trim(text.substr(space));
+    if (rest.empty() || rest.front() != '"') {
+      if (keyword.substr(0, 3) == "msg") Fail("keyword '" + std::string(keyword) + "' without a string");
+      Fail("unexpected text '" + std::string(text.substr(0, 40)) + "'");
+    }
+    TField& field = FieldFor(keyword);
+    field.Present = true;
+    field.Line = fLine;
+    field.Text = ParseString(rest);
+    fLast = &field;
+  }
+
+  TField& FieldFor(std::string_view keyword) {
+    if (keyword == "msgctxt" || keyword == "msgid") {
+      if (fEntry.HasStr()) Finish();
+      if (fEntry.Id.Present) Fail(std::string(keyword) + " follows a msgid that has no msgstr");
+      if (fEntry.Empty()) fEntry.Line = fLine;
+      if (keyword == "msgctxt") {
+        if (fEntry.Context.Present) Fail("a second msgctxt in one entry");
+        return fEntry.Context;
+      }
+      return fEntry.Id;
+    }
+    if (!fEntry.Id.Present) Fail(std::string(keyword) + " without a msgid before it");
+    if (keyword == "msgid_plural") {
+      if (fEntry.IdPlural.Present || fEntry.HasStr()) Fail("msgid_plural out of place");
+      return fEntry.IdPlural;
+    }
+    if (keyword == "msgstr") {
+      if (fEntry.IdPlural.Present) Fail("msgstr without an index in a plural entry (use msgstr[N])");
+      if (fEntry.Str.Present) Fail("a second msgstr in one entry");
+      return fEntry.Str;
+    }
+    if (keyword.substr(0, 7) == "msgstr[" && keyword.size() > 8 && keyword.back() == ']') {
+      const std::string_view digits = keyword.substr(7, keyword.size() - 8);
+      if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        Fail("bad plural index in '" + std::string(keyword) + "'");
+      if (!fEntry.IdPlural.Present) Fail(std::string(keyword) + " without a msgid_plural");
+      const int index = std::stoi(std::string(digits));
+      if (fEntry.Plurals.count(index)) Fail("a second " + std::string(keyword) + " in one entry");
+      return fEntry.Plurals[index];
+    }
+    Fail("unknown keyword '" + std::string(keyword) + "'");
+  }
+
+  // A quoted C string with its escapes; nothing but white space may follow the closing quote.
+  std::string ParseString(std::string_view text) const {
+    std::string out;
+    std::size_t i = 1;
+    for (;;) {
+      if (i >= text.size()) Fail("unterminated string");
+      const char c = text[i++];
+      if (c == '"') break;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (i >= text.size()) Fail("unterminated string");
+      const char e = text[i++];
+      switch (e) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        case '\\': case '"': case '\'': case '?': out += e; break;
+        case 'x': {
+          unsigned value = 0;
+          std::size_t digits = 0;
+          while (i < text.size() && IsHex(text[i]) && digits < 2) {
+            value = value * 16 + static_cast<unsigned>(std::stoi(std::string(1, text[i++]), nullptr, 16));
+            ++digits;
+          }
+          if (digits == 0) Fail("\\x without hex digits");
+          out += static_cast<char>(value);
+          break;
+        }
+        default:
+          if (!IsOctal(e)) Fail(std::string("unknown escape sequence \\") + e);
+          unsigned value = static_cast<unsigned>(e - '0');
+          for (int n = 1; n < 3 && i < text.size() && IsOctal(text[i]); ++n) value = value * 8 + (text[i++] - '0');
+          if (value > 0xFF) Fail("octal escape out of range");
+          out += static_cast<char>(value);
+      }
+      if (!out.empty() && out.back() == '\0') Fail("NUL character in a string");
+    }
+    if (!Trim(text.substr(i)).empty()) Fail("text after the closing quote");
+    return out;
+  }
+
+  void Finish() {
+    fLast = nullptr;
+    TEntry entry = std::move(fEntry);
+    fEntry = TEntry();
+    if (entry.Empty()) return;
+    if (!entry.HasStr()) throw InputError(fFile, entry.Line, "entry without msgstr");
+    if (!entry.Context.Present && entry.Id.Text.empty()) {
+      ReadHeader(entry);
+      return;
+    }
+    if (entry.Str.Present) {
+      Add(entry.Id.Text, entry.Str);
+      return;
+    }
+    for (const auto& [index, str] : entry.Plurals) Add(index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
+  }
+
+  void Add(const std::string& source, const TField& target) {
+    if (target.Text.empty()) return;
+    fRaw.push_back({source, target.Text, target.Line});
+    ReportProgress(fProgress, fRaw.size());
+  }
+
+  void ReadHeader(const TEntry& header) {
+    const std::string& text = header.Str.Present ? header.Str.Text : header.Plurals.begin()->second.Text;
+    const std::size_t at = text.find("charset=");
+    if (at == std::string::npos) return;
+    const std::size_t from = at + 8;
+    const std::size_t to = text.find_first_of(" \t\r\n;", from);
+    std::string charset = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (charset.empty() || charset == "CHARSET") return;  // the template's placeholder
+    if (!platform::IsKnownCodePage(charset))
+      throw InputError(fFile, header.Str.Line, "unknown charset '" + charset + "'");
+    fCharset = charset;
+  }
+
+  TSegments Decode() const {
+    TSegments segments;
+    segments.reserve(fRaw.size());
+    for (const TRawSegment& raw : fRaw)
+      segments.push_back({fFile, raw.Line, {}, platform::DecodeCodePage(raw.Source, fCharset),
+                          platform::DecodeCodePage(raw.Target, fCharset)});
+    return segments;
+  }
+
+  const std::string& fFile;
+  const TReadProgress& fProgress;
+  int fLine = 0;
+  TEntry fEntry;
+  TField* fLast = nullptr;
+  std::vector<TRawSegment> fRaw;
+  std::string fCharset = "UTF-8";
+};
+
+}  // namespace
+
+TSegments ReadPo(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
+  return PoReader(file, progress).Read(bytes);
+}
+
+}  // namespace qa

@@ -1,0 +1,73 @@
+#include "PluginLibrary.h"
+
+#include "TextCodec.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <set>
+
+#ifndef ZV_PLUGIN_NAME
+#define ZV_PLUGIN_NAME "ZorvikQASpellerH_nl_NL"
+#endif
+
+namespace qa {
+
+TPluginLibrary::TPluginLibrary(const std::string& path) : fPath(path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw PluginError(path + ": no such plug-in file");
+  // A name without a folder would make dlopen search the library path: always load this very file.
+  const std::string file = std::filesystem::absolute(path, ec).string();
+  dlerror();
+  fHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!fHandle) {
+    const char* why = dlerror();
+    throw PluginError(path + ": cannot load the plug-in: " + (why ? why : "unknown error"));
+  }
+  try {
+    Resolve(GetDeclareName, "GetDeclareName");
+    Resolve(GetDeclareInfo, "GetDeclareInfo");
+    Resolve(GetFirstFunction, "GetFirstFunction");
+    Resolve(GetNextFunction, "GetNextFunction");
+    Resolve(GetFunctionName, "GetFunctionName");
+    Resolve(SetConfigFile, "SetConfigFile");
+    Resolve(ProcessBegin, "ProcessBegin");
+    Resolve(ProcessSegment, "ProcessSegment");
+    Resolve(ProcessEnd, "ProcessEnd");
+    Resolve(GetFirstResult, "GetFirstResult");
+    Resolve(GetNextResult, "GetNextResult");
+  } catch (...) {
+    dlclose(fHandle);
+    throw;
+  }
+}
+
+TPluginLibrary::~TPluginLibrary() {
+  if (fHandle) dlclose(fHandle);
+}
+
+template <typename T>
+void TPluginLibrary::Resolve(T& slot, const char* name) {
+  void* symbol = dlsym(fHandle, name);
+  if (!symbol) throw PluginError(fPath + ": the plug-in does not export " + name);
+  slot = reinterpret_cast<T>(symbol);
+}
+
+std::vector<TPluginFunction> TPluginLibrary::Functions() const {
+  constexpr std::size_t kMaxFunctions = 1000;
+  std::vector<TPluginFunction> functions;
+  std::set<std::int32_t> seen;
+  for (std::int32_t n = GetFirstFunction(); n != 0 && functions.size() < kMaxFunctions; n = GetNextFunction()) {
+    if (!seen.insert(n).second) break;
+    functions.push_back({n, ReadText8(GetFunctionName(n), 4096)});
+  }
+  return functions;
+}
+
+std::string DefaultPluginPath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path base = ec ? std::filesystem::current_path(ec) : self.parent_path();
+  return (base.parent_path() / "plugin" / (std::string(ZV_PLUGIN_NAME) + ".so")).string();
+}
+
+}  // namespace qa

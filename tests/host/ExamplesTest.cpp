@@ -1,0 +1,62 @@
+// The bundled example project: both forms read cleanly, hold the same segments, and carry each
+// misspelling listed in its README exactly once, in the unit the README names.
+
+#include "InputReaders.h"
+#include "TextCodec.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+const std::string kExamples = ZV_SOURCE_DIR "/examples/";
+
+struct TListed {
+  std::string Word, Unit;
+};
+
+std::vector<TListed> ListedMisspellings() {
+  std::ifstream in(kExamples + "README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::regex row(R"(\n\| ([a-z]+) \| [a-z]+ \| `([a-z.]+)` \|)");
+  std::vector<TListed> listed;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row); it != std::sregex_iterator(); ++it)
+    listed.push_back({(*it)[1], (*it)[2]});
+  return listed;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST(Examples, BothFormsHoldTheSameSegmentsAndTheListedMisspellings) {
+  const qa::TSegments xliff = qa::ReadInputFile(kExamples + "routewijzer.nl.xlf", std::nullopt);
+  const qa::TSegments po = qa::ReadInputFile(kExamples + "routewijzer.nl.po", std::nullopt);
+  ASSERT_EQ(xliff.size(), 37u);
+  ASSERT_EQ(po.size(), xliff.size());
+
+  const std::vector<TListed> listed = ListedMisspellings();
+  ASSERT_EQ(listed.size(), 5u);
+  for (const TListed& m : listed) {
+    SCOPED_TRACE(m.Word);
+    std::size_t inXliff = 0, inPo = 0;
+    for (std::size_t i = 0; i < xliff.size(); ++i) {
+      const std::size_t x = Occurrences(qa::ToUtf8(xliff[i].Target), m.Word);
+      inXliff += x;
+      inPo += Occurrences(qa::ToUtf8(po[i].Target), m.Word);
+      if (x) {
+        EXPECT_EQ(xliff[i].Unit, m.Unit);
+      }
+    }
+    EXPECT_EQ(inXliff, 1u);
+    EXPECT_EQ(inPo, 1u);
+  }
+}
+
+}  // namespace

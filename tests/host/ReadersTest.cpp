@@ -1,0 +1,238 @@
+// The host's input readers on small inputs: what becomes a segment, with which texts and location,
+// and which faults stop a file with its line.
+
+#include "InputReaders.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qa::TInputFormat;
+
+struct TExpected {
+  int Line;
+  std::string Unit;
+  std::string Source;
+  std::string Target;
+};
+
+struct TReadCase {
+  const char* Name;
+  TInputFormat Format;
+  std::string Input;
+  std::vector<TExpected> Segments;
+};
+
+void PrintTo(const TReadCase& c, std::ostream* os) { *os << c.Name; }
+
+qa::TSegments Read(TInputFormat format, const std::string& input) {
+  switch (format) {
+    case TInputFormat::Xliff: return qa::ReadXliff(input, "f");
+    case TInputFormat::Po: return qa::ReadPo(input, "f");
+    case TInputFormat::Tsv: return qa::ReadTsv(input, "f");
+  }
+  return {};
+}
+
+class ReaderCase : public ::testing::TestWithParam<TReadCase> {};
+
+TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
+  const TReadCase& c = GetParam();
+  const qa::TSegments got = Read(c.Format, c.Input);
+  ASSERT_EQ(got.size(), c.Segments.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].File, "f");
+    EXPECT_EQ(got[i].Line, c.Segments[i].Line);
+    EXPECT_EQ(got[i].Unit, c.Segments[i].Unit);
+    EXPECT_EQ(qa::ToUtf8(got[i].Source), c.Segments[i].Source);
+    EXPECT_EQ(qa::ToUtf8(got[i].Target), c.Segments[i].Target);
+  }
+}
+
+// UTF-16LE bytes with a byte-order mark, of ASCII and Latin-1 text.
+std::string Utf16le(const std::string& latin1) {
+  std::string out = "\xFF\xFE";
+  for (const char c : latin1) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+const std::string kPoHeader =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+INSTANTIATE_TEST_SUITE_P(Tsv, ReaderCase, ::testing::Values(
+    TReadCase{"plain", TInputFormat::Tsv, "Open\tOpenen\nSave\tOpslaan\n",
+              {{1, "", "Open", "Openen"}, {2, "", "Save", "Opslaan"}}},
+    TReadCase{"crlf_bom_blank_lines", TInputFormat::Tsv, "\xEF\xBB\xBFOne\tEén\r\n\r\nTwo\ttwee",
+              {{1, "", "One", "Eén"}, {3, "", "Two", "twee"}}},
+    TReadCase{"empty_target_not_sent", TInputFormat::Tsv, "Open\t\nSave\tOpslaan\n", {{2, "", "Save", "Opslaan"}}},
+    TReadCase{"second_tab_stays_in_target", TInputFormat::Tsv, "a\tb\tc\n", {{1, "", "a", "b\tc"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(Po, ReaderCase, ::testing::Values(
+    TReadCase{"header_skipped", TInputFormat::Po, kPoHeader + "msgid \"File\"\nmsgstr \"Bestand\"\n",
+              {{6, "", "File", "Bestand"}}},
+    TReadCase{"untranslated_not_sent", TInputFormat::Po,
+              "msgid \"A\"\nmsgstr \"\"\n\nmsgid \"B\"\nmsgstr \"Bee\"\n", {{5, "", "B", "Bee"}}},
+    TReadCase{"multi_line_and_escapes", TInputFormat::Po,
+              "msgid \"\"\n\"Line one\\n\"\n\"two\"\nmsgstr \"\"\n\"Regel \\\"een\\\"\\n\"\n\"\\ttwee\\\\\\101\\x42\"\n",
+              {{4, "", "Line one\ntwo", "Regel \"een\"\n\ttwee\\AB"}}},
+    TReadCase{"plural_forms_one_segment_each", TInputFormat::Po,
+              "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d bestand\"\nmsgstr[1] \"%d bestanden\"\n",
+              {{3, "", "%d file", "%d bestand"}, {4, "", "%d files", "%d bestanden"}}},
+    TReadCase{"obsolete_and_comments", TInputFormat::Po,
+              "# translator\n#: main.c:12\n#, fuzzy, c-format\nmsgctxt \"menu\"\nmsgid \"Quit\"\nmsgstr \"Afsluiten\"\n"
+              "#~ msgid \"Old\"\n#~ msgstr \"Oud\"\n",
+              {{6, "", "Quit", "Afsluiten"}}},
+    TReadCase{"entries_without_blank_line", TInputFormat::Po,
+              "msgid \"a\"\nmsgstr \"x\"\nmsgid \"b\"\nmsgstr \"y\"\n", {{2, "", "a", "x"}, {4, "", "b", "y"}}},
+    TReadCase{"latin1_charset", TInputFormat::Po,
+              "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"Idea\"\nmsgstr \"Id\xE9\x65\"\n",
+              {{5, "", "Idea", "Idée"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(Xliff, ReaderCase, ::testing::Values(
+    TReadCase{"v12_units_and_groups", TInputFormat::Xliff,
+              "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+              "<file original=\"a\" source-language=\"en\" target-language=\"nl\"><body>\n"
+              "<trans-unit id=\"t1\"><source>Open</source>\n<target>Openen</target></trans-unit>\n"
+              "<group><trans-unit id=\"t2\"><source>Close</source><target/></trans-unit>\n"
+              "<trans-unit id=\"t3\"><source>Save</source></trans-unit>\n"
+              "<trans-unit id=\"t4\"><source>Help</source><target>Hulp</target></trans-unit></group>\n"
+              "</body></file></xliff>\n",
+              {{5, "t1", "Open", "Openen"}, {8, "t4", "Help", "Hulp"}}},
+    TReadCase{"v12_inline_markup_as_xml_text", TInputFormat::Xliff,
+              "<xliff version=\"1.2\"><file><body><trans-unit id=\"m\">"
+              "<source>Click <g id=\"1\">Save</g></source>"
+              "<target>Klik op <g id=\"1\">Opslaan</g> <x id=\"2\"/>&amp; <bpt id=\"3\">&lt;b&gt;</bpt>nu<ept id=\"3\">&lt;/b&gt;</ept>"
+              "<ph id=\"4\" ctype=\"x-&quot;q&quot;\">%s</ph><mrk mtype=\"term\">tekst</mrk><!-- note --></target>"
+              "</trans-unit></body></file></xliff>",
+              {{1, "m", "Click <g id=\"1\">Save</g>",
+                "Klik op <g id=\"1\">Opslaan</g> <x id=\"2\"/>&amp; <bpt id=\"3\">&lt;b&gt;</bpt>nu<ept id=\"3\">&lt;/b&gt;</ept>"
+                "<ph id=\"4\" ctype=\"x-&quot;q&quot;\">%s</ph><mrk mtype=\"term\">tekst</mrk>"}}},
+    TReadCase{"v2_unit_segments", TInputFormat::Xliff,
+              "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"en\" trgLang=\"nl\">\n"
+              "<file id=\"f1\"><unit id=\"u1\"><segment><source>One</source><target>Een</target></segment></unit>\n"
+              "<unit id=\"u2\"><segment id=\"s1\"><source>A <pc id=\"1\">b</pc></source>\n"
+              "<target>Een <pc id=\"1\">b</pc><ph id=\"2\"/></target></segment><ignorable><source> </source></ignorable>\n"
+              "<segment><source>C</source>\n<target>Cee <sc id=\"3\"/>x<ec startRef=\"3\"/></target></segment></unit>\n"
+              "</file></xliff>",
+              {{2, "u1", "One", "Een"}, {4, "u2/s1", "A <pc id=\"1\">b</pc>", "Een <pc id=\"1\">b</pc><ph id=\"2\"/>"},
+               {6, "u2/2", "C", "Cee <sc id=\"3\"/>x<ec startRef=\"3\"/>"}}},
+    TReadCase{"utf16_lines_count_in_characters", TInputFormat::Xliff,
+              Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<xliff version=\"1.2\"><file><body>\n"
+                      "<trans-unit id=\"a\"><source>x</source>\n<target>caf\xE9</target></trans-unit></body></file></xliff>"),
+              {{4, "a", "x", "café"}}},
+    TReadCase{"latin1_by_declaration", TInputFormat::Xliff,
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff version=\"1.2\"><file><body>"
+              "<trans-unit id=\"a\"><source>x</source>\n<target>\xE9\xE9n</target></trans-unit></body></file></xliff>",
+              {{3, "a", "x", "één"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct TBadCase {
+  const char* Name;
+  TInputFormat Format;
+  std::string Input;
+  int Line;
+  std::string Message;  // a part of the message
+};
+
+void PrintTo(const TBadCase& c, std::ostream* os) { *os << c.Name; }
+
+class MalformedInput : public ::testing::TestWithParam<TBadCase> {};
+
+TEST_P(MalformedInput, StopsWithFileAndLine) {
+  const TBadCase& c = GetParam();
+  try {
+    Read(c.Format, c.Input);
+    FAIL() << "no error";
+  } catch (const qa::InputError& e) {
+    EXPECT_EQ(e.File(), "f");
+    EXPECT_EQ(e.Line(), c.Line);
+    EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    EXPECT_EQ(e.Describe().rfind("f:" + std::to_string(c.Line) + ": ", 0), 0u) << e.Describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MalformedInput, ::testing::Values(
+    TBadCase{"tsv_line_without_tab", TInputFormat::Tsv, "a\tb\nno tab here\n", 2, "no TAB"},
+    TBadCase{"tsv_nul", TInputFormat::Tsv, std::string("a\tb\0c\n", 6), 1, "NUL"},
+    TBadCase{"po_unterminated_string", TInputFormat::Po, "msgid \"a\"\nmsgstr \"open\n", 2, "unterminated string"},
+    TBadCase{"po_unterminated_escape", TInputFormat::Po, "msgid \"a\\\n", 1, "unterminated string"},
+    TBadCase{"po_unknown_escape", TInputFormat::Po, "msgid \"a\"\nmsgstr \"b\\q\"\n", 2, "unknown escape"},
+    TBadCase{"po_nul_escape", TInputFormat::Po, "msgid \"a\"\nmsgstr \"b\\0\"\n", 2, "NUL"},
+    TBadCase{"po_msgid_without_msgstr", TInputFormat::Po, "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, "without msgstr"},
+    TBadCase{"po_msgstr_without_msgid", TInputFormat::Po, "\nmsgstr \"c\"\n", 2, "without a msgid"},
+    TBadCase{"po_orphan_string", TInputFormat::Po, "\"abc\"\n", 1, "without a keyword"},
+    TBadCase{"po_text_after_quote", TInputFormat::Po, "msgid \"a\" x\n", 1, "after the closing quote"},
+    TBadCase{"po_plural_without_index", TInputFormat::Po, "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n", 3, "msgstr[N]"},
+    TBadCase{"po_garbage", TInputFormat::Po, "msgid \"a\"\nmsgstr \"b\"\nhello\n", 3, "unexpected text"},
+    TBadCase{"po_unknown_charset", TInputFormat::Po,
+             "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n", 2, "unknown charset"},
+    TBadCase{"xliff_broken_xml", TInputFormat::Xliff,
+             "<xliff version=\"1.2\">\n<file>\n<body>\n<trans-unit id=\"1\"><target>a</source>\n</body></file></xliff>", 4,
+             "broken XML"},
+    TBadCase{"xliff_not_xliff", TInputFormat::Xliff, "<?xml version=\"1.0\"?>\n<html/>", 2, "not an XLIFF"},
+    TBadCase{"xliff_unknown_encoding", TInputFormat::Xliff,
+             "<?xml version=\"1.0\" encoding=\"X-NONE\"?>\n<xliff version=\"1.2\"/>", 1, "unknown encoding"},
+    TBadCase{"xliff_empty_file", TInputFormat::Xliff, "", 1, "broken XML"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(InputFormats, ChosenByExtensionOrName) {
+  EXPECT_EQ(qa::FormatOfExtension("a/b.XLF"), TInputFormat::Xliff);
+  EXPECT_EQ(qa::FormatOfExtension("b.xliff"), TInputFormat::Xliff);
+  EXPECT_EQ(qa::FormatOfExtension("nl.po"), TInputFormat::Po);
+  EXPECT_EQ(qa::FormatOfExtension("x.tsv"), TInputFormat::Tsv);
+  EXPECT_FALSE(qa::FormatOfExtension("x.txt"));
+  EXPECT_EQ(qa::ParseInputFormat("PO"), TInputFormat::Po);
+  EXPECT_FALSE(qa::ParseInputFormat("csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// Real translation files: every one reads without a fault, and every segment has its texts.
+TEST(PoReader, ReadsTheRealWorldCorpus) {
+  for (const char* name : {"coreutils", "diffutils", "findutils", "grep", "gtk30", "make", "tar", "wget"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(ZV_TEST_DATA_DIR "/corpus/") + name + ".nl.po";
+    qa::TSegments segments;
+    ASSERT_NO_THROW(segments = qa::ReadInputFile(path, std::nullopt));
+    EXPECT_GT(segments.size(), 100u);
+    for (const qa::TSegment& s : segments) {
+      EXPECT_FALSE(s.Target.empty());
+      EXPECT_EQ(s.Target.find(u'\uFFFD'), std::u16string::npos) << "line " << s.Line;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Readers, ReportProgressOnLargeInputs) {
+  std::string tsv, po, xliff = "<xliff version=\"1.2\"><file><body>";
+  for (int i = 0; i < 2500; ++i) {
+    tsv += "a\tb\n";
+    po += "msgid \"a" + std::to_string(i) + "\"\nmsgstr \"b\"\n\n";
+    xliff += "<trans-unit id=\"" + std::to_string(i) + "\"><source>a</source><target>b</target></trans-unit>";
+  }
+  xliff += "</body></file></xliff>";
+  for (const TInputFormat format : {TInputFormat::Tsv, TInputFormat::Po, TInputFormat::Xliff}) {
+    std::vector<std::size_t> reported;
+    const qa::TReadProgress progress = [&](std::size_t n) { reported.push_back(n); };
+    const std::string& input = format == TInputFormat::Tsv ? tsv : format == TInputFormat::Po ? po : xliff;
+    const qa::TSegments segments = format == TInputFormat::Tsv ? qa::ReadTsv(input, "f", progress)
+                                   : format == TInputFormat::Po ? qa::ReadPo(input, "f", progress)
+                                                                : qa::ReadXliff(input, "f", progress);
+    EXPECT_EQ(segments.size(), 2500u);
+    EXPECT_EQ(reported, (std::vector<std::size_t>{1000, 2000}));
+  }
+}
+
+}  // namespace

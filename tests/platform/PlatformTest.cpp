@@ -1,0 +1,131 @@
+#include "platform/CodePage.h"
+#include "platform/Platform.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace {
+
+// ---- Code pages ----------------------------------------------------------------------------------
+
+TEST(CodePage, EncodesAndDecodesByName) {
+  const struct Case {
+    const char* what;
+    std::u16string text;
+    std::string encoding;
+    QByteArray bytes;
+    bool roundTrips;
+  } cases[] = {
+      {"ASCII in UTF-8", u"huis", "UTF-8", "huis", true},
+      {"accents in UTF-8", u"één", "UTF-8", "\xc3\xa9\xc3\xa9n", true},
+      {"pair in UTF-8", u"a\U0001F600", "UTF-8", "a\xf0\x9f\x98\x80", true},
+      {"euro in 1252", u"€5", "CP1252", "\x80" "5", true},
+      {"accent in Latin-1", u"café", "ISO-8859-1", "caf\xe9", true},
+      {"unmappable in Latin-1", u"5€", "ISO-8859-1", "5?", false},
+      {"unmappable in 1252", u"a\u0103b", "CP1252", "a?b", false},
+      {"lone high surrogate", u"a\xD800" "b", "UTF-8", "a?b", false},
+      {"lone low surrogate", u"a\xDC00", "UTF-8", "a?", false},
+      {"lone high at the end", u"ab\xD83D", "UTF-8", "ab?", false},
+      {"empty", u"", "UTF-8", "", true},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromStdU16String(c.text);
+    const QByteArray bytes = platform::ToCodePage(text, c.encoding);
+    EXPECT_EQ(bytes, c.bytes) << c.what;
+    if (c.roundTrips) {
+      EXPECT_EQ(platform::FromCodePage(bytes, c.encoding), text) << c.what;
+    }
+  }
+}
+
+TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
+  const struct { QByteArray bytes; std::string encoding; QString text; } cases[] = {
+      {"a\xff" "b", "UTF-8", QString::fromUtf16(u"a\uFFFDb")},
+      {"\xc3", "UTF-8", QString::fromUtf16(u"\uFFFD")},
+      {"caf\xe9", "no-such-encoding", QString::fromUtf16(u"café")},  // unknown: Latin-1
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::FromCodePage(c.bytes, c.encoding), c.text);
+  EXPECT_EQ(platform::ToCodePage(u"é", "no-such-encoding"), QByteArray("\xc3\xa9"));  // unknown: UTF-8
+  EXPECT_FALSE(platform::IsKnownCodePage("no-such-encoding"));
+  EXPECT_TRUE(platform::IsKnownCodePage("CP1252"));
+}
+
+TEST(CodePage, SystemCodePageFollowsTheLocale) {
+  EXPECT_EQ(platform::SystemCodePage(), "UTF-8");  // the tests pin nl_NL.UTF-8
+  EXPECT_EQ(platform::FromSystemCodePage("\xc3\xa9"), QString::fromUtf16(u"é"));
+}
+
+// ---- User folders --------------------------------------------------------------------------------
+
+// Sets environment variables for one scope and restores them afterwards.
+class ScopedEnv {
+public:
+  explicit ScopedEnv(const std::map<const char*, std::optional<QByteArray>>& aValues) {
+    for (const auto& [name, value] : aValues) {
+      FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+      value ? qputenv(name, *value) : qunsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : FSaved) value ? qputenv(name, *value) : qunsetenv(name);
+  }
+
+private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
+};
+
+TEST(UserFolders, TempPathRules) {
+  const std::optional<QByteArray> unset;
+  const struct Case {
+    std::optional<QByteArray> tmp, cache, home;
+    QString expected;
+  } cases[] = {
+      {"/t", "/c", "/h", QStringLiteral("/t/")},
+      {"/t/", "/c", "/h", QStringLiteral("/t/")},
+      {unset, "/c", "/h", QStringLiteral("/c/")},
+      {"", "/c", "/h", QStringLiteral("/c/")},
+      {unset, unset, "/h", QStringLiteral("/h/.cache/")},
+      {unset, unset, unset, QString()},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv env({{"TMPDIR", c.tmp}, {"XDG_CACHE_HOME", c.cache}, {"HOME", c.home}});
+    EXPECT_EQ(platform::TempPath(), c.expected);
+  }
+}
+
+TEST(UserFolders, AppDataPathRules) {
+  const std::optional<QByteArray> unset;
+  const struct Case {
+    std::optional<QByteArray> data, home;
+    QString expected;
+  } cases[] = {
+      {"/d", "/h", QStringLiteral("/d")},
+      {unset, "/h", QStringLiteral("/h/.local/share")},
+      {unset, unset, QString()},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv env({{"XDG_DATA_HOME", c.data}, {"HOME", c.home}});
+    EXPECT_EQ(platform::AppDataPath(), c.expected);
+  }
+}
+
+TEST(UserFolders, UserNameIsTheLoginName) {
+  const ScopedEnv env({{"USER", QByteArray("jos")}});
+  EXPECT_EQ(platform::UserName(), QStringLiteral("jos"));
+}
+
+// ---- Settings store ------------------------------------------------------------------------------
+
+TEST(SettingsStore, LivesInTheUsersConfigFolder) {
+  platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("/mijn/addenda"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("/mijn/addenda"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("Missing"), 5).toInt(), 5);
+  const QByteArray file = testenv::ReadFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Velto/Zorvik.conf"));
+  EXPECT_TRUE(file.contains("[Speller]")) << file.constData();
+  EXPECT_TRUE(file.contains("AddendumsDir=/mijn/addenda")) << file.constData();
+}
+
+}  // namespace

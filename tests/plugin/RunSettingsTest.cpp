@@ -1,0 +1,305 @@
+#include "plugin/URunSettings.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Hex(const char* aHex) { return QByteArray::fromHex(aHex); }
+
+QByteArray Utf16le(const char16_t* aText, qsizetype aUnits) {
+  QByteArray bytes;
+  for (qsizetype i = 0; i < aUnits; ++i) {
+    bytes.append(static_cast<char>(aText[i] & 0xFF));
+    bytes.append(static_cast<char>(aText[i] >> 8));
+  }
+  return bytes;
+}
+template <size_t N>
+QByteArray Utf16le(const char16_t (&aText)[N]) { return Utf16le(aText, N - 1); }
+
+QByteArray Record(std::uint32_t aMode, std::int32_t aCount, std::uint32_t aBits, int aSize = 256) {
+  QByteArray r(aSize, '\0');
+  auto put = [&r](int off, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) r[off + i] = static_cast<char>(v >> (8 * i));
+  };
+  r[0] = char(0xA5);
+  r[1] = char(0x5A);
+  put(4, aMode);
+  put(8, static_cast<std::uint32_t>(aCount));
+  put(12, aBits);
+  return r;
+}
+
+// Every test gets its own temporary folder.
+class RunSettingsFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    savedTmp = qgetenv("TMPDIR");
+    tmp = testenv::FreshDir(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    folder = tmp + QStringLiteral("/Zorvik");
+    settings = folder + QStringLiteral("/ZorvikQASpellerF1.cfg");
+    items = settings + QStringLiteral(".items");
+  }
+  void TearDown() override { qputenv("TMPDIR", savedTmp); }
+
+  QByteArray savedTmp;
+  QString tmp, folder, settings, items;
+};
+
+// ---- The record ----------------------------------------------------------------------------------
+
+TEST(RunSettingsRecord, EncodesByteForByte) {
+  const QByteArray r = EncodeRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
+  ASSERT_EQ(r.size(), 256);
+  EXPECT_EQ(r.left(16), Hex("a55a0000" "01000000" "06000000" "07000000"));
+  EXPECT_EQ(r.mid(16), QByteArray(240, '\0'));
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, {}).left(16), Hex("a55a0000" "00000000" "06000000" "00000000"));
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x3F)).mid(12, 4), Hex("3f000000"));
+}
+
+TEST(RunSettingsRecord, DecodesByTheRules) {
+  const TZVSpellerOptions start = TZVSpellerOptions::FromByte(0x15);
+  const struct Case {
+    const char* what;
+    QByteArray record;
+    bool valid;
+    TWorkingMode mode;
+    std::uint8_t options;
+  } cases[] = {
+      {"zeros: discard, options kept", QByteArray(256, '\0'), true, wmDiscard, 0x15},
+      {"accept with options 7", Record(1, 6, 7), true, wmAccept, 7},
+      {"count 6, bits 0 clears", Record(1, 6, 0), true, wmAccept, 0},
+      {"only bits 6..31 clear", Record(0, 6, 0xFFFFFFC0u), true, wmDiscard, 0},
+      {"all bits give all six", Record(0, 1, 0xFFFFFFFFu), true, wmDiscard, 0x3F},
+      {"negative count keeps options", Record(1, -1, 7), true, wmAccept, 0x15},
+      {"signature not checked", [] { auto r = Record(1, 6, 3); r[0] = r[1] = 0; return r; }(), true, wmAccept, 3},
+      {"only the low byte is the mode", Record(0x100, 6, 3), true, wmDiscard, 3},
+      {"mode byte 2 is invalid", Record(2, 6, 3), false, wmAccept, 0x15},
+      {"mode byte 255 is invalid", Record(0xFF, 6, 3), false, wmAccept, 0x15},
+      {"255 bytes", Record(0, 6, 3, 255), false, wmAccept, 0x15},
+      {"257 bytes", Record(0, 6, 3, 257), false, wmAccept, 0x15},
+      {"empty", QByteArray(), false, wmAccept, 0x15},
+  };
+  for (const Case& c : cases) {
+    TWorkingMode mode = wmAccept;
+    TZVSpellerOptions options = start;
+    EXPECT_EQ(DecodeRunSettings(c.record, mode, options), c.valid) << c.what;
+    EXPECT_EQ(mode, c.mode) << c.what;
+    EXPECT_EQ(options.ToByte(), c.options) << c.what;
+  }
+}
+
+// ---- The word list -------------------------------------------------------------------------------
+
+TEST(WordListFormat, DecodesLinesUpToANul) {
+  const struct Case {
+    const char* what;
+    QByteArray bytes;
+    QStringList keys;
+    QStringList texts;
+    std::vector<size_t> instances;
+  } cases[] = {
+      {"forms of one key", Utf16le(u"Huis\r\n\r\nhuis\n"), {"huis"}, {"huis"}, {2}},
+      {"NUL ends the list", Utf16le(u"een\r\ntw\0ee\r\ndrie\r\n"), {"een", "tw"}, {"een", "tw"}, {1, 1}},
+      {"no final break", Utf16le(u"alfa\r\nbeta"), {"alfa", "beta"}, {"alfa", "beta"}, {1, 1}},
+      {"CR or LF alone", Utf16le(u"\r\rBeta\ralfa\n\n"), {"alfa", "beta"}, {"alfa", "Beta"}, {1, 1}},
+      {"odd trailing byte", Utf16le(u"kat\r\n") + QByteArray("x"), {"kat"}, {"kat"}, {1}},
+      {"capitals keep their own key", Utf16le(u"HUIS\r\nhuis\r\n"), {"huis", "HUIS"}, {"huis", "HUIS"}, {1, 1}},
+      {"empty file", QByteArray(), {}, {}, {}},
+      {"only breaks", Utf16le(u"\r\n\r\n"), {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    TUnknownWordList list;
+    DecodeWordList(c.bytes, list);
+    ASSERT_EQ(list.Count(), c.keys.size()) << c.what;
+    for (int i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.GetText(i), c.keys[i]) << c.what;
+      EXPECT_EQ(list.GetUnknownWord(i)->Text(), c.texts[i]) << c.what;
+      const auto& data = list.GetUnknownWord(i)->Data();
+      EXPECT_EQ(data.size(), c.instances[size_t(i)]) << c.what;
+      for (const TSegmentData* d : data) EXPECT_EQ(d, nullptr) << c.what;
+    }
+  }
+}
+
+TEST(WordListFormat, EncodesTextsInKeyOrderWithCrLf) {
+  TUnknownWordList list;
+  list.Add(QStringLiteral("zebra"), nullptr);
+  list.Add(QStringLiteral("Appel"), nullptr);
+  list.Add(QStringLiteral("één"), nullptr);
+  EXPECT_EQ(EncodeWordList(list), Utf16le(u"Appel\r\néén\r\nzebra\r\n"));
+  TUnknownWordList empty;
+  EXPECT_TRUE(EncodeWordList(empty).isEmpty());
+}
+
+// ---- The files -----------------------------------------------------------------------------------
+
+TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
+  EXPECT_EQ(GetSettingsFolder(), folder + u'/');
+  EXPECT_EQ(GetSettingsFileName(), settings);
+  EXPECT_EQ(GetWordListFileName(), items);
+  struct stat st{};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RunSettingsFiles, MissingParentsAreCreated) {
+  qputenv("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")));
+  EXPECT_EQ(GetSettingsFolder(), tmp + QStringLiteral("/a/b/Zorvik/"));
+}
+
+TEST_F(RunSettingsFiles, SettingsRoundTripThroughTheFile) {
+  WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x29));
+  EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x29)));
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmDiscard);
+  EXPECT_EQ(options.ToByte(), 0x29);
+  // Writing again replaces the content entirely.
+  testenv::WriteFile(settings, QByteArray(1000, 'x'));
+  WriteRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
+  EXPECT_EQ(testenv::ReadFile(settings).size(), 256);
+}
+
+TEST_F(RunSettingsFiles, WrongSizedOrMissingFileChangesNothing) {
+  for (const QByteArray& content : {Record(0, 6, 3, 255), Record(0, 6, 3, 257)}) {
+    testenv::WriteFile(settings, content);
+    TWorkingMode mode = wmAccept;
+    TZVSpellerOptions options = kDefaultSpellerOptions;
+    EXPECT_FALSE(ReadRunSettings(mode, options));
+    EXPECT_EQ(mode, wmAccept);
+    EXPECT_EQ(options, kDefaultSpellerOptions);
+  }
+  QFile::remove(settings);
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  TUnknownWordList list;
+  ReadWordList(list);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(RunSettingsFiles, WordListRoundTripsAndAnEmptyListGivesAnEmptyFile) {
+  TUnknownWordList list;
+  list.Add(QStringLiteral("Huis"), nullptr);
+  list.Add(QStringLiteral("fiets"), nullptr);
+  WriteWordList(list);
+  EXPECT_EQ(testenv::ReadFile(items), Utf16le(u"fiets\r\nHuis\r\n"));
+  TUnknownWordList back;
+  ReadWordList(back);
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.GetUnknownWord(1)->Text(), QStringLiteral("Huis"));
+
+  TUnknownWordList empty;
+  WriteWordList(empty);
+  ASSERT_TRUE(QFileInfo::exists(items));
+  EXPECT_EQ(QFileInfo(items).size(), 0);
+}
+
+// A reader ignores a file that another process holds for writing; a writer waits for nobody and
+// leaves the file alone.
+TEST_F(RunSettingsFiles, LockedFilesAreLeftAlone) {
+  WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1));
+  const int fd = ::open(QFile::encodeName(settings).constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+  // Under a reader's shared lock a writer gives up and the content stays.
+  ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+  WriteRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
+  EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1)));
+  // Other readers are welcome.
+  EXPECT_TRUE(ReadRunSettings(mode, options));
+  ::close(fd);
+}
+
+TEST_F(RunSettingsFiles, PlantedLinkInPlaceOfTheFolderIsNotFollowed) {
+  const QString elsewhere = testenv::FreshDir(QStringLiteral("victim"));
+  ASSERT_TRUE(QFile::link(elsewhere, folder));
+  testenv::WriteFile(elsewhere + QStringLiteral("/ZorvikQASpellerF1.cfg"), Record(0, 6, 0x3F));
+  EXPECT_TRUE(GetSettingsFolder().isEmpty());
+  EXPECT_TRUE(GetSettingsFileName().isEmpty());
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+  WriteRunSettings(wmAccept, {});
+  TUnknownWordList list;
+  list.Add(QStringLiteral("geheim"), nullptr);
+  WriteWordList(list);
+  EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg")});
+  EXPECT_EQ(testenv::ReadFile(elsewhere + QStringLiteral("/ZorvikQASpellerF1.cfg")), Record(0, 6, 0x3F));
+}
+
+TEST_F(RunSettingsFiles, PlantedLinksInPlaceOfTheFilesAreNotFollowed) {
+  ASSERT_FALSE(GetSettingsFolder().isEmpty());
+  const QString victim = testenv::FreshDir(QStringLiteral("victim")) + QStringLiteral("/file");
+  testenv::WriteFile(victim, Record(0, 6, 0x3F));
+  ASSERT_TRUE(QFile::link(victim, settings));
+  ASSERT_TRUE(QFile::link(victim, items));
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  WriteRunSettings(wmAccept, {});
+  TUnknownWordList list;
+  list.Add(QStringLiteral("geheim"), nullptr);
+  WriteWordList(list);
+  TUnknownWordList back;
+  ReadWordList(back);
+  EXPECT_EQ(back.Count(), 0);
+  EXPECT_EQ(testenv::ReadFile(victim), Record(0, 6, 0x3F));
+}
+
+TEST_F(RunSettingsFiles, FolderOfAnotherUserIsNeitherReadNorWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  testenv::WriteFile(settings, Record(0, 6, 0x3F));
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+  EXPECT_TRUE(GetSettingsFolder().isEmpty());
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+  WriteRunSettings(wmAccept, {});
+  EXPECT_EQ(testenv::ReadFile(settings), Record(0, 6, 0x3F));
+}
+
+TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
+  const QByteArray home = qgetenv("HOME"), cache = qgetenv("XDG_CACHE_HOME");
+  qunsetenv("TMPDIR");
+  qunsetenv("HOME");
+  qunsetenv("XDG_CACHE_HOME");
+  EXPECT_TRUE(GetSettingsFolder().isEmpty());
+  EXPECT_TRUE(GetSettingsFileName().isEmpty());
+  EXPECT_TRUE(GetWordListFileName().isEmpty());
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_FALSE(ReadRunSettings(mode, options));
+  WriteRunSettings(wmDiscard, {});  // nowhere to go, and no crash
+  qputenv("HOME", home);
+  qputenv("XDG_CACHE_HOME", cache);
+}
+
+TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
+  ASSERT_FALSE(GetSettingsFolder().isEmpty());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(items).constData(), 0600), 0);
+  TUnknownWordList list;
+  ReadWordList(list);
+  WriteWordList(list);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
