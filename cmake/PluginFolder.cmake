@@ -7,8 +7,11 @@ set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map")
 # The whole run lives in static code that nothing in the module references: keep all of it.
 target_link_libraries(${ZV_PLUGIN_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zv_plugin>" zv_ui)
+# Qt keeps pointers into a module that has created widgets or an application object, so unloading
+# it would leave the host with dangling code: the module stays mapped until the process ends.
 target_link_options(${ZV_PLUGIN_NAME} PRIVATE
-  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined")
+  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined"
+  "-Wl,-z,nodelete")
 
 # Hunspell is loaded at run time from the plug-in folder through this link.
 if(NOT ZV_HUNSPELL_LIBRARY)

@@ -6,11 +6,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
+LOGS=$(mktemp -d)
+trap 'rm -rf "$LOGS"' EXIT
+# Runs ctest, keeping its summary line for the closing count.
+run_ctest() {
+  local log="$LOGS/ctest-$1.log"; shift
+  "$@" 2>&1 | tee "$log"
+  return "${PIPESTATUS[0]}"
+}
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
-ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 600
+run_ctest normal ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 600
 
 echo "== 32-bit layout of the boundary records"
 bash scripts/check-abi32.sh
@@ -21,7 +29,11 @@ cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
-  ctest --test-dir build-asan -j"$JOBS" --output-on-failure --timeout 900
+  run_ctest asan ctest --test-dir build-asan -j"$JOBS" --output-on-failure --timeout 900
 
 echo "== fuzzers (bounded)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash scripts/fuzz.sh
+
+# One closing line over both suites.
+total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$LOGS"/ctest-*.log | awk '{s += $1} END {print s + 0}')
+echo "tests: ${total} passed, 0 failed"

@@ -3,6 +3,8 @@
 // the ordered word lists keyed by a case-folding key, the exclusion options, the working mode and
 // the interface through which the review drives the speller.
 
+#include "platform/ByteSet.h"
+
 #include <QByteArray>
 #include <QCollatorSortKey>
 #include <QString>
@@ -132,28 +134,7 @@ enum TZVSpellerOption : std::uint8_t {
 constexpr int kSpellerOptionCount = 6;
 
 // A set of options held in one byte, bit i for the option of ordinal i.
-class TZVSpellerOptions {
-public:
-  constexpr TZVSpellerOptions() = default;
-  constexpr TZVSpellerOptions(std::initializer_list<TZVSpellerOption> aOptions) {
-    for (const auto o : aOptions) FBits = static_cast<std::uint8_t>(FBits | (1u << o));
-  }
-  static constexpr TZVSpellerOptions FromByte(std::uint8_t aBits) {
-    TZVSpellerOptions s;
-    s.FBits = static_cast<std::uint8_t>(aBits & 0x3F);
-    return s;
-  }
-  constexpr std::uint8_t ToByte() const { return FBits; }
-  constexpr bool Contains(TZVSpellerOption aOption) const { return (FBits >> aOption) & 1u; }
-  constexpr bool IsEmpty() const { return FBits == 0; }
-  constexpr void Include(TZVSpellerOption aOption) { FBits = static_cast<std::uint8_t>(FBits | (1u << aOption)); }
-  constexpr void Exclude(TZVSpellerOption aOption) { FBits = static_cast<std::uint8_t>(FBits & ~(1u << aOption)); }
-  constexpr void Set(TZVSpellerOption aOption, bool aOn) { aOn ? Include(aOption) : Exclude(aOption); }
-  friend constexpr bool operator==(TZVSpellerOptions, TZVSpellerOptions) = default;
-
-private:
-  std::uint8_t FBits = 0;
-};
+using TZVSpellerOptions = TByteSet<TZVSpellerOption, kSpellerOptionCount>;
 
 // The speller plug-in's default set: words with numbers, mixed case, similar source (value 7).
 constexpr TZVSpellerOptions kDefaultSpellerOptions{

@@ -1,0 +1,204 @@
+// The special-words list: reading ".zvsw" and addendum files, the ordinal order, and the searches
+// that the tokenizer uses.
+
+#include "lang/USegmentPrivate.h"
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+std::u16string_view U16(QStringView s) { return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())}; }
+
+bool IsPrefix(QStringView aPrefix, QStringView aText) {
+  return aPrefix.size() <= aText.size() && U16(aText).substr(0, std::size_t(aPrefix.size())) == U16(aPrefix);
+}
+
+// The leading run of letters or digits.
+QStringView FirstWordOf(QStringView s) {
+  qsizetype n = 0;
+  while (n < s.size() && vtl::IsLetterOrDigit(s[n].unicode())) ++n;
+  return s.first(n);
+}
+
+// Leading and trailing code units up to U+0020 are removed.
+QStringView TrimLine(QStringView s) {
+  qsizetype a = 0;
+  qsizetype b = s.size();
+  while (a < b && s[a].unicode() <= 0x20) ++a;
+  while (b > a && s[b - 1].unicode() <= 0x20) --b;
+  return s.sliced(a, b - a);
+}
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool EqualsIgnoringAsciiCase(QStringView s, const char* lit) {
+  qsizetype i = 0;
+  for (; lit[i]; ++i)
+    if (i >= s.size() || AsciiLower(s[i].unicode()) != AsciiLower(char16_t(lit[i]))) return false;
+  return i == s.size();
+}
+
+std::uint16_t TypeOf(QStringView s) {
+  static const char* const kTypes[] = {"Country", "Region", "City", "Acronym", "Name", "Organisation", "Product"};
+  for (std::uint16_t i = 0; i < std::size(kTypes); ++i)
+    if (EqualsIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
+  return swNone;
+}
+
+char16_t OneOf(QStringView s, const char16_t* allowed) {
+  if (s.size() != 1) return 0;
+  for (; *allowed; ++allowed)
+    if (s[0].unicode() == *allowed) return *allowed;
+  return 0;
+}
+
+enum class TEncoding { SystemCodePage, Utf8, Utf16LE, Utf16BE };
+
+TEncoding DetectEncoding(const QByteArray& head, int& bomLength) {
+  if (head.startsWith("\xEF\xBB\xBF")) return bomLength = 3, TEncoding::Utf8;
+  if (head.startsWith("\xFF\xFE")) return bomLength = 2, TEncoding::Utf16LE;
+  if (head.startsWith("\xFE\xFF")) return bomLength = 2, TEncoding::Utf16BE;
+  bomLength = 0;
+  return TEncoding::SystemCodePage;
+}
+
+QString Decode(QByteArrayView bytes, TEncoding encoding) {
+  switch (encoding) {
+    case TEncoding::Utf8: return QString::fromUtf8(bytes);
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: {
+      QString text(bytes.size() / 2, Qt::Uninitialized);
+      char16_t* out = reinterpret_cast<char16_t*>(text.data());
+      const bool le = encoding == TEncoding::Utf16LE;
+      for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto lo = std::uint8_t(bytes[le ? i : i + 1]);
+        const auto hi = std::uint8_t(bytes[le ? i + 1 : i]);
+        out[i / 2] = char16_t(lo | (hi << 8));
+      }
+      return text;
+    }
+    case TEncoding::SystemCodePage: break;
+  }
+  return platform::FromSystemCodePage(bytes);
+}
+
+}  // namespace
+
+int TVtLSpecialWordComparer::CompareText(QStringView aLeft, QStringView aRight) {
+  return U16(aLeft).compare(U16(aRight));
+}
+
+std::unique_ptr<TVtLSpecialWord> ParseSpecialWordLine(QStringView aLine) {
+  QStringView fields[4];
+  qsizetype start = 0;
+  for (int f = 0; f < 4 && start <= aLine.size(); ++f) {
+    qsizetype tab = aLine.indexOf(QLatin1Char('\t'), start);
+    if (tab < 0) tab = aLine.size();
+    fields[f] = aLine.sliced(start, tab - start);
+    start = tab + 1;
+  }
+  if (fields[0].isEmpty()) return nullptr;
+  return std::make_unique<TVtLSpecialWord>(fields[0].toString(), TypeOf(fields[1]), OneOf(fields[2], u"FMN"),
+                                           OneOf(fields[3], u"NPS"));
+}
+
+TVtLSpecialWordList::TVtLSpecialWordList(const QString& aFileName) {
+  if (!aFileName.isEmpty()) LoadFromFile(aFileName, false);
+}
+
+void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendum) {
+  if (aFileName.isEmpty()) return;
+  const QFileInfo info(aFileName);
+  if (!info.exists() || info.isDir()) return;
+  if (!aIsAddendum) Clear();
+
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + file.errorString().toStdString());
+  int bomLength = 0;
+  const TEncoding encoding = DetectEncoding(file.peek(4), bomLength);
+
+  // Whatever goes wrong from here on ends the reading; what was read stays and is sorted.
+  try {
+    file.seek(bomLength);
+    const QByteArray bytes = file.readAll();
+    const QString text = Decode(bytes, encoding);
+    const bool upperVariants = !aIsAddendum;
+    for (const QStringView rawLine : QStringView(text).tokenize(QLatin1Char('\n'))) {
+      const QStringView line = TrimLine(rawLine);
+      if (line.isEmpty() || line[0] == u'#') continue;
+      auto entry = ParseSpecialWordLine(line);
+      if (!entry) continue;
+      std::unique_ptr<TVtLSpecialWord> upper;
+      if (upperVariants) {
+        QString upperText = entry->FText.toUpper();
+        if (upperText != entry->FText)
+          upper = std::make_unique<TVtLSpecialWord>(std::move(upperText), entry->FType, entry->FGender, entry->FNumber);
+      }
+      Add(std::move(entry));
+      if (upper) Add(std::move(upper));
+    }
+  } catch (const std::exception&) {
+  }
+  Sort();
+}
+
+void TVtLSpecialWordList::Add(std::unique_ptr<TVtLSpecialWord> aWord) {
+  if (!aWord) return;
+  FMaxLength = std::max(FMaxLength, aWord->FText.size());
+  if (!aWord->FText.isEmpty()) FFirstUnits.set(aWord->FText[0].unicode());
+  FItems.push_back(std::move(aWord));
+}
+
+void TVtLSpecialWordList::Sort() {
+  std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
+    return TVtLSpecialWordComparer::CompareText(a->FText, b->FText) < 0;
+  });
+}
+
+bool TVtLSpecialWordList::BinarySearch(QStringView aText, int& aIndex) const {
+  const auto it = std::lower_bound(FItems.begin(), FItems.end(), aText, [](const auto& item, QStringView text) {
+    return TVtLSpecialWordComparer::CompareText(item->FText, text) < 0;
+  });
+  aIndex = int(it - FItems.begin());
+  return it != FItems.end() && TVtLSpecialWordComparer::CompareText((*it)->FText, aText) == 0;
+}
+
+bool TVtLSpecialWordList::Find(QStringView aText, int& aPos) const {
+  // Only the first code units up to one past the longest entry decide the search, so the text is
+  // cut there before its end (the first U+0000) is looked for.
+  const QStringView head = aText.first(std::min<qsizetype>(aText.size(), FMaxLength + 1));
+  const qsizetype nul = head.indexOf(QChar(0));
+  const QStringView text = nul >= 0 ? head.first(nul) : head;
+  // Every prefix of the text starts with its first code unit.
+  if (text.isEmpty() || !HasEntryStartingWith(text[0].unicode())) return false;
+  int index = -1;
+  if (BinarySearch(text, index)) {
+    aPos = index;
+    return true;
+  }
+  int i = index - 1;
+  if (i < 0) return false;
+  QStringView current = Items(i).FText;
+  if (IsPrefix(current, text)) {
+    aPos = i;
+    return true;
+  }
+  while (i > 0) {
+    --i;
+    const QStringView candidate = Items(i).FText;
+    const QStringView firstWord = FirstWordOf(candidate);
+    if (firstWord.isEmpty() || !IsPrefix(firstWord, current)) return false;
+    current = candidate;
+    if (IsPrefix(current, text)) {
+      aPos = i;
+      return true;
+    }
+  }
+  return false;
+}
