@@ -6,12 +6,15 @@
 #include "platform/Platform.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
 // How many distinct looked-up texts the speller remembers (a few megabytes at most). A long run
 // over many distinct words starts afresh when the memo is full.
 constexpr qsizetype kMaxKnownEntries = 128 * 1024;
+// Longer texts are not remembered: no dictionary word is that long, and the memo stays small.
+constexpr qsizetype kMaxKnownLength = 100;
 
 bool IsBlank(QChar c) { return c.unicode() < 33; }
 
@@ -42,6 +45,43 @@ QStringView TrimLeadingBlanks(QStringView s) {
 
 // Words and symbols standing together without white space form a run ("e-mail", "km/u").
 bool InRun(const TVtLWord& aWord) { return aWord.FClass == wcWord || aWord.FClass == wcSymbol; }
+
+// The whole words of a source text, for the options that accept a word found in the source. A
+// word made only of letters stands whole in the source exactly where a maximal run of letters
+// equals it, so its first such run answers FindWholeWord at once; the index is built on the first
+// question, so that many words asked about a long source cost one pass over it.
+class TSourceWords {
+public:
+  explicit TSourceWords(QStringView aSource) : FSource(aSource) {}
+
+  bool Find(QStringView aWord, int& aPos) {
+    if (aWord.isEmpty() || !std::all_of(aWord.begin(), aWord.end(), IsLetter)) return FindWholeWord(aWord, FSource, aPos);
+    if (!FBuilt) Build();
+    const auto it = FFirst.constFind(aWord.toString());
+    aPos = it == FFirst.constEnd() ? 0 : it.value();
+    return aPos != 0;
+  }
+
+private:
+  void Build() {
+    FBuilt = true;
+    const qsizetype n = FSource.size();
+    for (qsizetype i = 0; i < n;) {
+      if (!IsLetter(FSource[i])) {
+        ++i;
+        continue;
+      }
+      qsizetype end = i + 1;
+      while (end < n && IsLetter(FSource[end])) ++end;
+      FFirst.insert(FSource.sliced(i, end - i).toString(), static_cast<int>(i + 1));  // keeps the first
+      i = end;
+    }
+  }
+
+  QStringView FSource;
+  bool FBuilt = false;
+  QHash<QString, int> FFirst;  // 1-based position of the first run of each text
+};
 
 // The special words may live in a file that exists but cannot be read: it then counts as missing,
 // like a file that is not there, rather than stopping the whole check.
@@ -118,7 +158,7 @@ bool TSpellerSpanish::IsKnown(QStringView aText) {
   if (const auto it = FKnown.constFind(text); it != FKnown.constEnd()) return it.value();
   const bool known = FDict->CheckUtf8(text.toUtf8());
   // Only the answers of an open dictionary are final.
-  if (FDict->Status() == THunSpell::stLoaded) {
+  if (FDict->Status() == THunSpell::stLoaded && text.size() <= kMaxKnownLength) {
     if (FKnown.size() >= kMaxKnownEntries) FKnown.clear();
     FKnown.insert(text, known);
   }
@@ -139,6 +179,9 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
   const TVtLWordList list(aTarget, {opCleanAllRTFEscapedChars}, FSpecialWords.get());
   const TVtLWordArray& words = list.Words();
   const bool withoutNumbers = aOptions.Contains(CZvsoExcludeWordsWithNumbers);
+  constexpr size_t kNoRun = static_cast<size_t>(-1);
+  size_t runLast = kNoRun;  // the last token of the run looked up last
+  TSourceWords source(aSource);
 
   for (size_t i = 0; i < words.size(); ++i) {
     const TVtLWord& w = words[i];
@@ -161,7 +204,7 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
       int pos = 0;
       // A word that is only capitalised, first in the target, and first in the source too, is
       // most likely a sentence start in both texts: that proves nothing.
-      if (FindWholeWord(s, aSource, pos)) known = (w.FFlags & wfUpper) || w.FPos != 0 || pos != 1;
+      if (source.Find(s, pos)) known = (w.FFlags & wfUpper) || w.FPos != 0 || pos != 1;
     }
 
     if (!known && (w.IsUpperCase() || w.IsAposUpperCase())) {
@@ -169,22 +212,25 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
         known = true;
       } else if (aOptions.Contains(CZvsoExcludeUppercaseWordsInSource)) {
         int pos = 0;
-        known = FindWholeWord(s, aSource, pos);
+        known = source.Find(s, pos);
       }
     }
 
-    if (!known) {
-      // A part of a run may be unknown while the whole run is a word ("e-mail").
-      size_t first = i;
-      while (first > 0 && InRun(words[first - 1])) --first;
-      size_t last = first;
-      while (last + 1 < words.size() && InRun(words[last + 1])) ++last;
-      if (last != i) {
-        const qsizetype from = words[first].FPos;
-        const qsizetype to = words[last].FPos + words[last].FLen;
-        if (IsKnown(QStringView(aTarget).sliced(from, to - from))) {
-          i = last;  // the rest of the run is neither counted nor checked
-          continue;
+    if (!known && i != runLast) {
+      // A part of a run may be unknown while the whole run is a word ("e-mail"). A run is found
+      // and looked up once: when a later part of it comes here, the run was not a word.
+      if (runLast == kNoRun || i > runLast) {
+        size_t first = i;
+        while (first > 0 && InRun(words[first - 1])) --first;
+        runLast = first;
+        while (runLast + 1 < words.size() && InRun(words[runLast + 1])) ++runLast;
+        if (runLast != i) {
+          const qsizetype from = words[first].FPos;
+          const qsizetype to = words[runLast].FPos + words[runLast].FLen;
+          if (IsKnown(QStringView(aTarget).sliced(from, to - from))) {
+            i = runLast;  // the rest of the run is neither counted nor checked
+            continue;
+          }
         }
       }
     }

@@ -199,6 +199,37 @@ TEST_F(SpellerTest, RunsOfWordsAndSymbols) {
             (QStringList{QStringLiteral("croque"), QStringLiteral("brelox")}));
 }
 
+TEST_F(SpellerTest, ALongRunIsWalkedOnce) {
+  // Every part unknown: each is reported, and the run around them is found once, not per part.
+  QString target;
+  for (int i = 0; i < 20000; ++i) target += QStringLiteral("qqz-");
+  target += QStringLiteral("qqz");
+  const TResult r = Run({}, target);
+  EXPECT_EQ(r.result, 20001);
+  EXPECT_EQ(r.total, 20001);
+}
+
+TEST_F(SpellerTest, ManyWordsAgainstALongSource) {
+  // Distinct unknown uppercase words; the even ones stand whole in a long source, the odd ones
+  // only inside longer words.
+  auto word = [](int i) {
+    QString w = QStringLiteral("ZQ");
+    for (int k = 0; k < 3; ++k, i /= 26) w += QChar(u'A' + i % 26);
+    return w;
+  };
+  QString source, target;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    source += (i % 2 ? QStringLiteral("x") + word(i) : word(i)) + QStringLiteral(", ");
+    target += word(i) + u' ';
+  }
+  source += QString(200000, u'a');
+  const TResult r = Run(source, target, {O::CZvsoExcludeUppercaseWordsInSource});
+  EXPECT_EQ(r.total, n);
+  EXPECT_EQ(r.result, n / 2);
+  EXPECT_EQ(r.reported.value(0), word(1));
+}
+
 TEST_F(SpellerTest, TheApostrophe) {
   // The tokenizer splits at either apostrophe; the parts are words of their own.
   EXPECT_EQ(Run({}, QString::fromUtf8("zo’n huis")).result, 0);
