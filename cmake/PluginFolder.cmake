@@ -13,17 +13,6 @@ target_link_options(${ZV_PLUGIN_NAME} PRIVATE
   "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined"
   "-Wl,-z,nodelete")
 
-# Hunspell is loaded at run time from the plug-in folder through this link.
-if(NOT ZV_HUNSPELL_LIBRARY)
-  find_file(ZV_HUNSPELL_FOUND NAMES libhunspell-1.7.so.0 libhunspell-1.7.so libhunspell.so
-    PATHS "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}" /usr/lib /usr/local/lib NO_DEFAULT_PATH)
-  if(ZV_HUNSPELL_FOUND)
-    set(ZV_HUNSPELL_LIBRARY "${ZV_HUNSPELL_FOUND}")
-  else()
-    message(WARNING "The Hunspell shared library was not found: run scripts/setup.sh")
-  endif()
-endif()
-
 set(ZV_PLUGIN_FILES)
 function(zv_link_into_plugin_dir source name)
   set(dest "${ZV_PLUGIN_DIR}/${name}")

@@ -1,0 +1,251 @@
+#include "lang/UHunSpell.h"
+
+#include "lang/UHunSpellLib.h"
+#include "platform/CodePage.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+const QString& Caption() {
+  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
+  return caption;
+}
+
+struct TEncodingEntry {
+  const char* name;
+  std::uint32_t codePage;
+  const char* iconvName;
+};
+
+// The encodings a dictionary may declare, with their Windows code pages and iconv names.
+constexpr std::array<TEncodingEntry, 28> kEncodings{{
+    {"ISO-8859-1", 28591, "ISO-8859-1"},   {"ISO8859-1", 28591, "ISO-8859-1"},
+    {"ISO-8859-2", 28592, "ISO-8859-2"},   {"ISO8859-2", 28592, "ISO-8859-2"},
+    {"ISO-8859-3", 28593, "ISO-8859-3"},   {"ISO8859-3", 28593, "ISO-8859-3"},
+    {"ISO-8859-4", 28594, "ISO-8859-4"},   {"ISO8859-4", 28594, "ISO-8859-4"},
+    {"ISO-8859-5", 28595, "ISO-8859-5"},   {"ISO8859-5", 28595, "ISO-8859-5"},
+    {"ISO-8859-6", 28596, "ISO-8859-6"},   {"ISO8859-6", 28596, "ISO-8859-6"},
+    {"ISO-8859-7", 28597, "ISO-8859-7"},   {"ISO8859-7", 28597, "ISO-8859-7"},
+    {"ISO-8859-8", 28598, "ISO-8859-8"},   {"ISO8859-8", 28598, "ISO-8859-8"},
+    {"ISO-8859-9", 28599, "ISO-8859-9"},   {"ISO8859-9", 28599, "ISO-8859-9"},
+    {"ISO-8859-13", 28603, "ISO-8859-13"}, {"ISO8859-13", 28603, "ISO-8859-13"},
+    {"ISO-8859-15", 28605, "ISO-8859-15"}, {"ISO8859-15", 28605, "ISO-8859-15"},
+    {"UTF-7", 65000, "UTF-7"},             {"UTF7", 65000, "UTF-7"},
+    {"UTF-8", 65001, "UTF-8"},             {"UTF8", 65001, "UTF-8"},
+    {"KOI8-R", 20866, "KOI8-R"},           {"KOI8-U", 21866, "KOI8-U"},
+}};
+
+bool IsUtf8Name(const std::string& aName) {
+  return QByteArrayView(aName).compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+         QByteArrayView(aName).compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+THunSpell::THunSpell(const QString& aLang, const QString& aDictPath, const QString& aLibPath) {
+  // "." is resolved while FDictPath is still empty: always the plug-in's own folder.
+  FLibPath = aLibPath == QLatin1String(".") ? ActualDictPath() + QLatin1String(kHunspellLibraryName) : aLibPath;
+  FDictPath = aDictPath;
+  FLang = aLang;
+  // Any adapter may free the shared library: the others then close their dictionaries with it
+  // and load it again on their next use.
+  WatchHunspellLibrary(this, [this] {
+    CloseDictionary();
+    if (FStatus == stLoaded) FStatus = stUnloaded;
+  });
+}
+
+THunSpell::~THunSpell() {
+  UnwatchHunspellLibrary(this);
+  CloseDictionary();
+}
+
+void THunSpell::CloseDictionary() {
+  if (!FSpell) return;
+  if (const auto destroy = HunspellEntryPoints().hunspell_uninitialize) destroy(FSpell);
+  FSpell = nullptr;
+}
+
+std::uint32_t THunSpell::CodePageOfEncoding(QByteArrayView aName) {
+  if (aName.isEmpty()) return 0;
+  for (const auto& e : kEncodings)
+    if (aName.compare(QByteArrayView(e.name), Qt::CaseInsensitive) == 0) return e.codePage;
+  return 0;
+}
+
+std::string THunSpell::EncodingOfCodePage(std::uint32_t aCodePage) {
+  for (const auto& e : kEncodings)
+    if (aCodePage != 0 && e.codePage == aCodePage) return e.iconvName;
+  return platform::SystemCodePage();
+}
+
+QString THunSpell::ActualDictPath() const {
+  QString path = FDictPath.isEmpty() ? platform::ModuleDir() : FDictPath;
+  path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (!path.endsWith(u'/')) path += u'/';
+  return path;
+}
+
+QString THunSpell::ActualDicFileName() const {
+  return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".dic");
+}
+
+QString THunSpell::ActualAffFileName() const {
+  return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".aff");
+}
+
+void THunSpell::Fail(const QString& aMessage) {
+  if (!aMessage.isEmpty()) platform::ShowMessage(Caption(), aMessage, platform::MessageKind::Error);
+  FStatus = stError;
+}
+
+void THunSpell::InternalLoad() {
+  if (FStatus == stError || FSpell) return;
+
+  if (FStatus == stUnloaded) {
+    FEncoding.clear();
+    FCodePage = 0;
+    if (!LoadHunspellLibrary(FLibPath)) {
+      Fail(QStringLiteral("Cannot load library: ") + FLibPath);
+      return;
+    }
+  }
+  if (FLang.isEmpty()) {
+    Fail({});
+    return;
+  }
+  FStatus = stLoaded;
+  const QString dic = ActualDicFileName();
+  const QString aff = ActualAffFileName();
+  for (const QString& file : {dic, aff}) {
+    if (!QFileInfo(file).isFile()) {
+      Fail(QStringLiteral("File does not exist: ") + file);
+      return;
+    }
+  }
+
+  const auto& lib = HunspellEntryPoints();
+  FSpell = lib.hunspell_initialize ? lib.hunspell_initialize(platform::ToSystemCodePage(aff).constData(),
+                                                             platform::ToSystemCodePage(dic).constData())
+                                   : nullptr;
+  if (!FSpell) {
+    Fail(QStringLiteral("Cannot Initialize libhunspell.dll"));
+    return;
+  }
+
+  const char* encoding = lib.hunspell_get_dic_encoding ? lib.hunspell_get_dic_encoding(FSpell) : nullptr;
+  FEncoding = QByteArray(encoding ? encoding : "");
+  if (const std::uint32_t cp = CodePageOfEncoding(FEncoding)) FCodePage = cp;
+  FIconvName = EncodingOfCodePage(FCodePage);
+  FUtf8 = IsUtf8Name(FIconvName);
+}
+
+bool THunSpell::EnsureOpen() {
+  if (!FSpell) InternalLoad();
+  return FSpell != nullptr;
+}
+
+bool THunSpell::Load() { return EnsureOpen(); }
+
+void THunSpell::Unload(bool aUnloadDLL) {
+  if (FSpell) {
+    CloseDictionary();
+    FStatus = stLoaded;
+  }
+  if (aUnloadDLL) {
+    FreeHunspellLibrary();
+    FStatus = stUnloaded;
+  }
+}
+
+void THunSpell::SetLibPath(const QString& aValue) {
+  if (aValue == FLibPath) return;
+  FLibPath = aValue;
+  Unload(true);
+}
+
+void THunSpell::SetDictPath(const QString& aValue) {
+  if (aValue == FDictPath) return;
+  FDictPath = aValue;
+  Unload(false);
+}
+
+void THunSpell::SetLang(const QString& aValue) {
+  if (aValue == FLang) return;
+  FLang = aValue;
+  Unload(false);
+}
+
+QByteArray THunSpell::FromUtf16(QStringView aText) const {
+  if (FUtf8) return aText.toUtf8();
+  return platform::ToCodePage(aText, FIconvName);
+}
+
+QString THunSpell::ToUtf16(QByteArrayView aBytes) const {
+  if (FUtf8) return QString::fromUtf8(aBytes);
+  return platform::FromCodePage(aBytes, FIconvName);
+}
+
+bool THunSpell::Spell(const QByteArray& aEncoded) {
+  const auto spell = HunspellEntryPoints().hunspell_spell;
+  // The library reads up to the first NUL: a word holding one would be judged by its head only.
+  if (aEncoded.contains('\0')) return false;
+  return spell && spell(FSpell, aEncoded.constData()) != 0;
+}
+
+int THunSpell::Suggest(const QByteArray& aEncoded, TStringArray& aSuggestions) {
+  const auto& lib = HunspellEntryPoints();
+  if (!lib.hunspell_suggest) return 0;
+  char** list = nullptr;
+  const int count = lib.hunspell_suggest(FSpell, &list, aEncoded.constData());
+  // The list goes back to the library on every path, also when a conversion throws.
+  struct TFreeList {
+    const hunspelllib::TEntryPoints& lib;
+    hunspelllib::Hunhandle* handle;
+    char*** list;
+    int count;
+    ~TFreeList() {
+      if (*list && lib.hunspell_suggest_free) lib.hunspell_suggest_free(handle, list, count);
+    }
+  } freeList{lib, FSpell, &list, count};
+  if (list)
+    for (int i = 0; i < count; ++i)
+      if (list[i]) aSuggestions.append(ToUtf16(QByteArrayView(list[i])));
+  return static_cast<int>(aSuggestions.size());
+}
+
+bool THunSpell::CheckAnsi(QByteArrayView aWord) {
+  if (!EnsureOpen()) return false;
+  return Spell(FromUtf16(platform::FromSystemCodePage(aWord)));
+}
+
+bool THunSpell::CheckUtf8(QByteArrayView aWord) {
+  if (!EnsureOpen()) return false;
+  return Spell(FromUtf16(QString::fromUtf8(aWord)));
+}
+
+bool THunSpell::Check(QStringView aWord) {
+  QString word = aWord.toString();
+  word.replace(QChar(0x2019), QLatin1Char('\''));
+  return CheckUtf8(word.toUtf8());
+}
+
+int THunSpell::GetSuggestionsAnsi(QByteArrayView aWord, TStringArray& aSuggestions) {
+  aSuggestions.clear();
+  if (!EnsureOpen()) return 0;
+  return Suggest(FromUtf16(platform::FromSystemCodePage(aWord)), aSuggestions);
+}
+
+int THunSpell::GetSuggestionsUtf8(QByteArrayView aWord, TStringArray& aSuggestions) {
+  aSuggestions.clear();
+  if (!EnsureOpen()) return 0;
+  return Suggest(FromUtf16(QString::fromUtf8(aWord)), aSuggestions);
+}
+
+int THunSpell::GetSuggestions(QStringView aWord, TStringArray& aSuggestions) {
+  return GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
+}

@@ -1,0 +1,102 @@
+#include "lang/UHunSpellLib.h"
+
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <dlfcn.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TLibraryState {
+  void* handle = nullptr;
+  bool loaded = false;
+  std::uint64_t generation = 0;
+  hunspelllib::TEntryPoints entries;
+  std::vector<std::pair<const void*, std::function<void()>>> watchers;
+
+  void Free() {
+    if (!handle) return;
+    // The watchers close their dictionaries while the library's code is still there.
+    const auto watching = watchers;
+    for (const auto& w : watching) w.second();
+    entries = {};
+    loaded = false;
+    dlclose(handle);
+    handle = nullptr;
+  }
+};
+
+// Never destroyed, so that adapters that outlive the static objects can still unwatch it.
+TLibraryState& State() {
+  static TLibraryState* state = new TLibraryState;
+  return *state;
+}
+
+// The plug-in may be unloaded while the library is open: free it with the plug-in.
+struct TFreeAtUnload {
+  ~TFreeAtUnload() { State().Free(); }
+} freeAtUnload;
+
+template <typename T>
+bool Bind(void* aHandle, const char* aName, T& aEntry) {
+  aEntry = reinterpret_cast<T>(dlsym(aHandle, aName));
+  return aEntry != nullptr;
+}
+
+bool BindAll(void* aHandle, hunspelllib::TEntryPoints& e) {
+  return Bind(aHandle, "Hunspell_create", e.hunspell_initialize) &&
+         Bind(aHandle, "Hunspell_destroy", e.hunspell_uninitialize) &&
+         Bind(aHandle, "Hunspell_spell", e.hunspell_spell) &&
+         Bind(aHandle, "Hunspell_suggest", e.hunspell_suggest) &&
+         Bind(aHandle, "Hunspell_free_list", e.hunspell_suggest_free) &&
+         Bind(aHandle, "Hunspell_get_dic_encoding", e.hunspell_get_dic_encoding) &&
+         Bind(aHandle, "Hunspell_add", e.hunspell_add);
+}
+
+}  // namespace
+
+bool LoadHunspellLibrary(const QString& aLibPath) {
+  TLibraryState& s = State();
+  if (s.loaded) return true;
+
+  const QByteArray file = aLibPath.isEmpty() ? QByteArray(kHunspellLibraryName) : QFile::encodeName(aLibPath);
+  void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"),
+                          QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : ""),
+                          platform::MessageKind::Error);
+    return false;
+  }
+  hunspelllib::TEntryPoints entries;
+  if (!BindAll(handle, entries)) {
+    // Not a Hunspell library: do not keep it open (a later attempt opens it anew).
+    dlclose(handle);
+    return false;
+  }
+  s.handle = handle;
+  s.entries = entries;
+  s.loaded = true;
+  ++s.generation;
+  return true;
+}
+
+void FreeHunspellLibrary() { State().Free(); }
+
+void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree) {
+  UnwatchHunspellLibrary(aOwner);
+  State().watchers.emplace_back(aOwner, std::move(aBeforeFree));
+}
+
+void UnwatchHunspellLibrary(const void* aOwner) {
+  auto& w = State().watchers;
+  std::erase_if(w, [aOwner](const auto& entry) { return entry.first == aOwner; });
+}
+
+bool HunspellLibraryLoaded() { return State().loaded; }
+
+const hunspelllib::TEntryPoints& HunspellEntryPoints() { return State().entries; }
+
+std::uint64_t HunspellLibraryGeneration() { return State().generation; }

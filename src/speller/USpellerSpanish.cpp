@@ -1,0 +1,249 @@
+// The speller check of one segment pair.
+#include "speller/USpellerSpanish.h"
+
+#include "lang/UHunSpell.h"
+#include "lang/USegment.h"
+#include "platform/Platform.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// How many distinct looked-up texts the speller remembers (a few megabytes at most). A long run
+// over many distinct words starts afresh when the memo is full.
+constexpr qsizetype kMaxKnownEntries = 128 * 1024;
+// Longer texts are not remembered: no dictionary word is that long, and the memo stays small.
+constexpr qsizetype kMaxKnownLength = 100;
+
+bool IsBlank(QChar c) { return c.unicode() < 33; }
+
+bool IsLetter(QChar c) {
+  switch (c.category()) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLetterOrDigit(QChar c) { return IsLetter(c) || c.category() == QChar::Number_DecimalDigit; }
+
+QStringView TrimTrailingBlanks(QStringView s) {
+  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
+  return s;
+}
+
+QStringView TrimLeadingBlanks(QStringView s) {
+  while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
+  return s;
+}
+
+// Words and symbols standing together without white space form a run ("e-mail", "km/u").
+bool InRun(const TVtLWord& aWord) { return aWord.FClass == wcWord || aWord.FClass == wcSymbol; }
+
+// The whole words of a source text, for the options that accept a word found in the source. A
+// word made only of letters stands whole in the source exactly where a maximal run of letters
+// equals it, so its first such run answers FindWholeWord at once; the index is built on the first
+// question, so that many words asked about a long source cost one pass over it.
+class TSourceWords {
+public:
+  explicit TSourceWords(QStringView aSource) : FSource(aSource) {}
+
+  bool Find(QStringView aWord, int& aPos) {
+    if (aWord.isEmpty() || !std::all_of(aWord.begin(), aWord.end(), IsLetter)) return FindWholeWord(aWord, FSource, aPos);
+    if (!FBuilt) Build();
+    const auto it = FFirst.constFind(aWord.toString());
+    aPos = it == FFirst.constEnd() ? 0 : it.value();
+    return aPos != 0;
+  }
+
+private:
+  void Build() {
+    FBuilt = true;
+    const qsizetype n = FSource.size();
+    for (qsizetype i = 0; i < n;) {
+      if (!IsLetter(FSource[i])) {
+        ++i;
+        continue;
+      }
+      qsizetype end = i + 1;
+      while (end < n && IsLetter(FSource[end])) ++end;
+      FFirst.insert(FSource.sliced(i, end - i).toString(), static_cast<int>(i + 1));  // keeps the first
+      i = end;
+    }
+  }
+
+  QStringView FSource;
+  bool FBuilt = false;
+  QHash<QString, int> FFirst;  // 1-based position of the first run of each text
+};
+
+// The special words may live in a file that exists but cannot be read: it then counts as missing,
+// like a file that is not there, rather than stopping the whole check.
+void LoadInto(TVtLSpecialWordList& aList, const QString& aFileName, bool aIsAddendum) {
+  try {
+    aList.LoadFromFile(aFileName, aIsAddendum);
+  } catch (const EVtLFileError&) {
+  }
+}
+
+}  // namespace
+
+bool IsSimilarSegment(QStringView aSource, QStringView aTarget) {
+  QStringView source = TrimTrailingBlanks(aSource);
+  QStringView target = TrimTrailingBlanks(aTarget);
+  if (source == target) return true;
+  source = TrimLeadingBlanks(source);
+  target = TrimLeadingBlanks(target);
+  if (source.size() != target.size()) return false;
+  for (qsizetype i = 0; i < source.size(); ++i)
+    if (source[i] != target[i] && (IsLetterOrDigit(source[i]) || IsLetterOrDigit(target[i]))) return false;
+  return true;
+}
+
+bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos) {
+  aPos = 0;
+  if (aWord.isEmpty()) return false;
+  for (qsizetype at = aText.indexOf(aWord); at >= 0; at = aText.indexOf(aWord, at + 1)) {
+    const qsizetype end = at + aWord.size();
+    const bool startsWhole = at == 0 || !IsLetter(aText[at - 1]);
+    const bool endsWhole = end == aText.size() || !IsLetter(aText[end]);
+    if (startsWhole && endsWhole) {
+      aPos = static_cast<int>(at + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- TSpellerSpanish ------------------------------------------------------------------------------------
+
+TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
+
+TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
+    : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
+      FAddendumFiles(aAddendumFilesList) {
+  FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
+}
+
+TSpellerSpanish::~TSpellerSpanish() = default;
+
+bool TSpellerSpanish::Enabled() { return !NoDictionary(); }
+
+void TSpellerSpanish::ReloadSpecialWords() {
+  FSpecialWords.reset();
+  auto list = std::make_unique<TVtLSpecialWordList>();
+  LoadInto(*list, FSpecialWordsFile, false);
+  // The addenda are read from their files, not from the lines in memory. Without a folder there
+  // are no addendum files.
+  if (FAddendumFiles && !FAddendumFiles->BaseDir().isEmpty()) {
+    for (int i = 0; i < FAddendumFiles->AddendumCount(); ++i) {
+      const TVtAddendumFile* addendum = FAddendumFiles->GetAddendum(i);
+      if (!addendum->IsActive()) continue;
+      const QString fileName = addendum->FileName();
+      if (QFileInfo(fileName).isFile()) LoadInto(*list, fileName, true);
+    }
+  }
+  FSpecialWords = std::move(list);
+}
+
+bool TSpellerSpanish::IsKnown(QStringView aText) {
+  QString text = aText.toString();
+  text.replace(QChar(0x2019), QLatin1Char('\''));
+  if (const auto it = FKnown.constFind(text); it != FKnown.constEnd()) return it.value();
+  const bool known = FDict->CheckUtf8(text.toUtf8());
+  // Only the answers of an open dictionary are final.
+  if (FDict->Status() == THunSpell::stLoaded && text.size() <= kMaxKnownLength) {
+    if (FKnown.size() >= kMaxKnownEntries) FKnown.clear();
+    FKnown.insert(text, known);
+  }
+  return known;
+}
+
+int TSpellerSpanish::Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,
+                           const TProc& aProc) {
+  return Check(aSegment.Source(), aSegment.Target(), aOptions, aTotalWords, aProc);
+}
+
+int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions,
+                           int& aTotalWords, const TProc& aProc) {
+  int result = 0;
+  aTotalWords = 0;
+  if (aOptions.Contains(CZvsoExcludeSegmentsWithSimilarSource) && IsSimilarSegment(aSource, aTarget)) return 0;
+
+  const TVtLWordList list(aTarget, {opCleanAllRTFEscapedChars}, FSpecialWords.get());
+  const TVtLWordArray& words = list.Words();
+  const bool withoutNumbers = aOptions.Contains(CZvsoExcludeWordsWithNumbers);
+  constexpr size_t kNoRun = static_cast<size_t>(-1);
+  size_t runLast = kNoRun;  // the last token of the run looked up last
+  TSourceWords source(aSource);
+
+  for (size_t i = 0; i < words.size(); ++i) {
+    const TVtLWord& w = words[i];
+    const bool abbreviation = w.IsAbbreviation();
+    if (!abbreviation && !(withoutNumbers ? w.IsNormal() : w.IsNormalWithNumbers())) continue;
+    ++aTotalWords;
+
+    QString s = w.GetText(aTarget);
+    QString low = s.toLower();
+    bool known = s != low && IsKnown(s);
+    if (!known) known = IsKnown(low);
+
+    if (!known && abbreviation) {
+      s.chop(1);
+      low.chop(1);
+      known = aOptions.Contains(CZvsoExcludeAbbreviations) || IsKnown(low);
+    }
+
+    if (!known && w.IsMixedCase() && aOptions.Contains(CZvsoExcludeMixedCase)) {
+      int pos = 0;
+      // A word that is only capitalised, first in the target, and first in the source too, is
+      // most likely a sentence start in both texts: that proves nothing.
+      if (source.Find(s, pos)) known = (w.FFlags & wfUpper) || w.FPos != 0 || pos != 1;
+    }
+
+    if (!known && (w.IsUpperCase() || w.IsAposUpperCase())) {
+      if (aOptions.Contains(CZvsoExcludeUppercaseWords)) {
+        known = true;
+      } else if (aOptions.Contains(CZvsoExcludeUppercaseWordsInSource)) {
+        int pos = 0;
+        known = source.Find(s, pos);
+      }
+    }
+
+    if (!known && i != runLast) {
+      // A part of a run may be unknown while the whole run is a word ("e-mail"). A run is found
+      // and looked up once: when a later part of it comes here, the run was not a word.
+      if (runLast == kNoRun || i > runLast) {
+        size_t first = i;
+        while (first > 0 && InRun(words[first - 1])) --first;
+        runLast = first;
+        while (runLast + 1 < words.size() && InRun(words[runLast + 1])) ++runLast;
+        if (runLast != i) {
+          const qsizetype from = words[first].FPos;
+          const qsizetype to = words[runLast].FPos + words[runLast].FLen;
+          if (IsKnown(QStringView(aTarget).sliced(from, to - from))) {
+            i = runLast;  // the rest of the run is neither counted nor checked
+            continue;
+          }
+        }
+      }
+    }
+
+    if (!known) {
+      if (abbreviation && !s.endsWith(u'.')) s += u'.';
+      if (aProc) aProc(s);
+      ++result;
+    }
+  }
+  return result;
+}
+
+int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggestions) {
+  return FDict->GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
+}

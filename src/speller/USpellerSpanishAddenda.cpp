@@ -1,0 +1,317 @@
+// The addendum files and their list file.
+#include "speller/USpellerSpanish.h"
+
+#include "platform/CodePage.h"
+#include "platform/FileTimes.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString& SettingKey() {
+  static const QString key = QStringLiteral("AddendumsDir");
+  return key;
+}
+
+// Nothing a user keeps in a word list comes near these sizes; a larger file is read only up to
+// here, so that a stray huge file cannot exhaust memory.
+constexpr qint64 kMaxListFileBytes = 1024 * 1024;
+constexpr qint64 kMaxAddendumFileBytes = 64 * 1024 * 1024;
+
+qint64& WriteLimit() {
+  static qint64 limit = -1;
+  return limit;
+}
+
+// Reads up to aMax bytes; aTruncated tells whether the file held more. An unreadable file reads
+// as empty.
+QByteArray ReadAtMost(const QString& aFileName, qint64 aMax, bool& aTruncated) {
+  aTruncated = false;
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.read(aMax);
+  aTruncated = !file.atEnd() && file.size() > aMax;
+  return bytes;
+}
+
+// Writes the bytes so that the old file stays whole until the new one is complete: a temporary
+// file in the same folder is renamed over it.
+bool WriteWhole(const QString& aFileName, const QByteArray& aBytes) {
+  QSaveFile file(aFileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const qint64 limit = WriteLimit();
+  if (limit >= 0 && aBytes.size() > limit) {
+    file.write(aBytes.constData(), limit);
+    file.cancelWriting();  // as when the disk is full or the process dies mid-write
+    return false;
+  }
+  if (file.write(aBytes) != aBytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+QString FromUtf16(QByteArrayView aBytes, bool aBigEndian) {
+  QString text(aBytes.size() / 2, Qt::Uninitialized);  // an odd last byte is ignored
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(aBytes.data());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const unsigned lo = in[2 * i + (aBigEndian ? 1 : 0)];
+    const unsigned hi = in[2 * i + (aBigEndian ? 0 : 1)];
+    out[i] = static_cast<char16_t>(lo | (hi << 8));
+  }
+  return text;
+}
+
+QByteArray ToUtf16le(QStringView aText) {
+  QByteArray bytes(aText.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < aText.size(); ++i) {
+    const char16_t c = aText[i].unicode();
+    bytes[2 * i] = static_cast<char>(c & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// An addendum file's text: a byte-order mark selects UTF-8 or UTF-16; without one the system
+// code page is meant.
+QString DecodeAddendum(const QByteArray& aBytes) {
+  if (aBytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(aBytes).sliced(3));
+  if (aBytes.startsWith("\xFF\xFE")) return FromUtf16(QByteArrayView(aBytes).sliced(2), false);
+  if (aBytes.startsWith("\xFE\xFF")) return FromUtf16(QByteArrayView(aBytes).sliced(2), true);
+  return platform::FromSystemCodePage(aBytes);
+}
+
+// Lines end with CR LF, LF or CR; a final line end opens no further line.
+QStringList SplitLines(QStringView aText) {
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = aText.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = aText[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.append(aText.sliced(start, i - start).toString());
+    if (c == u'\r' && i + 1 < n && aText[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.append(aText.sliced(start).toString());
+  return lines;
+}
+
+// The characters that no file name may hold; a NUL would cut the name short.
+QString SafeFileName(QString aName) {
+  for (QChar& c : aName) {
+    switch (c.unicode()) {
+      case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
+      case u'\0':
+        c = u'_';
+        break;
+      default:
+        break;
+    }
+  }
+  return aName;
+}
+
+}  // namespace
+
+void SetAddendumWriteLimitForTesting(qint64 aBytes) { WriteLimit() = aBytes; }
+
+// ---- TVtAddendumFile ------------------------------------------------------------------------------------
+
+TVtAddendumFile::TVtAddendumFile(TVtAddendumFilesList* aParent, const QString& aName)
+    : FName(SafeFileName(aName)), FParent(aParent) {
+  Refresh();
+}
+
+TVtAddendumFile::~TVtAddendumFile() = default;
+
+QStringList TVtAddendumFile::HeaderLines() {
+  return {QStringLiteral("# Addendum file for Velto Zorvik Spell Checker"), QStringLiteral("#")};
+}
+
+QString TVtAddendumFile::GetFileName() const {
+  const QString dir = FParent ? FParent->DirWithSeparator() : QStringLiteral("/");
+  const QString base = FParent ? FParent->BaseName() : QString();
+  return dir + base + FName + QLatin1String(".txt");
+}
+
+void TVtAddendumFile::Refresh() {
+  // Without a folder there is no file of ours anywhere.
+  const bool hasFolder = FParent && !FParent->BaseDir().isEmpty();
+  const QString fileName = GetFileName();
+  const std::int32_t time = hasFolder ? platform::FileAgeDos(fileName) : -1;
+  if (FTimeStamp != -1 && FTimeStamp == time) return;
+
+  if (time != -1) {
+    FEntries = SplitLines(DecodeAddendum(ReadAtMost(fileName, kMaxAddendumFileBytes, FTruncated)));
+    // The part after the last line end of a truncated read is a broken line.
+    if (FTruncated && !FEntries.isEmpty()) FEntries.removeLast();
+  } else if (!FIsDirty) {
+    // No file: a fresh addendum. Lines added but not saved yet are kept.
+    FEntries.clear();
+    FTruncated = false;
+  }
+  if (FEntries.isEmpty()) FEntries = HeaderLines();
+  FTimeStamp = time;
+}
+
+void TVtAddendumFile::Add(const QString& aWord) {
+  if (FEntries.contains(aWord, Qt::CaseSensitive)) return;
+  FEntries.append(aWord);
+  FIsDirty = true;
+}
+
+bool TVtAddendumFile::SaveToDisk() {
+  if (!FIsDirty) return true;
+  // A file at the root of the file system is never what the user meant.
+  if (!FParent || FParent->BaseDir().isEmpty()) return false;
+  // Writing back a file read only in part would destroy the rest of it.
+  if (FTruncated) return false;
+  QByteArray bytes("\xEF\xBB\xBF");
+  for (const QString& line : FEntries) {
+    bytes += line.toUtf8();
+    bytes += "\r\n";
+  }
+  if (!WriteWhole(GetFileName(), bytes)) return false;
+  FIsDirty = false;
+  return true;
+}
+
+// ---- TVtAddendumFilesList -------------------------------------------------------------------------------
+
+TVtAddendumFilesList::TVtAddendumFilesList(const QString& aBaseName) : FBaseName(aBaseName) {
+  const QVariant value = platform::ReadSetting(SettingKey());
+  // A value of another type than text counts as no folder.
+  QString dir = value.typeId() == QMetaType::QString ? value.toString() : QString();
+  if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
+    if (!dir.endsWith(u'/')) dir += u'/';
+  } else {
+    dir.clear();
+  }
+  FBaseDir = dir;
+}
+
+TVtAddendumFilesList::~TVtAddendumFilesList() = default;
+
+namespace {
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+// Names that SameName finds equal have equal keys.
+QString NameKey(QStringView aName) {
+  QString key = aName.toString();
+  for (QChar& c : key) c = QChar(AsciiUpper(c.unicode()));
+  return key;
+}
+
+}  // namespace
+
+bool TVtAddendumFilesList::SameName(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode())) return false;
+  return true;
+}
+
+TVtAddendumFile* TVtAddendumFilesList::FindAddendum(const QString& aName) const {
+  for (const auto& file : FList)
+    if (SameName(file->Name(), aName)) return file.get();
+  return nullptr;
+}
+
+TVtAddendumFile* TVtAddendumFilesList::GetAddendum(int aIndex) const {
+  if (aIndex < 0 || aIndex >= AddendumCount()) return nullptr;
+  return FList[static_cast<size_t>(aIndex)].get();
+}
+
+TVtAddendumFile* TVtAddendumFilesList::AddAddendum(const QString& aName) {
+  // Looked up by the name it would be stored under, so that two addenda never share one file.
+  if (TVtAddendumFile* found = FindAddendum(SafeFileName(aName))) return found;
+  FList.push_back(std::make_unique<TVtAddendumFile>(this, aName));
+  return FList.back().get();
+}
+
+void TVtAddendumFilesList::DeleteAddendum(const QString& aName) {
+  for (auto it = FList.begin(); it != FList.end(); ++it) {
+    if (!SameName((*it)->Name(), aName)) continue;
+    if (!FBaseDir.isEmpty()) QFile::remove((*it)->GetFileName());  // a failure is ignored
+    FList.erase(it);
+    return;
+  }
+}
+
+void TVtAddendumFilesList::Clear() { FList.clear(); }
+
+void TVtAddendumFilesList::Refresh() {
+  for (const auto& file : FList) file->Refresh();
+}
+
+QString TVtAddendumFilesList::DirWithSeparator() const {
+  return FBaseDir.endsWith(u'/') ? FBaseDir : FBaseDir + u'/';
+}
+
+QString TVtAddendumFilesList::ListFileName() const {
+  return DirWithSeparator() + FBaseName + QLatin1String("addendums.cfg");
+}
+
+void TVtAddendumFilesList::SetBaseDir(const QString& aValue) {
+  if (aValue == FBaseDir) return;
+  FBaseDir = aValue;
+  platform::WriteSetting(SettingKey(), aValue);
+  Clear();
+  LoadFromDisk();
+}
+
+QString TVtAddendumFilesList::AsBuffer() const {
+  QString buffer;
+  for (const auto& file : FList) {
+    buffer += file->IsActive() ? u'1' : u'0';
+    buffer += file->Name();
+    buffer += QLatin1String("\r\n");
+  }
+  return buffer;
+}
+
+void TVtAddendumFilesList::SetAsBuffer(const QString& aValue) {
+  Clear();
+  // As AddAddendum for each line, with the names found by key so that a long list stays linear.
+  QHash<QString, TVtAddendumFile*> byKey;
+  const QStringView rest(aValue);
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype end = rest.indexOf(QLatin1String("\r\n"), start);
+    if (end < 0) break;  // text after the last line end is ignored
+    const QStringView line = rest.sliced(start, end - start);
+    const bool active = !line.isEmpty() && line[0] == u'1';
+    const QStringView name = line.isEmpty() ? QStringView() : line.sliced(1);
+    start = end + 2;
+    TVtAddendumFile*& file = byKey[NameKey(SafeFileName(name.toString()))];
+    if (!file) {
+      FList.push_back(std::make_unique<TVtAddendumFile>(this, name.toString()));
+      file = FList.back().get();
+    }
+    file->SetIsActive(active);
+  }
+}
+
+void TVtAddendumFilesList::LoadFromDisk() {
+  QString buffer;
+  if (!FBaseDir.isEmpty()) {
+    bool truncated = false;
+    buffer = FromUtf16(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated), false);
+  }
+  SetAsBuffer(buffer);
+}
+
+void TVtAddendumFilesList::SaveToDisk() {
+  if (FBaseDir.isEmpty()) return;
+  WriteWhole(ListFileName(), ToUtf16le(AsBuffer()));  // an error leaves the old list file
+  for (const auto& file : FList)
+    if (file->IsDirty()) file->SaveToDisk();
+}

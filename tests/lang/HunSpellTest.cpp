@@ -1,0 +1,225 @@
+// The Hunspell adapter against the real Dutch dictionary and against tiny dictionaries of our own
+// whose content and encoding the tests control.
+#include "lang/UHunSpell.h"
+#include "lang/UHunSpellLib.h"
+#include "platform/Platform.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const QString kPluginDir = QStringLiteral(ZV_PLUGIN_DIR "/");
+const QString kPluginLib = kPluginDir + QStringLiteral("libhunspell.so");
+const QString kFixtures = QStringLiteral(ZV_TEST_DATA_DIR "/speller/");
+
+class HunSpellTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::SetMessageHandler([this](const QString& caption, const QString& text, platform::MessageKind kind) {
+      EXPECT_EQ(caption, QStringLiteral("Velto Zorvik SpellChecker"));
+      EXPECT_EQ(kind, platform::MessageKind::Error);
+      messages.push_back(text);
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageHandler({});
+    platform::SetModuleFileNameForTesting({});
+  }
+  std::vector<QString> messages;
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST_F(HunSpellTest, PathsComeFromThePluginFolder) {
+  const QString folder = testenv::FreshDir(QStringLiteral("plugin"));
+  platform::SetModuleFileNameForTesting(folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+
+  THunSpell own(QStringLiteral("nl_NL"), QString(), QStringLiteral("."));
+  EXPECT_EQ(own.LibPath(), folder + QStringLiteral("/libhunspell.so"));
+  EXPECT_EQ(own.ActualDicFileName(), folder + QStringLiteral("/nl_NL.dic"));
+  EXPECT_EQ(own.ActualAffFileName(), folder + QStringLiteral("/nl_NL.aff"));
+  EXPECT_EQ(own.Status(), THunSpell::stUnloaded);
+
+  // "." is resolved from the plug-in folder even when a dictionary folder is given.
+  THunSpell elsewhere(QStringLiteral("nl_NL"), QStringLiteral("/opt/dict"), QStringLiteral("."));
+  EXPECT_EQ(elsewhere.LibPath(), folder + QStringLiteral("/libhunspell.so"));
+  EXPECT_EQ(elsewhere.ActualDictPath(), QStringLiteral("/opt/dict/"));
+
+  THunSpell bare{QString(), QString(), QString()};
+  EXPECT_EQ(bare.LibPath(), QString());
+  EXPECT_EQ(bare.ActualDicFileName(), QString());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(HunSpellTest, ChecksAndSuggestsWithTheDutchDictionary) {
+  THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, kPluginLib);
+  EXPECT_TRUE(dict.Check(u"huis"));
+  EXPECT_TRUE(dict.Check(U("één")));
+  EXPECT_FALSE(dict.Check(u"huiss"));
+  EXPECT_TRUE(dict.CheckUtf8("fiets"));
+  EXPECT_TRUE(dict.CheckAnsi(QString(U("café")).toLocal8Bit()));  // the test locale is UTF-8
+  EXPECT_EQ(dict.Status(), THunSpell::stLoaded);
+  EXPECT_EQ(dict.Encoding(), QByteArray("UTF-8"));
+  EXPECT_EQ(dict.CodePage(), 65001u);
+
+  THunSpell::TStringArray suggestions{QStringLiteral("stale")};
+  const int n = dict.GetSuggestions(u"huiss", suggestions);
+  EXPECT_EQ(n, suggestions.size());
+  EXPECT_TRUE(suggestions.contains(QStringLiteral("huis"))) << suggestions.join(u',').toStdString();
+  EXPECT_FALSE(suggestions.contains(QStringLiteral("stale")));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(HunSpellTest, AWordWithAnEmbeddedNulIsNotJudgedByItsHead) {
+  THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, kPluginLib);
+  EXPECT_TRUE(dict.Check(u"huis"));
+  EXPECT_FALSE(dict.Check(QStringView(u"huis\0xyz", 8)));
+}
+
+struct EncodingCase {
+  const char* folder;
+  QByteArray encoding;
+  std::uint32_t codePage;
+};
+
+TEST_F(HunSpellTest, DeclaredEncodingsMapToCodePages) {
+  for (const EncodingCase& c : {EncodingCase{"latin9", "ISO8859-15", 28605}, EncodingCase{"utf8", "utf-8", 65001},
+                                EncodingCase{"tis620", "TIS-620", 0}}) {
+    SCOPED_TRACE(c.folder);
+    THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QLatin1String(c.folder), kPluginLib);
+    ASSERT_TRUE(dict.Load());
+    EXPECT_EQ(dict.Encoding(), c.encoding);
+    EXPECT_EQ(dict.CodePage(), c.codePage);
+    EXPECT_TRUE(dict.Check(u"huis"));
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(HunSpellTest, WordsAreConvertedToAnIso885915Dictionary) {
+  THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("latin9"), kPluginLib);
+  // œ exists in ISO 8859-15 only (0xBD), é in both.
+  EXPECT_TRUE(dict.Check(U("œuvre")));
+  EXPECT_TRUE(dict.CheckUtf8("caf\xc3\xa9"));
+  EXPECT_FALSE(dict.Check(u"cafe"));
+
+  THunSpell::TStringArray suggestions;
+  dict.GetSuggestions(u"cafe", suggestions);
+  EXPECT_TRUE(suggestions.contains(U("café"))) << suggestions.join(u',').toStdString();
+
+  // U+2019 is looked up as an apostrophe by the UTF-16 check only; an 8-bit word keeps it,
+  // and the Latin-9 dictionary cannot hold it.
+  EXPECT_TRUE(dict.Check(U("zo’n")));
+  EXPECT_TRUE(dict.Check(u"zo'n"));
+  EXPECT_FALSE(dict.CheckUtf8(U("zo’n").toUtf8()));
+}
+
+TEST_F(HunSpellTest, AMissingFileIsReportedOnceUntilTheLibraryIsUnloaded) {
+  const QString folder = testenv::FreshDir(QStringLiteral("nodic"));
+  THunSpell dict(QStringLiteral("nl_NL"), folder, kPluginLib);
+  EXPECT_FALSE(dict.Check(u"huis"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], QStringLiteral("File does not exist: ") + folder + QStringLiteral("/nl_NL.dic"));
+  EXPECT_EQ(dict.Status(), THunSpell::stError);
+
+  THunSpell::TStringArray suggestions{QStringLiteral("stale")};
+  EXPECT_FALSE(dict.Check(u"huis"));
+  EXPECT_EQ(dict.GetSuggestions(u"huis", suggestions), 0);
+  EXPECT_TRUE(suggestions.isEmpty());
+  EXPECT_FALSE(dict.Load());
+  EXPECT_EQ(messages.size(), 1u);
+
+  // Unloading the library ends the error: the next use tries again, and now finds the files.
+  dict.Unload(true);
+  EXPECT_EQ(dict.Status(), THunSpell::stUnloaded);
+  dict.SetDictPath(kPluginDir);
+  EXPECT_TRUE(dict.Check(u"huis"));
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(HunSpellTest, AMissingAffixFileIsNamed) {
+  THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("noaff"), kPluginLib);
+  EXPECT_FALSE(dict.Check(u"huis"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], QStringLiteral("File does not exist: ") + kFixtures + QStringLiteral("noaff/xx_XX.aff"));
+}
+
+TEST_F(HunSpellTest, NoLanguageIsAnErrorWithoutMessage) {
+  THunSpell dict(QString(), kPluginDir, kPluginLib);
+  EXPECT_FALSE(dict.Check(u"huis"));
+  EXPECT_EQ(dict.Status(), THunSpell::stError);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(HunSpellTest, ALibraryThatCannotLoadOrBindIsReported) {
+  FreeHunspellLibrary();
+  {
+    THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, QStringLiteral("/nonexistent/libhunspell.so"));
+    EXPECT_FALSE(dict.Check(u"huis"));
+    EXPECT_EQ(dict.Status(), THunSpell::stError);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("/nonexistent/libhunspell.so")));
+    EXPECT_EQ(messages[1], QStringLiteral("Cannot load library: /nonexistent/libhunspell.so"));
+  }
+  messages.clear();
+  {
+    // A loadable library without the entry points.
+    const QString other = QStringLiteral("/lib/x86_64-linux-gnu/libm.so.6");
+    if (!QFile::exists(other)) GTEST_SKIP() << "no libm at the expected place";
+    THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, other);
+    EXPECT_FALSE(dict.Check(u"huis"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Cannot load library: ") + other);
+    EXPECT_FALSE(HunspellLibraryLoaded());
+  }
+}
+
+TEST_F(HunSpellTest, AnEmptyLibraryPathLoadsTheBareName) {
+  FreeHunspellLibrary();
+  THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, QString());
+  if (dict.Check(u"huis")) return;  // found through the system's search order
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: libhunspell.so"))) << messages[0].toStdString();
+  FreeHunspellLibrary();
+}
+
+TEST_F(HunSpellTest, UnloadAndReload) {
+  THunSpell first(QStringLiteral("nl_NL"), kPluginDir, kPluginLib);
+  THunSpell second(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("latin9"), kPluginLib);
+  ASSERT_TRUE(first.Check(u"huis"));
+  const auto generation = HunspellLibraryGeneration();
+  ASSERT_TRUE(second.Check(U("œuvre")));
+  EXPECT_EQ(HunspellLibraryGeneration(), generation) << "two adapters share one library load";
+
+  // Closing the dictionary keeps the library.
+  first.Unload(false);
+  EXPECT_EQ(first.Status(), THunSpell::stLoaded);
+  EXPECT_TRUE(first.Check(u"huis"));
+  EXPECT_EQ(HunspellLibraryGeneration(), generation);
+
+  // Freeing the library through one adapter: the other must not use its old dictionary, and
+  // opens a new one with the library loaded anew.
+  first.Unload(true);
+  EXPECT_EQ(first.Status(), THunSpell::stUnloaded);
+  EXPECT_FALSE(HunspellLibraryLoaded());
+  EXPECT_TRUE(second.Check(U("œuvre")));
+  EXPECT_GT(HunspellLibraryGeneration(), generation);
+  EXPECT_TRUE(first.Check(u"huis"));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(HunSpellTest, SettersReopenOnlyOnChange) {
+  THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("latin9"), kPluginLib);
+  ASSERT_TRUE(dict.Load());
+  dict.SetLang(QStringLiteral("xx_XX"));
+  dict.SetDictPath(kFixtures + QStringLiteral("latin9"));
+  EXPECT_EQ(dict.CodePage(), 28605u);
+  dict.SetDictPath(kFixtures + QStringLiteral("utf8"));
+  EXPECT_TRUE(dict.Check(U("œuvre")));
+  EXPECT_EQ(dict.CodePage(), 65001u);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The addendum files and their list file: formats, tolerance of damaged files, saving that never
+// destroys what the user had, and changes made on disk by other programs.
+#include "platform/FileTimes.h"
+#include "platform/Platform.h"
+#include "speller/USpellerSpanish.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBase = QStringLiteral("ZorvikQASpellerH_nl_NL.");
+
+QByteArray Utf16le(const QString& text) {
+  QByteArray bytes;
+  for (const QChar c : text) {
+    bytes += static_cast<char>(c.unicode() & 0xFF);
+    bytes += static_cast<char>(c.unicode() >> 8);
+  }
+  return bytes;
+}
+
+QByteArray Utf8File(const QStringList& lines) {
+  QByteArray bytes("\xEF\xBB\xBF");
+  for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+  return bytes;
+}
+
+class AddendaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = testenv::FreshDir(QStringLiteral("addenda"));
+    platform::WriteSetting(QStringLiteral("AddendumsDir"), dir);
+  }
+  void TearDown() override { SetAddendumWriteLimitForTesting(-1); }
+  QString ListFile() const { return dir + u'/' + kBase + QStringLiteral("addendums.cfg"); }
+  QString AddendumFile(const QString& name) const { return dir + u'/' + kBase + name + QStringLiteral(".txt"); }
+  QStringList FilesInDir() const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+  QString dir;
+};
+
+TEST_F(AddendaTest, TheFolderComesFromTheSettingsStore) {
+  TVtAddendumFilesList list(kBase);
+  EXPECT_EQ(list.BaseDir(), dir + u'/');
+  EXPECT_EQ(list.BaseName(), kBase);
+  EXPECT_EQ(list.ListFileName(), ListFile());
+
+  for (const QVariant& value : {QVariant(dir + QStringLiteral("/missing")), QVariant(QString()),
+                                QVariant(QStringList{dir, dir}), QVariant()}) {
+    platform::WriteSetting(QStringLiteral("AddendumsDir"), value);
+    EXPECT_EQ(TVtAddendumFilesList(kBase).BaseDir(), QString()) << value.toString().toStdString();
+  }
+}
+
+TEST_F(AddendaTest, ListFileReadsAndWritesTheSameBytes) {
+  const QByteArray bytes = Utf16le(QStringLiteral("1Medisch\r\n0Juridisch\r\n"));
+  testenv::WriteFile(ListFile(), bytes);
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  ASSERT_EQ(list.AddendumCount(), 2);
+  EXPECT_EQ(list.GetAddendum(0)->Name(), QStringLiteral("Medisch"));
+  EXPECT_TRUE(list.GetAddendum(0)->IsActive());
+  EXPECT_EQ(list.GetAddendum(1)->Name(), QStringLiteral("Juridisch"));
+  EXPECT_FALSE(list.GetAddendum(1)->IsActive());
+  EXPECT_EQ(list.GetAddendum(2), nullptr);
+  EXPECT_EQ(list.GetAddendum(-1), nullptr);
+  EXPECT_EQ(list.FindAddendum(QStringLiteral("JURIDISCH")), list.GetAddendum(1));
+
+  QFile::remove(ListFile());
+  list.SaveToDisk();
+  EXPECT_EQ(testenv::ReadFile(ListFile()), bytes);
+  EXPECT_FALSE(QFile::exists(AddendumFile(QStringLiteral("Medisch")))) << "clean addenda are not written";
+}
+
+struct BufferCase {
+  const char* name;
+  QString buffer;
+  QString expected;  // AsBuffer after loading
+};
+
+TEST_F(AddendaTest, ListTextIsParsedLineByLine) {
+  const std::vector<BufferCase> cases = {
+      {"same name in other case: one addendum, later flag", QStringLiteral("1Medisch\r\n0MEDISCH\r\n"),
+       QStringLiteral("0Medisch\r\n")},
+      {"last line without CR LF is ignored", QStringLiteral("1Medisch\r\n1Juridisch"), QStringLiteral("1Medisch\r\n")},
+      {"bare CR LF: inactive, empty name", QStringLiteral("\r\n"), QStringLiteral("0\r\n")},
+      {"any flag other than 1 is inactive", QStringLiteral("xMedisch\r\n"), QStringLiteral("0Medisch\r\n")},
+      {"only ASCII letters fold", QStringLiteral("1Één\r\n1één\r\n"), QStringLiteral("1Één\r\n1één\r\n")},
+      {"unsafe characters become _", QStringLiteral("1Med:isch\r\n1a/b\\c\r\n"), QStringLiteral("1Med_isch\r\n1a_b_c\r\n")},
+      {"empty", QString(), QString()},
+  };
+  TVtAddendumFilesList list(kBase);
+  for (const auto& c : cases) {
+    list.SetAsBuffer(c.buffer);
+    EXPECT_EQ(list.AsBuffer(), c.expected) << c.name;
+  }
+}
+
+TEST_F(AddendaTest, DamagedListFilesLoadWhatTheyCan) {
+  TVtAddendumFilesList list(kBase);
+  // An odd last byte is ignored.
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")) + "\x31");
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("1Medisch\r\n"));
+
+  // A lone surrogate and a NUL in a name: the names stay usable, the NUL cannot cut a file name.
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1a") + QChar(0xD800) + QStringLiteral("b\r\n1x") +
+                                         QChar(0) + QStringLiteral("y\r\n")));
+  list.LoadFromDisk();
+  ASSERT_EQ(list.AddendumCount(), 2);
+  EXPECT_EQ(list.GetAddendum(1)->Name(), QStringLiteral("x_y"));
+  list.GetAddendum(0)->Add(QStringLiteral("woord"));
+  list.GetAddendum(1)->Add(QStringLiteral("woord"));
+  list.SaveToDisk();
+  EXPECT_TRUE(QFile::exists(AddendumFile(QStringLiteral("x_y"))));
+
+  // A gigantic file (sparse, so it costs no disk): the head is read, the rest ignored.
+  {
+    QFile f(ListFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Utf16le(QStringLiteral("1Medisch\r\n")));
+    ASSERT_TRUE(f.resize(qint64(3) << 30));
+  }
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("1Medisch\r\n"));
+
+  // Unreadable: a folder in its place.
+  QFile::remove(ListFile());
+  QDir().mkdir(ListFile());
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0);
+  list.SaveToDisk();  // cannot replace a folder: silently skipped
+  EXPECT_TRUE(QFileInfo(ListFile()).isDir());
+}
+
+TEST_F(AddendaTest, ANewAddendumHasTheHeaderAndIsWrittenOnceAWordIsAdded) {
+  TVtAddendumFilesList list(kBase);
+  TVtAddendumFile* a = list.AddAddendum(QStringLiteral("Med:isch"));
+  EXPECT_EQ(a->Name(), QStringLiteral("Med_isch"));
+  EXPECT_EQ(a->FileName(), AddendumFile(QStringLiteral("Med_isch")));
+  EXPECT_EQ(a->Entries(), TVtAddendumFile::HeaderLines());
+  EXPECT_TRUE(a->IsActive());
+  EXPECT_FALSE(a->IsDirty());
+  EXPECT_EQ(a->TimeStamp(), -1);
+  EXPECT_EQ(list.AddAddendum(QStringLiteral("med:ISCH")), a) << "the stored name is found again";
+
+  a->Add(QStringLiteral("Brelox"));
+  a->Add(QStringLiteral("Brelox"));
+  EXPECT_TRUE(a->IsDirty());
+  EXPECT_EQ(a->Entries().size(), 3);
+  a->Add(QStringLiteral("brelox"));
+  EXPECT_EQ(a->Entries().size(), 4);
+
+  a->Refresh();  // no file yet: the unsaved words are kept
+  EXPECT_EQ(a->Entries().size(), 4);
+
+  EXPECT_TRUE(a->SaveToDisk());
+  EXPECT_FALSE(a->IsDirty());
+  EXPECT_EQ(testenv::ReadFile(a->FileName()),
+            Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("Brelox"), QStringLiteral("brelox")}));
+}
+
+struct ReadCase {
+  const char* name;
+  QByteArray bytes;
+  QStringList lines;
+};
+
+TEST_F(AddendaTest, AddendumFilesAreReadInTheirEncoding) {
+  const QString e = QString::fromUtf8("één");
+  const std::vector<ReadCase> cases = {
+      {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF" + e.toUtf8() + "\r\nb\r\n", {e, QStringLiteral("b")}},
+      {"UTF-16 LE, LF, odd length", "\xFF\xFE" + Utf16le(e + QStringLiteral("\nb")) + "x", {e, QStringLiteral("b")}},
+      {"UTF-16 BE, CR", QByteArray("\xFE\xFF\x00\x61\x00\x0D\x00\x62", 8), {QStringLiteral("a"), QStringLiteral("b")}},
+      {"no BOM: system code page (UTF-8)", e.toUtf8() + "\n\nc", {e, QString(), QStringLiteral("c")}},
+      {"invalid UTF-8", "a\xFF\xFE\xC3\r\nb", {QStringLiteral("a") + QChar(0xFFFD) + QChar(0xFFFD) + QChar(0xFFFD),
+                                               QStringLiteral("b")}},
+      {"lone surrogate", "\xFF\xFE" + Utf16le(QStringLiteral("a") + QChar(0xDC00)), {QStringLiteral("a") + QChar(0xDC00)}},
+      {"empty file: the header", QByteArray(), TVtAddendumFile::HeaderLines()},
+  };
+  TVtAddendumFilesList list(kBase);
+  for (const auto& c : cases) {
+    testenv::WriteFile(AddendumFile(QStringLiteral("X")), c.bytes);
+    list.Clear();
+    const TVtAddendumFile* a = list.AddAddendum(QStringLiteral("X"));
+    EXPECT_EQ(a->Entries(), c.lines) << c.name;
+    EXPECT_NE(a->TimeStamp(), -1) << c.name;
+  }
+}
+
+TEST_F(AddendaTest, AGiganticAddendumIsReadInPartAndNeverOverwritten) {
+  const QString file = AddendumFile(QStringLiteral("Groot"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Utf8File({QStringLiteral("# kop"), QStringLiteral("woord")}));
+    ASSERT_TRUE(f.resize(qint64(5) << 30));
+  }
+  TVtAddendumFilesList list(kBase);
+  TVtAddendumFile* a = list.AddAddendum(QStringLiteral("Groot"));
+  ASSERT_GE(a->Entries().size(), 2);
+  EXPECT_EQ(a->Entries()[1], QStringLiteral("woord"));
+  a->Add(QStringLiteral("nieuw"));
+  EXPECT_FALSE(a->SaveToDisk());
+  EXPECT_TRUE(a->IsDirty());
+  EXPECT_EQ(QFileInfo(file).size(), qint64(5) << 30);
+}
+
+TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  const QByteArray oldAddendum = Utf8File({QStringLiteral("# kop"), QStringLiteral("oud")});
+  testenv::WriteFile(AddendumFile(QStringLiteral("Medisch")), oldAddendum);
+  const QByteArray oldList = testenv::ReadFile(ListFile());
+
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  list.AddAddendum(QStringLiteral("Juridisch"))->SetIsActive(false);
+  TVtAddendumFile* a = list.FindAddendum(QStringLiteral("Medisch"));
+  a->Add(QStringLiteral("nieuw"));
+
+  SetAddendumWriteLimitForTesting(5);  // the disk fills up after five bytes of every file
+  EXPECT_FALSE(a->SaveToDisk());
+  list.SaveToDisk();
+  EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))), oldAddendum);
+  EXPECT_EQ(testenv::ReadFile(ListFile()), oldList);
+  EXPECT_TRUE(a->IsDirty());
+  EXPECT_EQ(FilesInDir().size(), 2) << FilesInDir().join(u' ').toStdString();
+
+  SetAddendumWriteLimitForTesting(-1);
+  list.SaveToDisk();
+  EXPECT_FALSE(a->IsDirty());
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n0Juridisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
+            Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
+}
+
+TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
+  const QString file = AddendumFile(QStringLiteral("Medisch"));
+  testenv::WriteFile(file, Utf8File({QStringLiteral("#"), QStringLiteral("eerst")}));
+  const QDateTime then = QDateTime::currentDateTime().addSecs(-3600);
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+  }
+  TVtAddendumFilesList list(kBase);
+  TVtAddendumFile* a = list.AddAddendum(QStringLiteral("Medisch"));
+  EXPECT_EQ(a->TimeStamp(), platform::DateTimeToDos(then));
+  EXPECT_EQ(a->Entries().last(), QStringLiteral("eerst"));
+
+  // Rewritten with the same time: the lines in memory stay.
+  auto rewrite = [&](const QString& word, const QDateTime& time) {
+    testenv::WriteFile(file, Utf8File({QStringLiteral("#"), word}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  rewrite(QStringLiteral("tweede"), then);
+  list.Refresh();
+  EXPECT_EQ(a->Entries().last(), QStringLiteral("eerst"));
+
+  rewrite(QStringLiteral("derde"), then.addSecs(60));
+  list.Refresh();
+  EXPECT_EQ(a->Entries().last(), QStringLiteral("derde"));
+  EXPECT_FALSE(a->IsDirty());
+
+  // The file deleted by another program: a fresh addendum.
+  QFile::remove(file);
+  list.Refresh();
+  EXPECT_EQ(a->Entries(), TVtAddendumFile::HeaderLines());
+  EXPECT_EQ(a->TimeStamp(), -1);
+}
+
+TEST_F(AddendaTest, WithoutAFolderNothingIsReadOrWritten) {
+  platform::WriteSetting(QStringLiteral("AddendumsDir"), QString());
+  TVtAddendumFilesList list(kBase);
+  ASSERT_EQ(list.BaseDir(), QString());
+  TVtAddendumFile* a = list.AddAddendum(QStringLiteral("Medisch"));
+  EXPECT_EQ(a->FileName(), QStringLiteral("/") + kBase + QStringLiteral("Medisch.txt"));
+  a->Add(QStringLiteral("woord"));
+  EXPECT_FALSE(a->SaveToDisk());
+  EXPECT_TRUE(a->IsDirty());
+  list.SaveToDisk();
+  EXPECT_FALSE(QFile::exists(a->FileName()));
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0);
+}
+
+TEST_F(AddendaTest, SetBaseDirSwitchesFolders) {
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  TVtAddendumFile* a = list.FindAddendum(QStringLiteral("Medisch"));
+  a->Add(QStringLiteral("onbewaard"));
+
+  list.SetBaseDir(list.BaseDir());  // the same folder: nothing happens
+  EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a);
+  EXPECT_TRUE(a->IsDirty());
+
+  const QString other = testenv::FreshDir(QStringLiteral("other"));
+  testenv::WriteFile(other + u'/' + kBase + QStringLiteral("addendums.cfg"), Utf16le(QStringLiteral("0Juridisch\r\n")));
+  list.SetBaseDir(other);
+  EXPECT_EQ(list.BaseDir(), other);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), other);
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("0Juridisch\r\n"));
+  EXPECT_EQ(list.FindAddendum(QStringLiteral("Juridisch"))->FileName(),
+            other + u'/' + kBase + QStringLiteral("Juridisch.txt"));
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n"))) << "the old list is not written";
+}
+
+TEST_F(AddendaTest, DeleteRemovesTheFileAtOnceAndTheListEntryAtTheNextSave) {
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+  testenv::WriteFile(AddendumFile(QStringLiteral("Medisch")), Utf8File({QStringLiteral("#")}));
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  list.DeleteAddendum(QStringLiteral("MEDISCH"));
+  EXPECT_FALSE(QFile::exists(AddendumFile(QStringLiteral("Medisch"))));
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("1Juridisch\r\n"));
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+  list.DeleteAddendum(QStringLiteral("Juridisch"));  // no file: still removed from the list
+  EXPECT_EQ(list.AddendumCount(), 0);
+  list.SaveToDisk();
+  EXPECT_EQ(testenv::ReadFile(ListFile()), QByteArray());
+}
+
+TEST(FileTimes, DosDateAndTime) {
+  EXPECT_EQ(platform::DateTimeToDos(QDateTime(QDate(2024, 3, 15), QTime(13, 45, 31))),
+            static_cast<std::int32_t>((((2024 - 1980) << 9 | 3 << 5 | 15) << 16) | (13 << 11 | 45 << 5 | 15)));
+  EXPECT_EQ(platform::DateTimeToDos(QDateTime(QDate(1970, 1, 1), QTime(0, 0))), 0x00210000);
+  EXPECT_EQ(platform::FileAgeDos(testenv::Root() + QStringLiteral("/nothing-here")), -1);
+  EXPECT_EQ(platform::FileAgeDos(testenv::Root()), -1) << "a folder is not a file";
+}
+
+}  // namespace
