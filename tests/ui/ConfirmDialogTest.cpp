@@ -162,6 +162,11 @@ TEST_F(ConfirmDialogTest, KeyboardMovesBetweenTheLists) {
   Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(d.ExcludedListBox()->count(), 0);
   EXPECT_EQ(d.UnknownWords().Count(), 4);
+  // The three words come back selected at their sorted places; the first row (fout, accepted
+  // before) is selected as well and focused.
+  EXPECT_EQ(LeftTexts(d).first(), QStringLiteral("fout"));
+  EXPECT_EQ(d.WordListView()->selectionModel()->selectedRows().size(), 4);
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {

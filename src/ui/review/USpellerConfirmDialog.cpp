@@ -1063,13 +1063,28 @@ void TSpellerConfirmDialog::DiscardAll() {
 
 void TSpellerConfirmDialog::AcceptSelection() {
   if (FExcludedListBox->selectedItems().isEmpty()) return;
+  AcceptWhere([](const QListWidgetItem& aItem) { return aItem.isSelected(); });
+}
+
+void TSpellerConfirmDialog::AcceptAll() {
+  if (FExcludedListBox->count() == 0) return;
+  AcceptWhere([](const QListWidgetItem&) { return true; });
+  if (FUnknownWords.Count() > 0) {
+    SelectRow(0, true);
+    FWordListView->scrollTo(FModel->index(0, 0));
+  }
+}
+
+// Moves the right-list entries that pass aTest back to the left list, where they end up selected
+// at their sorted places, the first of them in alphabetical order focused.
+void TSpellerConfirmDialog::AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest) {
   QStringList moved;
   int lowest = -1;
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     FModel->BeginBulkChange();
     for (int i = FExcludedListBox->count() - 1; i >= 0; --i) {
-      if (!FExcludedListBox->item(i)->isSelected()) continue;
+      if (!aTest(*FExcludedListBox->item(i))) continue;
       moved << FExcludedListBox->item(i)->text();
       AcceptItem(i);
       lowest = i;
@@ -1093,23 +1108,6 @@ void TSpellerConfirmDialog::AcceptSelection() {
     if (anchor >= 0) {
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
       FWordListView->scrollTo(FModel->index(anchor, 0));
-    }
-  }
-  FocusActiveList(FExcludedListBox);
-}
-
-void TSpellerConfirmDialog::AcceptAll() {
-  if (FExcludedListBox->count() == 0) return;
-  {
-    TPaintSuspender suspend{FWordListView, FExcludedListBox};
-    FModel->BeginBulkChange();
-    for (int i = FExcludedListBox->count() - 1; i >= 0; --i) AcceptItem(i);
-    FUnknownWords.Sort();
-    FModel->EndBulkChange();
-    FWordListView->selectionModel()->clearSelection();
-    if (FUnknownWords.Count() > 0) {
-      SelectRow(0, true);
-      FWordListView->scrollTo(FModel->index(0, 0));
     }
   }
   FocusActiveList(FExcludedListBox);

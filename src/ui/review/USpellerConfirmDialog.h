@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -200,6 +201,7 @@ private:
   void DiscardAll();
   void AcceptSelection();
   void AcceptAll();
+  void AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest);
   void FocusActiveList(QWidget* aFallback);
   void InstallListShortcuts(bool aLeftList);
   void RemoveListShortcuts();
