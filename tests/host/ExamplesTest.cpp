@@ -4,7 +4,12 @@
 #include "InputReaders.h"
 #include "TextCodec.h"
 
+#include "support/TestEnv.h"
+
+#include <QProcess>
+#include <QStringList>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -57,6 +62,31 @@ TEST(Examples, BothFormsHoldTheSameSegmentsAndTheListedMisspellings) {
     EXPECT_EQ(inXliff, 1u);
     EXPECT_EQ(inPo, 1u);
   }
+}
+
+// The whole batch check through the real plug-in reports exactly the listed misspellings, once
+// per file, and nothing else: every other word of the example is good Dutch, a number, a tag, an
+// address or a name the default options keep out.
+TEST(Examples, BatchCheckReportsExactlyTheListedMisspellings) {
+  QProcess host;
+  host.setWorkingDirectory(QString::fromStdString(kExamples));
+  host.start(QStringLiteral(ZV_HOST_PROGRAM),
+             {QStringLiteral("check"), QStringLiteral("--batch"), QStringLiteral("--format"), QStringLiteral("tsv"),
+              QStringLiteral("routewijzer.nl.xlf"), QStringLiteral("routewijzer.nl.po")});
+  ASSERT_TRUE(host.waitForFinished(120000));
+  EXPECT_EQ(host.exitCode(), 1) << host.readAllStandardError().toStdString();
+
+  std::multiset<std::string> reported;
+  const QStringList rows = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& row : rows.mid(1)) {  // after the header row
+    const QStringList fields = row.split(u'\t');
+    ASSERT_EQ(fields.size(), 4) << row.toStdString();
+    reported.insert(fields[0].toStdString() + " " + fields[3].toStdString());
+  }
+  std::multiset<std::string> expected;
+  for (const TListed& m : ListedMisspellings())
+    for (const char* file : {"routewijzer.nl.xlf", "routewijzer.nl.po"}) expected.insert(std::string(file) + " " + m.Word);
+  EXPECT_EQ(reported, expected);
 }
 
 }  // namespace
