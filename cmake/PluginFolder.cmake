@@ -14,34 +14,28 @@ target_link_options(${ZV_PLUGIN_NAME} PRIVATE
   "-Wl,-z,nodelete")
 
 set(ZV_PLUGIN_FILES)
-function(zv_link_into_plugin_dir source name)
+# Puts a file into the plug-in folder: `create_symlink` for installed files, `copy` for our own data.
+function(zv_into_plugin_dir how source name)
   set(dest "${ZV_PLUGIN_DIR}/${name}")
   add_custom_command(OUTPUT "${dest}"
-    COMMAND ${CMAKE_COMMAND} -E create_symlink "${source}" "${dest}"
-    DEPENDS "${source}" VERBATIM)
-  set(ZV_PLUGIN_FILES ${ZV_PLUGIN_FILES} "${dest}" PARENT_SCOPE)
-endfunction()
-function(zv_copy_into_plugin_dir source name)
-  set(dest "${ZV_PLUGIN_DIR}/${name}")
-  add_custom_command(OUTPUT "${dest}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${dest}"
+    COMMAND ${CMAKE_COMMAND} -E ${how} "${source}" "${dest}"
     DEPENDS "${source}" VERBATIM)
   set(ZV_PLUGIN_FILES ${ZV_PLUGIN_FILES} "${dest}" PARENT_SCOPE)
 endfunction()
 
 if(ZV_HUNSPELL_LIBRARY)
-  zv_link_into_plugin_dir("${ZV_HUNSPELL_LIBRARY}" libhunspell.so)
+  zv_into_plugin_dir(create_symlink "${ZV_HUNSPELL_LIBRARY}" libhunspell.so)
 endif()
 foreach(ext aff dic)
   if(EXISTS "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}")
-    zv_link_into_plugin_dir("${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
+    zv_into_plugin_dir(create_symlink "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
   else()
     message(WARNING "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext} is missing: run scripts/setup.sh")
   endif()
 endforeach()
 foreach(data nl_NL.zvsw ZorvikSpellerOLH.html)
   if(EXISTS "${PROJECT_SOURCE_DIR}/data/${data}")
-    zv_copy_into_plugin_dir("${PROJECT_SOURCE_DIR}/data/${data}" "${data}")
+    zv_into_plugin_dir(copy "${PROJECT_SOURCE_DIR}/data/${data}" "${data}")
   endif()
 endforeach()
 add_custom_target(zv_plugin_folder ALL DEPENDS ${ZV_PLUGIN_FILES})
