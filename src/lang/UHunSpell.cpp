@@ -98,9 +98,11 @@ QString THunSpell::ActualAffFileName() const {
   return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".aff");
 }
 
+// The state is set before the message box: a check made while the box is up (its event loop
+// runs) must neither try again nor show the message a second time.
 void THunSpell::Fail(const QString& aMessage) {
-  if (!aMessage.isEmpty()) platform::ShowMessage(Caption(), aMessage, platform::MessageKind::Error);
   FStatus = stError;
+  if (!aMessage.isEmpty()) platform::ShowMessage(Caption(), aMessage, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
@@ -109,6 +111,7 @@ void THunSpell::InternalLoad() {
   if (FStatus == stUnloaded) {
     FEncoding.clear();
     FCodePage = 0;
+    FStatus = stError;  // until the library is there, also while its failure message is shown
     if (!LoadHunspellLibrary(FLibPath)) {
       Fail(QStringLiteral("Cannot load library: ") + FLibPath);
       return;

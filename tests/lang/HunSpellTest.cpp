@@ -139,6 +139,38 @@ TEST_F(HunSpellTest, AMissingFileIsReportedOnceUntilTheLibraryIsUnloaded) {
   EXPECT_EQ(messages.size(), 1u);
 }
 
+// A message box runs an event loop, so a check may arrive while the failure is still being shown:
+// it must answer at once, without trying again or showing a second box.
+TEST_F(HunSpellTest, ACheckWhileTheFailureIsShownTriesNothing) {
+  const QString nodic = testenv::FreshDir(QStringLiteral("nodic-reentrant"));
+  struct Case {
+    const char* name;
+    QString dictPath;
+    QString libPath;
+    size_t messages;
+  };
+  for (const Case& c : {Case{"missing .dic", nodic, kPluginLib, 1}, Case{"missing library", kPluginDir,
+                                                                          QStringLiteral("/nonexistent/libhunspell.so"), 2}}) {
+    SCOPED_TRACE(c.name);
+    FreeHunspellLibrary();
+    THunSpell dict(QStringLiteral("nl_NL"), c.dictPath, c.libPath);
+    std::vector<QString> shown;
+    int depth = 0;
+    platform::SetMessageHandler([&](const QString&, const QString& text, platform::MessageKind) {
+      shown.push_back(text);
+      if (depth++ > 3) return;  // without the guard a fault would recurse until the stack runs out
+      THunSpell::TStringArray suggestions;
+      EXPECT_FALSE(dict.Check(u"huis"));
+      EXPECT_EQ(dict.GetSuggestions(u"huis", suggestions), 0);
+      EXPECT_EQ(dict.Status(), THunSpell::stError);
+    });
+    EXPECT_FALSE(dict.Check(u"huis"));
+    EXPECT_EQ(shown.size(), c.messages);
+    EXPECT_EQ(dict.Status(), THunSpell::stError);
+  }
+  FreeHunspellLibrary();
+}
+
 TEST_F(HunSpellTest, AMissingAffixFileIsNamed) {
   THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("noaff"), kPluginLib);
   EXPECT_FALSE(dict.Check(u"huis"));
