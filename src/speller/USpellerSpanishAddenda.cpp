@@ -302,7 +302,8 @@ void TVtAddendumFilesList::SetAsBuffer(const QString& aValue) {
 
 void TVtAddendumFilesList::LoadFromDisk() {
   QString buffer;
-  if (!FBaseDir.isEmpty()) {
+  // Only a plain file counts: opening a pipe put in its place would wait for a writer forever.
+  if (!FBaseDir.isEmpty() && QFileInfo(ListFileName()).isFile()) {
     bool truncated = false;
     buffer = FromUtf16(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated), false);
   }

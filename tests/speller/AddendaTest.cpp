@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,6 +135,13 @@ TEST_F(AddendaTest, DamagedListFilesLoadWhatTheyCan) {
   EXPECT_EQ(list.AddendumCount(), 0);
   list.SaveToDisk();  // cannot replace a folder: silently skipped
   EXPECT_TRUE(QFileInfo(ListFile()).isDir());
+
+  // A named pipe in its place reads as no list file instead of waiting for a writer.
+  ASSERT_TRUE(QDir().rmdir(ListFile()));
+  ASSERT_EQ(mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
+  list.AddAddendum(QStringLiteral("Medisch"));
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0);
 }
 
 TEST_F(AddendaTest, ANewAddendumHasTheHeaderAndIsWrittenOnceAWordIsAdded) {
