@@ -147,9 +147,11 @@ TEST_F(RunTest, EveryResultPointsToOneSortedGroupableOptionsRecord) {
   EXPECT_EQ(count, 6);
   ASSERT_NE(options, nullptr);
   // The record stays valid after the run, with true written as all bits set.
-  EXPECT_EQ(options->StructVersion, 0);
-  EXPECT_EQ(options->Sorted, -1);
-  EXPECT_EQ(options->Groupable, -1);
+  // Packed fields are read by value.
+  const TQAPluginResultOptions record = *options;
+  EXPECT_EQ(Word{record.StructVersion}, 0);
+  EXPECT_EQ(LongBool{record.Sorted}, -1);
+  EXPECT_EQ(LongBool{record.Groupable}, -1);
 }
 
 TEST_F(RunTest, BatchRunLeavesTheUsersFilesAlone) {
