@@ -27,11 +27,25 @@ TSegmentData::TSegmentData(void* aId, QString aSource, QString aTarget)
 
 TUnknownWord::TUnknownWord(QString aText) : FText(std::move(aText)) {}
 
+namespace {
+
+// Whether the text holds a lowercase letter (Unicode Ll), reading surrogate pairs as one character.
+bool HasLowercaseLetter(QStringView aWord) {
+  for (qsizetype i = 0; i < aWord.size(); ++i) {
+    char32_t c = aWord[i].unicode();
+    if (aWord[i].isHighSurrogate() && i + 1 < aWord.size() && aWord[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(aWord[i], aWord[i + 1]);
+      ++i;
+    }
+    if (QChar::category(c) == QChar::Letter_Lowercase) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QString TUnknownWord::KeyOf(QStringView aWord) {
-  const bool hasLowercase = std::any_of(aWord.begin(), aWord.end(), [](QChar c) {
-    return c.category() == QChar::Letter_Lowercase;
-  });
-  if (!hasLowercase) return aWord.toString();
+  if (!HasLowercaseLetter(aWord)) return aWord.toString();
   // Character by character with the simple (length-keeping) invariant mapping.
   QString key = aWord.toString();
   QChar* out = key.data();

@@ -8,6 +8,8 @@ TEST(KeyOf, FoldsOnlyWordsWithALowercaseLetter) {
   const struct { const char16_t* word; const char16_t* key; } cases[] = {
       {u"Huis", u"huis"}, {u"iPhone", u"iphone"}, {u"HUIS", u"HUIS"}, {u"École", u"école"},
       {u"B2B", u"B2B"},   {u"", u""},             {u"123", u"123"},   {u"ÉCOLE", u"ÉCOLE"},
+      // Letters beyond the BMP count as well: a lowercase one makes the whole word fold.
+      {u"\U00010400\U00010428", u"\U00010428\U00010428"}, {u"\U00010400X", u"\U00010400X"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TUnknownWord::KeyOf(QString::fromUtf16(c.word)), QString::fromUtf16(c.key))

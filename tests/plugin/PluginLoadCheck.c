@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   setConfigFile("C:\\config\\zorvik.xml");
   setConfigFile(NULL);
 
-  /* The placeholder run of function 1 gives no results. */
+  /* A run of function 1 over one correctly spelt segment gives no results. */
   processBegin(1, NULL);
   CHECK(processSegment(1, seg) == NULL);
   CHECK(getFirstResult(1) == NULL);

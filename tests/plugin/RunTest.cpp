@@ -133,6 +133,27 @@ TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
   }
 }
 
+TEST_F(RunTest, EveryResultPointsToOneSortedGroupableOptionsRecord) {
+  Plugin.ProcessBegin(1, nullptr);
+  SendSegments(Plugin, kTargets);
+  const TQAPluginResultOptions* options = nullptr;
+  int count = 0;
+  for (TQAPluginResult* r = Plugin.GetFirstResult(1); r && count < 100; r = Plugin.GetNextResult(1), ++count) {
+    ASSERT_NE(r->Options, nullptr);
+    if (!options) options = r->Options;
+    EXPECT_EQ(r->Options, options);
+  }
+  Plugin.ProcessEnd(1);
+  EXPECT_EQ(count, 6);
+  ASSERT_NE(options, nullptr);
+  // The record stays valid after the run, with true written as all bits set.
+  // Packed fields are read by value.
+  const TQAPluginResultOptions record = *options;
+  EXPECT_EQ(Word{record.StructVersion}, 0);
+  EXPECT_EQ(LongBool{record.Sorted}, -1);
+  EXPECT_EQ(LongBool{record.Groupable}, -1);
+}
+
 TEST_F(RunTest, BatchRunLeavesTheUsersFilesAlone) {
   // The word-list file remembers qorbel as a false alarm of a wmDiscard review.
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
@@ -166,6 +187,10 @@ TEST_F(RunTest, RunWithoutSegmentsReportsNothing) {
   EXPECT_TRUE(WholeRun({}).empty());
   SetBatch(false);
   EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OK")); }).empty());
+  // The confirmed run still saves: the record, and an empty word list for the mode it left.
+  EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()).size(), 256);
+  ASSERT_TRUE(QFile::exists(GetWordListFileName()));
+  EXPECT_TRUE(testenv::ReadFile(GetWordListFileName()).isEmpty());
 }
 
 TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
