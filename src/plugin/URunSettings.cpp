@@ -149,12 +149,11 @@ QByteArray EncodeRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptio
 }
 
 bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions) {
-  // The size alone decides whether the record is valid.
   if (aRecord.size() != kRunSettingsRecordSize) return false;
-  // The working mode is the low byte of its field; a byte other than the two known modes is never
-  // written and leaves the mode as it was.
+  // The working mode is the low byte of its field; only the two known modes are accepted.
   const auto mode = static_cast<unsigned char>(aRecord[4]);
-  if (mode == wmDiscard || mode == wmAccept) aWorkingMode = static_cast<TWorkingMode>(mode);
+  if (mode != wmDiscard && mode != wmAccept) return false;
+  aWorkingMode = static_cast<TWorkingMode>(mode);
   const auto optionCount = static_cast<std::int32_t>(GetLE32(aRecord, 8));
   if (optionCount > 0) aOptions = BitsToSpellerOptions(static_cast<std::int32_t>(GetLE32(aRecord, 12)));
   return true;

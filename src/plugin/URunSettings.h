@@ -32,9 +32,9 @@ QString GetWordListFileName();
 
 // The 256-byte record: signature, working mode (0 or 1), option count 6 and the option bits.
 QByteArray EncodeRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions);
-// Applies a record. It is valid when it is exactly 256 bytes; then the working mode is set (when
-// its byte is 0 or 1), and the options too when the record holds any. Returns validity; an invalid
-// record changes nothing.
+// Applies a record. It is valid when it is exactly 256 bytes and its working-mode byte is 0 or 1;
+// then the working mode is set, and the options too when the record holds any. Returns validity;
+// an invalid record changes nothing.
 bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions);
 
 // Each word's Text followed by CR LF, in the list's order, as UTF-16LE without a byte-order mark.

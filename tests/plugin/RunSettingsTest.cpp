@@ -83,9 +83,8 @@ TEST(RunSettingsRecord, DecodesByTheRules) {
       {"negative count keeps options", Record(1, -1, 7), true, wmAccept, 0x15},
       {"signature not checked", [] { auto r = Record(1, 6, 3); r[0] = r[1] = 0; return r; }(), true, wmAccept, 3},
       {"only the low byte is the mode", Record(0x100, 6, 3), true, wmDiscard, 3},
-      // The size alone makes a record valid: an unknown mode byte keeps the mode, the options still count.
-      {"mode byte 2 keeps the mode", Record(2, 6, 3), true, wmAccept, 3},
-      {"mode byte 255 keeps the mode", Record(0xFF, 0, 3), true, wmAccept, 0x15},
+      {"mode byte 2 is invalid", Record(2, 6, 3), false, wmAccept, 0x15},
+      {"mode byte 255 is invalid", Record(0xFF, 6, 3), false, wmAccept, 0x15},
       {"255 bytes", Record(0, 6, 3, 255), false, wmAccept, 0x15},
       {"257 bytes", Record(0, 6, 3, 257), false, wmAccept, 0x15},
       {"empty", QByteArray(), false, wmAccept, 0x15},
