@@ -73,7 +73,8 @@ private:
       }
       qsizetype end = i + 1;
       while (end < n && IsLetter(FSource[end])) ++end;
-      FFirst.insert(FSource.sliced(i, end - i).toString(), static_cast<int>(i + 1));  // keeps the first
+      int& first = FFirst[FSource.sliced(i, end - i).toString()];
+      if (first == 0) first = static_cast<int>(i + 1);  // a later run keeps the first position
       i = end;
     }
   }

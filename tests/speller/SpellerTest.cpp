@@ -140,6 +140,8 @@ TEST_F(SpellerTest, MixedCaseWordsFoundInTheSource) {
            Case{"We love Brelox", "Brelox is goed", 0},   // first in the target, not in the source
            Case{"Brelox is good", "Het Brelox huis", 0},  // first in the source, not in the target
            Case{"Brelox is good", "Brelox is goed", 1},   // first in both: a sentence start
+           Case{"Brelox, yes, Brelox", "Brelox is goed", 1},  // the first whole occurrence decides
+           Case{"Breloxen or Brelox", "Brelox is goed", 0},   // first whole occurrence not at the start
            Case{"McBrelox is good", "McBrelox is goed", 0},
            Case{"Breloxen is good", "Het Brelox huis", 1},  // not a whole word in the source
            Case{"brelox is good", "Het Brelox huis", 1},    // case-sensitive
