@@ -210,9 +210,10 @@ void TProgressDialog::Show() {
 }
 
 // Steps shared by both counting calls once the clock has been read: show the window when the
-// delay has passed, and refresh it when a second has passed since the last refresh.
+// delay has passed, and refresh it when a second has passed since the last refresh. The events let
+// through just before may have run Cancel: a cancelled window stays hidden.
 bool TProgressDialog::RefreshIfDue(std::uint32_t aNow) {
-  if (!IsShown() && After(aNow, FStartTime)) Show();
+  if (!IsShown() && !FUserCancel && After(aNow, FStartTime)) Show();
   if (!IsShown() || !After(aNow, FLastTime)) return false;
   FLastTime = aNow + kRefreshInterval;
   UpdateData();

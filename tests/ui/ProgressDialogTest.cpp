@@ -245,6 +245,8 @@ TEST_F(ProgressTest, ACancelClickWaitingInTheQueueIsSeenDuringTheCheck) {
   }
   EXPECT_TRUE(dialog.UserCancel());
   EXPECT_LE(checked, 2) << "the first call lets no events through, the second does";
+  EXPECT_FALSE(dialog.Window()->isVisible()) << "the call that ran Cancel does not show the window again";
+  EXPECT_EQ(dialog.SegmentsDone(), checked);
 }
 
 TEST_F(ProgressTest, SettingUserCancelHidesOnlyOnAChangeToTrue) {
