@@ -342,7 +342,7 @@ bool Skippable(const TVtLWord& t) { return t.FClass == wcWhiteSpace || t.FClass 
 void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
   if (w.empty()) return;
   auto size = [&] { return int(w.size()); };
-  // A
+  // A final punctuation mark stands alone.
   int i = size() - 1;
   while (i >= 1 && w[i].FClass == wcWhiteSpace) --i;
   if (i >= 1) {
@@ -356,7 +356,7 @@ void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
       w.insert(w.begin() + i + 1, mark);
     }
   }
-  // B
+  // Words of only punctuation or only symbols.
   for (TVtLWord& t : w) {
     if (t.FClass != wcWord) continue;
     if (t.FFlags == 0x0020) t.FClass = wcPunctuation;
@@ -364,7 +364,7 @@ void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
     else continue;
     t.SetFlags(s);
   }
-  // C
+  // Abbreviations.
   for (int i = size() - 3; i >= 0; --i) {
     const TVtLWord& t = w[i];
     const bool up = t.FFlags & 0x0002;
@@ -397,7 +397,7 @@ void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
     w[i].FFlags |= 0x0200;
     w.erase(w.begin() + i + 1);
   }
-  // D
+  // Paragraph ends.
   for (int i = 0; i < size(); ++i) {
     if (!One(s, w[i], wcPunctuation, u".")) continue;
     int j = i + 1;
@@ -405,7 +405,7 @@ void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
     if (j > i + 1) w[j - 1].FExtraFlags |= 1;
     else if (i + 1 == size()) w[i].FExtraFlags |= 1;
   }
-  // E
+  // Elided words.
   if (!apostrophes) return;
   for (int i = size() - 3; i >= 0; --i) {
     if (i + 2 >= size()) continue;
