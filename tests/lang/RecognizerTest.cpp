@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace langtest;
 
 namespace {
@@ -142,6 +144,31 @@ TEST(Recognize, SymbolTableAndSigns) {
   kind = wcWord;
   EXPECT_EQ(MatchSymbol(text, 0, 1, kind, code), 1);  // only "<" fits the range
   EXPECT_EQ(code, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What a range is recognised as may depend only on the code units inside it: the same units cut
+// out of a longer text, with anything before and after them, give the same answer.
+TEST(Recognize, DependsOnlyOnTheRange) {
+  const QString alphabet = QStringLiteral("a09.,:;/@&#*()[]{}<>=+-_'%?xXeEwF~!$ ");
+  std::mt19937 random(2718);
+  for (int round = 0; round < 20000; ++round) {
+    QString text;
+    const int length = 1 + int(random() % (round % 4 == 0 ? 90 : 30));
+    for (int k = 0; k < length; ++k) text += alphabet[int(random() % alphabet.size())];
+    const int first = int(random() % length);
+    const int last = first + 1 + int(random() % (length - first));
+    const QString alone = text.sliced(first, last - first);
+    TWordClass kind = wcWord, aloneKind = wcWord;
+    std::uint16_t flags = 0, aloneFlags = 0;
+    const int end = Recognize(text, first, last, kind, nullptr, flags);
+    const int aloneEnd = Recognize(alone, 0, int(alone.size()), aloneKind, nullptr, aloneFlags);
+    ASSERT_EQ(Describe(first, end - first, kind, flags, 0), Describe(first, aloneEnd, aloneKind, aloneFlags, 0))
+        << text.toStdString() << " [" << first << ", " << last << ")";
+  }
 }
 
 }  // namespace

@@ -331,6 +331,114 @@ TEST(Splitting, LongTokensGetTheSameFlagsAsShortOnes) {
   }
 }
 
+// ---- The refinement passes match a plain model that inserts and erases by index -----------------
+
+bool One(QStringView s, const TVtLWord& t, TWordClass cls, QStringView chars) {
+  return t.FClass == cls && t.FLen == 1 && chars.contains(s[t.FPos]);
+}
+
+bool Skippable(const TVtLWord& t) { return t.FClass == wcWhiteSpace || t.FClass == wcTag; }
+
+void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
+  if (w.empty()) return;
+  auto size = [&] { return int(w.size()); };
+  // A final punctuation mark stands alone.
+  int i = size() - 1;
+  while (i >= 1 && w[i].FClass == wcWhiteSpace) --i;
+  if (i >= 1) {
+    TVtLWord& t = w[i];
+    const int lastUnit = t.FPos + t.FLen - 1;
+    if (t.FClass != wcSymbol && t.FClass != wcOther && t.FLen >= 2 && vtl::IsPunct(s[lastUnit].unicode())) {
+      t.FLen -= 1;
+      t.SetFlags(s);
+      TVtLWord mark(t.FWordList, lastUnit, 1, wcWord);
+      mark.SetFlags(s);
+      w.insert(w.begin() + i + 1, mark);
+    }
+  }
+  // Words of only punctuation or only symbols.
+  for (TVtLWord& t : w) {
+    if (t.FClass != wcWord) continue;
+    if (t.FFlags == 0x0020) t.FClass = wcPunctuation;
+    else if (t.FFlags == 0x0080) t.FClass = wcSymbol;
+    else continue;
+    t.SetFlags(s);
+  }
+  // Abbreviations.
+  for (int i = size() - 3; i >= 0; --i) {
+    const TVtLWord& t = w[i];
+    const bool up = t.FFlags & 0x0002;
+    if (t.FClass != wcWord || t.FLen > 5 || (t.FFlags & 0x00A8) ||
+        !(((t.FFlags & 0x0004) && !up) || ((t.FFlags & 0x0001) && !up)))
+      continue;
+    if (!One(s, w[i + 1], wcPunctuation, u".")) continue;
+    int j = i + 2;
+    while (j < size() && w[j].FClass == wcTag) ++j;
+    if (j >= size()) continue;
+    bool join = false;
+    if (One(s, w[j], wcPunctuation, u")]}")) {
+      int k = j + 1;
+      while (k < size() && Skippable(w[k])) ++k;
+      join = k < size();
+    } else if (One(s, w[j], wcPunctuation, u",.:;")) {
+      join = true;
+    } else if (w[j].FClass == wcWhiteSpace) {
+      int k = j;
+      while (k < size() && Skippable(w[k])) ++k;
+      if (k < size()) {
+        if (w[k].FClass == wcWord) join = !(w[k].FFlags & 0x0001);
+        else if (One(s, w[k], wcPunctuation, u"([{") && k + 1 < size())
+          join = w[k + 1].FClass == wcWord && (w[k + 1].FFlags & 0x0002) && !(w[k + 1].FFlags & 0x0001);
+      }
+    }
+    if (!join) continue;
+    w[i].FLen += 1;
+    w[i].SetFlags(s);
+    w[i].FFlags |= 0x0200;
+    w.erase(w.begin() + i + 1);
+  }
+  // Paragraph ends.
+  for (int i = 0; i < size(); ++i) {
+    if (!One(s, w[i], wcPunctuation, u".")) continue;
+    int j = i + 1;
+    while (j < size() && w[j].FClass == wcWhiteSpace) ++j;
+    if (j > i + 1) w[j - 1].FExtraFlags |= 1;
+    else if (i + 1 == size()) w[i].FExtraFlags |= 1;
+  }
+  // Elided words.
+  if (!apostrophes) return;
+  for (int i = size() - 3; i >= 0; --i) {
+    if (i + 2 >= size()) continue;
+    if (w[i].FClass != wcWord || w[i + 2].FClass != wcWord) continue;
+    if (!One(s, w[i + 1], wcPunctuation, u"'\u2019")) continue;
+    const bool restUpper = (w[i + 2].FFlags & 0x0001) && !(w[i + 2].FFlags & 0x0004);
+    w[i].FLen = w[i + 2].FPos + w[i + 2].FLen - w[i].FPos;
+    w[i].SetFlags(s);
+    if (restUpper) w[i].FFlags |= 0x0400;
+    w.erase(w.begin() + i + 1, w.begin() + i + 3);
+  }
+}
+
+TEST(Refinement, MatchesTheIndexModelOnRandomTexts) {
+  const char16_t* const pieces[] = {u"bijv", u"Een", u"iOS", u"BTW", u"a", u"Zo", u".", u".", u".", u" ", u" ",
+                                    u"  ", u"\n", u"(", u")", u"[", u"]", u"{", u",", u":", u";", u"<b>", u"</b>",
+                                    u"'", u"\u2019", u"s", u"3", u"eHealth", u"x-y", u"!", u"3.", u"www.x.nl"};
+  std::mt19937 random(1234);
+  for (int round = 0; round < 5000; ++round) {
+    QString text;
+    const int count = 1 + int(random() % 12);
+    for (int k = 0; k < count; ++k) text += Q(pieces[random() % std::size(pieces)]);
+    for (const auto options : {TVtLWordList::TOptions{}, TVtLWordList::TOptions{opNonBreakableApostrophes}}) {
+      const TVtLWordList real(text, options);
+      TRawList raw(QStringView(), options);
+      raw.FromSegment(text, options, nullptr);
+      TVtLWordArray model = raw.Words();
+      ModelPostProcess(model, text, options.Contains(opNonBreakableApostrophes));
+      ASSERT_EQ(Describe(real.Words()), Describe(model)) << text.toStdString();
+    }
+  }
+}
+
 // ---- Hostile input ---------------------------------------------------------------------------------
 
 TEST(HostileInput, LongRunsTokenizeCompletely) {
