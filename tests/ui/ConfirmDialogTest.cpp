@@ -393,6 +393,26 @@ TEST_F(ConfirmDialogTest, LoneSelectionFollowsTheFocusedWord) {
   EXPECT_EQ(selection->selectedRows()[0].row(), 2);
 }
 
+TEST_F(ConfirmDialogTest, ColumnsAreRefittedOnlyWhenTheWidthOrADividerChanged) {
+  auto& d = Open(wmDiscard);
+  QHeaderView* const header = d.WordListView()->header();
+  for (int i = 0; i < 3; ++i) d.MainActionListUpdate();
+  int resized = 0;
+  QObject::connect(header, &QHeaderView::sectionResized, [&resized] { ++resized; });
+  for (int i = 0; i < 5; ++i) d.MainActionListUpdate();
+  EXPECT_EQ(resized, 0) << "idle updates refit the columns with nothing changed";
+
+  // A double click on a divider asks for a refit at the next idle update.
+  const QPoint divider(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, divider);
+  resized = 0;
+  d.MainActionListUpdate();
+  EXPECT_GT(resized, 0);
+  resized = 0;
+  d.MainActionListUpdate();
+  EXPECT_EQ(resized, 0);
+}
+
 TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   auto& d = Open(wmDiscard);
   EXPECT_EQ(d.FontSize(), 10);  // after activation

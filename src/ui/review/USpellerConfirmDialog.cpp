@@ -414,7 +414,9 @@ void TSpellerConfirmDialog::CreateControls() {
   header->resizeSection(TUnknownWordsModel::ColWord, 100);
   header->resizeSection(TUnknownWordsModel::ColInstances, 68);
   // A divider dragged or double-clicked: the Sample column is refitted at the next idle update.
-  connect(header, &QHeaderView::sectionResized, this, [this] { FDoListResize = true; });
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (!FRefitting) FDoListResize = true;
+  });
   connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this] { FDoListResize = true; });
 
   FUnknownLabel = new QLabel(QStringLiteral("&Unknown Words"), FWordArea);
@@ -854,9 +856,13 @@ QString TSpellerConfirmDialog::StatusText() const { return FStatusPanel->text();
 
 void TSpellerConfirmDialog::RefitColumns() {
   // The last column stretches over the width the others leave; make the header lay out again.
+  // The sections this moves are not a divider the user moved: they must not ask for another
+  // refit, or the idle update would refit for ever.
   QHeaderView* const header = FWordListView->header();
+  FRefitting = true;
   header->setStretchLastSection(false);
   header->setStretchLastSection(true);
+  FRefitting = false;
 }
 
 // ---- Selection helpers ----------------------------------------------------------------------------------------
