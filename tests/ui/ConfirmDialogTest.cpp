@@ -416,6 +416,8 @@ TEST_F(ConfirmDialogTest, ColumnsAreRefittedOnlyWhenTheWidthOrADividerChanged) {
 TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   auto& d = Open(wmDiscard);
   EXPECT_EQ(d.FontSize(), 10);  // after activation
+  EXPECT_EQ(d.font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(d.font().pointSize(), 10);
   for (int i = 0; i < 6; ++i) Keys(d.WordListView(), Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(d.FontSize(), 14);
   EXPECT_FALSE(Enabled("ActionLayoutIncFontSize"));

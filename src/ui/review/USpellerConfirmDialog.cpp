@@ -353,6 +353,15 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   CreateMenus();
 
   FOptions.Speller = kDefaultSpellerOptions;
+  // The dialog's typeface: Segoe UI on Windows, Tahoma elsewhere (the desktop's substitute
+  // stands in where it is not installed).
+  QFont typeface = font();
+#ifdef Q_OS_WIN
+  typeface.setFamily(QStringLiteral("Segoe UI"));
+#else
+  typeface.setFamily(QStringLiteral("Tahoma"));
+#endif
+  setFont(typeface);
   ApplyFontSize(9);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
