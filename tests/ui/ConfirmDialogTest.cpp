@@ -341,6 +341,34 @@ TEST_F(ConfirmDialogTest, StatusBarShowsSecondsForLongChecksAndTheRate) {
   EXPECT_EQ(d.StatusText(), QStringLiteral("Elapsed Time: 12s    Total Words: 12           (1 word/s)"));
 }
 
+TEST(ConfirmStatusBarTest, CountsAndRatesCarryTheLocalesThousandsSeparator) {
+  // The tests run in nl_NL, whose thousands separator is the full stop.
+  struct Case {
+    int Words;
+    std::uint32_t Milliseconds;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {1234, 9999, "Elapsed Time 9999ms    Total Words: 1.234        (123 word/s)"},
+      {1234, 10000, "Elapsed Time: 10s    Total Words: 1.234        (123 word/s)"},
+      {12345, 5, "Elapsed Time 5ms    Total Words: 12.345       (2.469.000 word/s)"},
+      {3, 2, "Elapsed Time 2ms    Total Words: 3            (1.500 word/s)"},
+  };
+  for (const Case& c : cases) {
+    QString target;
+    for (int i = 0; i < c.Words; ++i) target += QStringLiteral("w ");
+    TRun run({target}, {});
+    TSpellerConfirmDialog d;
+    d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+    bool started = false;
+    platform::SetTickSourceForTesting(
+        [&started, &c] { return std::exchange(started, true) ? 1000u + c.Milliseconds : 1000u; });
+    d.RunCheck(false);
+    platform::SetTickSourceForTesting({});
+    EXPECT_EQ(d.StatusText(), QLatin1String(c.Expected)) << c.Words << " words in " << c.Milliseconds << " ms";
+  }
+}
+
 TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   auto& d = Open(wmDiscard);
   TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
