@@ -19,6 +19,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -453,6 +455,67 @@ TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   EXPECT_EQ(d.FontSize(), 8);
   EXPECT_FALSE(Enabled("ActionLayoutDecFontSize"));
   EXPECT_TRUE(Enabled("ActionLayoutIncFontSize"));
+}
+
+TEST_F(ConfirmDialogTest, FontSizeLaysTheWordAndSegmentAreasOut) {
+  auto& d = Open(wmAccept);
+  const auto label = [&d](const QString& aText) {
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (l->text() == aText) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  const auto toolButton = [&d](const QString& aText) {
+    for (QToolButton* b : d.findChildren<QToolButton*>())
+      if (b->text() == aText && b->parentWidget() == d.WordListView()->parentWidget()) return b;
+    return static_cast<QToolButton*>(nullptr);
+  };
+  for (const int size : {8, 10, 14}) {
+    SCOPED_TRACE(size);
+    d.ApplyFontSize(size);
+    QTreeView* const left = d.WordListView();
+    QListWidget* const right = d.ExcludedListBox();
+    QWidget* const wordArea = left->parentWidget();
+    QLabel* const unknown = label(QStringLiteral("&Unknown Words"));
+    ASSERT_TRUE(unknown);
+    const TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+    EXPECT_EQ(unknown->y(), frame->y() + frame->height() + 8);
+    EXPECT_EQ(d.ExcludedLabel()->y(), unknown->y());
+    EXPECT_EQ(left->y(), unknown->y() + unknown->height() + 3);
+    EXPECT_EQ(right->y(), left->y());
+    EXPECT_EQ(left->geometry().bottom(), wordArea->height() - 1);
+    EXPECT_EQ(right->geometry().bottom(), wordArea->height() - 1);
+    EXPECT_EQ(right->width(), 140);
+    EXPECT_EQ(right->geometry().right(), wordArea->width() - 1);
+    EXPECT_EQ(d.ExcludedLabel()->x(), right->x());
+    QToolButton* const discard = toolButton(QStringLiteral("\u25BA"));
+    QToolButton* const accept = toolButton(QStringLiteral("\u25C4"));
+    ASSERT_TRUE(discard && accept);
+    EXPECT_EQ(discard->y(), left->y());
+    EXPECT_EQ(accept->y(), left->y() + 32);
+    // The right list's label falls back to its short form when the long one is wider than the list.
+    const QString longCaption = QStringLiteral("Real &Misspellings");
+    QLabel probe(longCaption);
+    probe.setFont(d.ExcludedLabel()->font());
+    EXPECT_EQ(d.ExcludedLabel()->text(),
+              probe.sizeHint().width() > right->width() ? QStringLiteral("&Misspellings") : longCaption);
+
+    // The segment area: field beside its label, "of N" beside the field, two equal panes.
+    QLabel* const instance = label(QStringLiteral("&Instance"));
+    QLabel* const of = label(QStringLiteral("of 0"));
+    auto* const field = d.findChild<QSpinBox*>(QStringLiteral("CurrentSegmentEdit"));
+    ASSERT_TRUE(instance && of && field);
+    EXPECT_EQ(field->x(), instance->x() + instance->width() + 8);
+    EXPECT_EQ(of->x(), field->x() + field->width() + 8);
+    const QList<QTextEdit*> panes = field->parentWidget()->findChildren<QTextEdit*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 2);
+    const int top = field->y() + field->height() + 6;
+    const int paneHeight = (field->parentWidget()->height() - top) / 2 - 10;
+    EXPECT_EQ(panes[0]->y(), top);
+    EXPECT_EQ(panes[0]->height(), paneHeight);
+    EXPECT_EQ(panes[1]->y(), panes[0]->y() + paneHeight + 10);
+    EXPECT_EQ(panes[1]->height(), paneHeight);
+    EXPECT_EQ(panes[0]->font().pointSize(), size);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ActivationAfterAnotherOwnWindowResetsFontAndSelection) {
