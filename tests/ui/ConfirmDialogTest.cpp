@@ -27,6 +27,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -369,6 +370,50 @@ TEST(ConfirmStatusBarTest, CountsAndRatesCarryTheLocalesThousandsSeparator) {
     platform::SetTickSourceForTesting({});
     EXPECT_EQ(d.StatusText(), QLatin1String(c.Expected)) << c.Words << " words in " << c.Milliseconds << " ms";
   }
+}
+
+// Sets the clock as each segment is checked and notes where the dialog's progress bar stood.
+class TClockedSpeller : public TFakeSpeller {
+public:
+  TClockedSpeller(QProgressBar* aBar, std::map<int, std::uint32_t> aClock)
+      : TFakeSpeller({}), Bar(aBar), Clock(std::move(aClock)) {}
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+    Seen.push_back(Bar->isVisible() ? Bar->value() : -1);
+    const auto it = Clock.upper_bound(Calls++);
+    Now = std::prev(it)->second;
+    return TFakeSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  QProgressBar* Bar;
+  std::map<int, std::uint32_t> Clock;  // from segment index on, the clock reads this
+  std::vector<int> Seen;
+  int Calls = 0;
+  std::uint32_t Now = 500;
+};
+
+TEST(ConfirmProgressBarTest, InDialogCheckMovesTheBarEvery4096thSegmentAtMostOnceASecond) {
+  TRun run({}, {});
+  for (int i = 0; i < 3 * 4096 + 2; ++i)
+    run.Segments.push_back(std::make_unique<TSegmentData>(nullptr, QString(), QStringLiteral("w")));
+  TSpellerConfirmDialog d;
+  // The deadline is set at segment 0 (clock 1000 -> 2000); at 4096 the clock is past it (moves,
+  // deadline 3000), at 8192 not yet (stays), at 12288 past it again (moves).
+  auto speller = std::make_shared<TClockedSpeller>(d.CheckProgressBar(),
+                                                   std::map<int, std::uint32_t>{{0, 1000}, {4096, 2500}, {8192, 2900},
+                                                                                {12288, 3100}});
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, speller);
+  d.show();
+  platform::SetTickSourceForTesting([&speller] { return speller->Now; });
+  d.RunCheck(true);
+  platform::SetTickSourceForTesting({});
+  ASSERT_EQ(speller->Seen.size(), run.Segments.size());
+  EXPECT_EQ(d.CheckProgressBar()->maximum(), static_cast<int>(run.Segments.size()));
+  EXPECT_EQ(speller->Seen[0], 0);
+  EXPECT_EQ(speller->Seen[4096], 0);
+  EXPECT_EQ(speller->Seen[4097], 4097);
+  EXPECT_EQ(speller->Seen[8193], 4097);
+  EXPECT_EQ(speller->Seen[12289], 12289);
+  EXPECT_FALSE(d.CheckProgressBar()->isVisible());
+  EXPECT_EQ(d.WordCount(), static_cast<int>(run.Segments.size()));
 }
 
 TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
