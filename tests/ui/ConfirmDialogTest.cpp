@@ -725,6 +725,33 @@ TEST_F(ConfirmDialogTest, CancelInTheProgressWindowStopsTheFirstCheck) {
   EXPECT_EQ(Run.Speller->Reloads, 0);
 }
 
+// Presses Cancel in the progress window while segment aAt is checked.
+class TCancellingSpeller : public TFakeSpeller {
+public:
+  TCancellingSpeller(QStringList aUnknown, int aAt) : TFakeSpeller(std::move(aUnknown)), At(aAt) {}
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+    if (Calls++ == At && ProgressDialog) ProgressDialog->SetUserCancel(true);
+    return TFakeSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  int At;
+  int Calls = 0;
+};
+
+TEST_F(ConfirmDialogTest, CancelDuringTheFirstCheckStopsAfterThatSegment) {
+  new TProgressDialog;
+  auto speller = std::make_shared<TCancellingSpeller>(kUnknown, 1);
+  bool shown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { shown = shown || QApplication::activeModalWidget(); });
+  probe.start(0);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, speller), 2);
+  EXPECT_EQ(speller->Calls, 2);
+  EXPECT_EQ(speller->Reloads, 1);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(Run.Confirmed.Count(), 0);
+}
+
 TEST_F(ConfirmDialogTest, RunWithoutUnknownWordsOpensEmptyAndReportsNothing) {
   TRun run({QStringLiteral("alles goed")}, {});
   run.Options.WorkingMode = wmDiscard;
