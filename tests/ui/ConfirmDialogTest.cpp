@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -635,6 +636,46 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
   EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
   EXPECT_TRUE(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut().isEmpty());
   EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Right));
+}
+
+// A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.
+QString MenuText(const QList<QAction*>& aActions) {
+  QStringList items;
+  for (const QAction* a : aActions) {
+    if (!a->isVisible()) continue;
+    if (a->isSeparator())
+      items << QStringLiteral("-");
+    else if (a->menu())
+      items << a->text() + QLatin1Char('[') + MenuText(a->menu()->actions()) + QLatin1Char(']');
+    else
+      items << a->text();
+  }
+  return items.join(QLatin1Char('|'));
+}
+
+TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
+  auto& d = Open(wmDiscard);
+  auto* const menuBar = d.findChild<QMenuBar*>();
+  ASSERT_TRUE(menuBar);
+  EXPECT_EQ(MenuText(menuBar->actions()),
+            QStringLiteral("Addendums[Manage Addendums...]|Settings[Change Working Mode|Set Addendum Folder...]|"
+                           "Help[Help|About...]"));
+  EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
+            QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));
+  const QString tail = QStringLiteral(
+      "-|Previous Instance|Next Instance|-|Export[Open in MS Word|Open in MS Excel|-|Copy to Clipboard]|"
+      "Settings[Enlarge Font|Reduce Font|-|Change Working Mode|-|Set Addendum Folder...]|-|Manage Addendums...");
+  const QString verbItems = QStringLiteral("[UPPERCASE Words|UPPERCASE Words also in Source|Abbreviations]|");
+  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()),
+            QStringLiteral("Discard Selected Words|Discard All Words|Discard") + verbItems + tail);
+  EXPECT_EQ(MenuText(d.RightListMenu()->actions()),
+            QStringLiteral("Accept Selected Words|Accept All Words|Accept") + verbItems + tail);
+  d.SetWorkingMode(wmAccept);
+  d.MainActionListUpdate();
+  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()),
+            QStringLiteral("Confirm Selected Words|Confirm All Words|") + tail);
+  EXPECT_EQ(MenuText(d.RightListMenu()->actions()),
+            QStringLiteral("Unconfirm Selected Words|Unconfirm All Words|Unconfirm") + verbItems + tail);
 }
 
 // ---- Execute -------------------------------------------------------------------------------------------
