@@ -608,8 +608,21 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
     QKeySequence Keys;
   };
   const Row rows[] = {
+      {"ActionDiscardMenu", "Discard", "\u25BC", {}},
+      {"ActionDiscardUpper", "Discard", "UPPERCASE Words", {}},
       {"ActionDiscardUpperInSource", "Discard", "UPPERCASE Words also in Source", {}},
+      {"ActionDiscardAbbreviations", "Discard", "Abbreviations", {}},
+      {"ActionDiscardCopy", "Discard", "Copy to Clipboard", {}},
+      {"ActionDiscardOpenMSWord", "Discard", "Open in MS Word", {}},
+      {"ActionDiscardOpenMSExcel", "Discard", "Open in MS Excel", {}},
+      {"ActionAcceptMenu", "Accept", "\u25BC", {}},
+      {"ActionAcceptUpper", "Accept", "UPPERCASE Words", {}},
+      {"ActionAcceptUpperInSource", "Accept", "UPPERCASE Words also in Source", {}},
+      {"ActionAcceptAbbreviations", "Accept", "Abbreviations", {}},
+      {"ActionAcceptCopy", "Accept", "Copy to Clipboard", {}},
+      {"ActionAcceptOpenMSWord", "Accept", "Open in MS Word", {}},
       {"ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", {}},
+      {"ActionManageAddendums", "Speller", "Manage Addendums...", {}},
       {"ActionInstancePrevious", "Instance", "Previous Instance", QKeySequence(Qt::CTRL | Qt::Key_Down)},
       {"ActionInstanceNext", "Instance", "Next Instance", QKeySequence(Qt::CTRL | Qt::Key_Up)},
       {"ActionLayoutIncFontSize", "Layout", "Enlarge Font", QKeySequence(Qt::CTRL | Qt::Key_B)},
@@ -620,11 +633,15 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
       {"ActionHelpHelp", "Help", "Help", QKeySequence(Qt::Key_F1)},
       {"ActionHelpAbout", "Help", "About...", {}},
   };
+  // With neither list focused, the list shortcuts are not installed.
+  for (QPushButton* b : d.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("OK")) b->setFocus();
+  ASSERT_FALSE(d.WordListView()->hasFocus());
   for (const Row& row : rows) {
     QAction* const action = d.Action(QLatin1String(row.Name));
     ASSERT_NE(action, nullptr) << row.Name;
     EXPECT_EQ(action->property("category").toString(), QLatin1String(row.Category)) << row.Name;
-    EXPECT_EQ(action->text(), QLatin1String(row.Caption)) << row.Name;
+    EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
     EXPECT_EQ(action->shortcut(), row.Keys) << row.Name;
   }
   // The list shortcuts belong to the focused list: Ctrl+C copies from the left list while it has
@@ -636,6 +653,27 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
   EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
   EXPECT_TRUE(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut().isEmpty());
   EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Right));
+  // The selection and all-words moves answer in either list.
+  for (const auto& [name, keys] : {std::pair{"ActionDiscardSelection", QKeySequence(Qt::CTRL | Qt::Key_Right)},
+                                   std::pair{"ActionDiscardAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
+                                   std::pair{"ActionAcceptSelection", QKeySequence(Qt::CTRL | Qt::Key_Left)},
+                                   std::pair{"ActionAcceptAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)}}) {
+    for (QWidget* list : {static_cast<QWidget*>(d.WordListView()), static_cast<QWidget*>(d.ExcludedListBox())}) {
+      list->setFocus();
+      EXPECT_EQ(d.Action(QLatin1String(name))->shortcut(), keys) << name;
+    }
+    EXPECT_EQ(d.Action(QLatin1String(name))->property("category").toString(),
+              QLatin1String(QByteArray(name).contains("Discard") ? "Discard" : "Accept"));
+  }
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->text(), QStringLiteral("Selected Words"));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptAll"))->text(), QStringLiteral("All Words"));
+  // Ctrl+W and Ctrl+E export the focused list.
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  d.WordListView()->setFocus();
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_TRUE(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut().isEmpty());
 }
 
 // A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.
