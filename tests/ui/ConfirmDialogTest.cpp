@@ -439,8 +439,19 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   EXPECT_FALSE(Enabled("ActionAcceptSelection"));
   EXPECT_FALSE(Enabled("ActionAcceptMenu"));
   EXPECT_FALSE(Enabled("ActionAcceptAll"));
+  // The submenus of the lists' context menus: the verb submenu and "Export".
+  const auto submenusEnabled = [](QMenu* aMenu) {
+    QStringList on;
+    for (QAction* a : aMenu->actions())
+      if (a->menu() && a->text() != QStringLiteral("Settings") && a->isEnabled()) on << a->text();
+    return on;
+  };
+  EXPECT_EQ(submenusEnabled(d.LeftListMenu()), (QStringList{QStringLiteral("Discard"), QStringLiteral("Export")}));
+  EXPECT_EQ(submenusEnabled(d.RightListMenu()), QStringList());
   d.Action(QStringLiteral("ActionDiscardAll"))->trigger();
   d.MainActionListUpdate();
+  EXPECT_EQ(submenusEnabled(d.LeftListMenu()), QStringList());
+  EXPECT_EQ(submenusEnabled(d.RightListMenu()), (QStringList{QStringLiteral("Accept"), QStringLiteral("Export")}));
   EXPECT_FALSE(Enabled("ActionDiscardSelection"));
   EXPECT_FALSE(Enabled("ActionDiscardAll"));
   EXPECT_TRUE(Enabled("ActionAcceptAll"));
