@@ -286,19 +286,27 @@ TEST_F(ConfirmDialogTest, StoreResultsInDiscardMode) {
 }
 
 TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCase) {
-  TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
-  run.Options.WorkingMode = wmAccept;
-  TSpellerConfirmDialog d;
-  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
-  ASSERT_TRUE(d.RunCheck(false));
-  d.DiscardWord(QStringLiteral("navo"));
-  d.StoreResults();
-  // NAVO stays on the left but is reported with navo; fout is freed.
-  EXPECT_EQ(run.Confirmed.Count(), 2);
-  int i = -1;
-  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("NAVO"), i));
-  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("navo"), i));
-  EXPECT_EQ(run.Discarded.Count(), 0);
+  // In wmAccept a left word is reported with the same word in other letter case on the right;
+  // in wmDiscard the left/right test is exact. The lists are in key order.
+  struct Case {
+    TWorkingMode Mode;
+    QStringList Confirmed, Discarded;
+  };
+  const Case cases[] = {
+      {wmAccept, {QStringLiteral("navo"), QStringLiteral("NAVO")}, {}},
+      {wmDiscard, {QStringLiteral("fout"), QStringLiteral("NAVO")}, {QStringLiteral("navo")}},
+  };
+  for (const Case& c : cases) {
+    TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
+    run.Options.WorkingMode = c.Mode;
+    TSpellerConfirmDialog d;
+    d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+    ASSERT_TRUE(d.RunCheck(false));
+    d.DiscardWord(QStringLiteral("navo"));
+    d.StoreResults();
+    EXPECT_EQ(TextsOf(run.Confirmed), c.Confirmed) << int(c.Mode);
+    EXPECT_EQ(TextsOf(run.Discarded), c.Discarded) << int(c.Mode);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
