@@ -239,6 +239,30 @@ TEST_F(ConfirmDialogTest, RightListIsSortedIgnoringCaseAndIsDiscardedIsExact) {
   EXPECT_EQ(d.ExcludedListBox()->count(), 3);
 }
 
+TEST_F(ConfirmDialogTest, IsDiscardedFindsAccentedCaseVariantsAndTheSwapKeepsThem) {
+  // CAFÉ and café differ only in letter case, the É included: one group in the right list.
+  const QString upper = QStringLiteral("CAF\u00C9"), lower = QStringLiteral("caf\u00E9");
+  TRun run({upper + QStringLiteral(" ") + lower + QStringLiteral(" fout")}, {upper, lower, QStringLiteral("fout")});
+  run.Options.WorkingMode = wmAccept;
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  d.DiscardWord(upper);
+  d.DiscardWord(lower);
+  ASSERT_EQ(d.ExcludedListBox()->count(), 2);
+  for (const QString& word : {upper, lower}) {
+    int index = -1;
+    EXPECT_TRUE(d.IsDiscarded(word, index)) << word.toStdString();
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(d.ExcludedListBox()->item(index)->text(), word);
+  }
+  // The switch to wmDiscard brings both back to the left: OK reports the same two words.
+  d.SetWorkingMode(wmDiscard);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("fout")});
+  d.StoreResults();
+  EXPECT_EQ(run.Confirmed.Count(), 2);
+}
+
 TEST_F(ConfirmDialogTest, ModeSwitchWithEmptyRightListMovesNothing) {
   auto& d = Open(wmDiscard);
   const QStringList before = LeftTexts(d);

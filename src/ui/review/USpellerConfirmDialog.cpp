@@ -76,18 +76,6 @@ private:
 
 TUnknownWord* WordOf(const QListWidgetItem* aItem) { return static_cast<const TRightListItem*>(aItem)->Word(); }
 
-// Equal when they match with the case of the ASCII letters ignored.
-bool EqualIgnoringAsciiCase(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A plain widget that lays its children out by hand whenever it is resized.
 class TLayoutArea : public QWidget {
 public:
@@ -933,12 +921,15 @@ void TSpellerConfirmDialog::AcceptItem(int aIndex) {
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord, int& aIndex) const {
   aIndex = -1;
   if (aWord.isEmpty()) return false;
+  // The case variants of a word stand together in the right list: find the first of them, then
+  // look for the exact form among them. The group ends at the first entry that differs in more
+  // than letter case, accented capitals included (CAFÉ and café belong to one group).
   int i = 0;
   const int count = FExcludedListBox->count();
   while (i < count && FExcludedListBox->item(i)->text().compare(aWord, Qt::CaseInsensitive) != 0) ++i;
   for (; i < count; ++i) {
     const QString text = FExcludedListBox->item(i)->text();
-    if (!EqualIgnoringAsciiCase(text, aWord)) return false;
+    if (text.compare(aWord, Qt::CaseInsensitive) != 0) return false;
     if (text == aWord) {
       aIndex = i;
       return true;
