@@ -263,6 +263,22 @@ TEST_F(ConfirmDialogTest, IsDiscardedFindsAccentedCaseVariantsAndTheSwapKeepsThe
   EXPECT_EQ(run.Confirmed.Count(), 2);
 }
 
+TEST_F(ConfirmDialogTest, LabelAcceleratorsFocusTheirLists) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  const auto press = [&d](Qt::Key aKey) {
+    QTest::keyClick(&d, aKey, Qt::AltModifier);
+    QApplication::processEvents();
+  };
+  press(Qt::Key_F);  // "&False Alarms"
+  EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
+  press(Qt::Key_U);  // "&Unknown Words"
+  EXPECT_TRUE(d.WordListView()->hasFocus());
+  d.SetWorkingMode(wmAccept);
+  press(Qt::Key_M);  // "Real &Misspellings"
+  EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
+}
+
 TEST_F(ConfirmDialogTest, ModeSwitchWithEmptyRightListMovesNothing) {
   auto& d = Open(wmDiscard);
   const QStringList before = LeftTexts(d);
