@@ -16,15 +16,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -235,6 +239,46 @@ TEST_F(ConfirmDialogTest, RightListIsSortedIgnoringCaseAndIsDiscardedIsExact) {
   EXPECT_EQ(d.ExcludedListBox()->count(), 3);
 }
 
+TEST_F(ConfirmDialogTest, IsDiscardedFindsAccentedCaseVariantsAndTheSwapKeepsThem) {
+  // CAFÉ and café differ only in letter case, the É included: one group in the right list.
+  const QString upper = QStringLiteral("CAF\u00C9"), lower = QStringLiteral("caf\u00E9");
+  TRun run({upper + QStringLiteral(" ") + lower + QStringLiteral(" fout")}, {upper, lower, QStringLiteral("fout")});
+  run.Options.WorkingMode = wmAccept;
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  d.DiscardWord(upper);
+  d.DiscardWord(lower);
+  ASSERT_EQ(d.ExcludedListBox()->count(), 2);
+  for (const QString& word : {upper, lower}) {
+    int index = -1;
+    EXPECT_TRUE(d.IsDiscarded(word, index)) << word.toStdString();
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(d.ExcludedListBox()->item(index)->text(), word);
+  }
+  // The switch to wmDiscard brings both back to the left: OK reports the same two words.
+  d.SetWorkingMode(wmDiscard);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("fout")});
+  d.StoreResults();
+  EXPECT_EQ(run.Confirmed.Count(), 2);
+}
+
+TEST_F(ConfirmDialogTest, LabelAcceleratorsFocusTheirLists) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  const auto press = [&d](Qt::Key aKey) {
+    QTest::keyClick(&d, aKey, Qt::AltModifier);
+    QApplication::processEvents();
+  };
+  press(Qt::Key_F);  // "&False Alarms"
+  EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
+  press(Qt::Key_U);  // "&Unknown Words"
+  EXPECT_TRUE(d.WordListView()->hasFocus());
+  d.SetWorkingMode(wmAccept);
+  press(Qt::Key_M);  // "Real &Misspellings"
+  EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
+}
+
 TEST_F(ConfirmDialogTest, ModeSwitchWithEmptyRightListMovesNothing) {
   auto& d = Open(wmDiscard);
   const QStringList before = LeftTexts(d);
@@ -282,19 +326,27 @@ TEST_F(ConfirmDialogTest, StoreResultsInDiscardMode) {
 }
 
 TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCase) {
-  TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
-  run.Options.WorkingMode = wmAccept;
-  TSpellerConfirmDialog d;
-  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
-  ASSERT_TRUE(d.RunCheck(false));
-  d.DiscardWord(QStringLiteral("navo"));
-  d.StoreResults();
-  // NAVO stays on the left but is reported with navo; fout is freed.
-  EXPECT_EQ(run.Confirmed.Count(), 2);
-  int i = -1;
-  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("NAVO"), i));
-  EXPECT_TRUE(run.Confirmed.Find(QStringLiteral("navo"), i));
-  EXPECT_EQ(run.Discarded.Count(), 0);
+  // In wmAccept a left word is reported with the same word in other letter case on the right;
+  // in wmDiscard the left/right test is exact. The lists are in key order.
+  struct Case {
+    TWorkingMode Mode;
+    QStringList Confirmed, Discarded;
+  };
+  const Case cases[] = {
+      {wmAccept, {QStringLiteral("navo"), QStringLiteral("NAVO")}, {}},
+      {wmDiscard, {QStringLiteral("fout"), QStringLiteral("NAVO")}, {QStringLiteral("navo")}},
+  };
+  for (const Case& c : cases) {
+    TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
+    run.Options.WorkingMode = c.Mode;
+    TSpellerConfirmDialog d;
+    d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+    ASSERT_TRUE(d.RunCheck(false));
+    d.DiscardWord(QStringLiteral("navo"));
+    d.StoreResults();
+    EXPECT_EQ(TextsOf(run.Confirmed), c.Confirmed) << int(c.Mode);
+    EXPECT_EQ(TextsOf(run.Discarded), c.Discarded) << int(c.Mode);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
@@ -341,6 +393,78 @@ TEST_F(ConfirmDialogTest, StatusBarShowsSecondsForLongChecksAndTheRate) {
   EXPECT_EQ(d.StatusText(), QStringLiteral("Elapsed Time: 12s    Total Words: 12           (1 word/s)"));
 }
 
+TEST(ConfirmStatusBarTest, CountsAndRatesCarryTheLocalesThousandsSeparator) {
+  // The tests run in nl_NL, whose thousands separator is the full stop.
+  struct Case {
+    int Words;
+    std::uint32_t Milliseconds;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {1234, 9999, "Elapsed Time 9999ms    Total Words: 1.234        (123 word/s)"},
+      {1234, 10000, "Elapsed Time: 10s    Total Words: 1.234        (123 word/s)"},
+      {12345, 5, "Elapsed Time 5ms    Total Words: 12.345       (2.469.000 word/s)"},
+      {3, 2, "Elapsed Time 2ms    Total Words: 3            (1.500 word/s)"},
+  };
+  for (const Case& c : cases) {
+    QString target;
+    for (int i = 0; i < c.Words; ++i) target += QStringLiteral("w ");
+    TRun run({target}, {});
+    TSpellerConfirmDialog d;
+    d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+    bool started = false;
+    platform::SetTickSourceForTesting(
+        [&started, &c] { return std::exchange(started, true) ? 1000u + c.Milliseconds : 1000u; });
+    d.RunCheck(false);
+    platform::SetTickSourceForTesting({});
+    EXPECT_EQ(d.StatusText(), QLatin1String(c.Expected)) << c.Words << " words in " << c.Milliseconds << " ms";
+  }
+}
+
+// Sets the clock as each segment is checked and notes where the dialog's progress bar stood.
+class TClockedSpeller : public TFakeSpeller {
+public:
+  TClockedSpeller(QProgressBar* aBar, std::map<int, std::uint32_t> aClock)
+      : TFakeSpeller({}), Bar(aBar), Clock(std::move(aClock)) {}
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+    Seen.push_back(Bar->isVisible() ? Bar->value() : -1);
+    const auto it = Clock.upper_bound(Calls++);
+    Now = std::prev(it)->second;
+    return TFakeSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  QProgressBar* Bar;
+  std::map<int, std::uint32_t> Clock;  // from segment index on, the clock reads this
+  std::vector<int> Seen;
+  int Calls = 0;
+  std::uint32_t Now = 500;
+};
+
+TEST(ConfirmProgressBarTest, InDialogCheckMovesTheBarEvery4096thSegmentAtMostOnceASecond) {
+  TRun run({}, {});
+  for (int i = 0; i < 3 * 4096 + 2; ++i)
+    run.Segments.push_back(std::make_unique<TSegmentData>(nullptr, QString(), QStringLiteral("w")));
+  TSpellerConfirmDialog d;
+  // The deadline is set at segment 0 (clock 1000 -> 2000); at 4096 the clock is past it (moves,
+  // deadline 3000), at 8192 not yet (stays), at 12288 past it again (moves).
+  auto speller = std::make_shared<TClockedSpeller>(d.CheckProgressBar(),
+                                                   std::map<int, std::uint32_t>{{0, 1000}, {4096, 2500}, {8192, 2900},
+                                                                                {12288, 3100}});
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, speller);
+  d.show();
+  platform::SetTickSourceForTesting([&speller] { return speller->Now; });
+  d.RunCheck(true);
+  platform::SetTickSourceForTesting({});
+  ASSERT_EQ(speller->Seen.size(), run.Segments.size());
+  EXPECT_EQ(d.CheckProgressBar()->maximum(), static_cast<int>(run.Segments.size()));
+  EXPECT_EQ(speller->Seen[0], 0);
+  EXPECT_EQ(speller->Seen[4096], 0);
+  EXPECT_EQ(speller->Seen[4097], 4097);
+  EXPECT_EQ(speller->Seen[8193], 4097);
+  EXPECT_EQ(speller->Seen[12289], 12289);
+  EXPECT_FALSE(d.CheckProgressBar()->isVisible());
+  EXPECT_EQ(d.WordCount(), static_cast<int>(run.Segments.size()));
+}
+
 TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   auto& d = Open(wmDiscard);
   TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
@@ -363,8 +487,19 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   EXPECT_FALSE(Enabled("ActionAcceptSelection"));
   EXPECT_FALSE(Enabled("ActionAcceptMenu"));
   EXPECT_FALSE(Enabled("ActionAcceptAll"));
+  // The submenus of the lists' context menus: the verb submenu and "Export".
+  const auto submenusEnabled = [](QMenu* aMenu) {
+    QStringList on;
+    for (QAction* a : aMenu->actions())
+      if (a->menu() && a->text() != QStringLiteral("Settings") && a->isEnabled()) on << a->text();
+    return on;
+  };
+  EXPECT_EQ(submenusEnabled(d.LeftListMenu()), (QStringList{QStringLiteral("Discard"), QStringLiteral("Export")}));
+  EXPECT_EQ(submenusEnabled(d.RightListMenu()), QStringList());
   d.Action(QStringLiteral("ActionDiscardAll"))->trigger();
   d.MainActionListUpdate();
+  EXPECT_EQ(submenusEnabled(d.LeftListMenu()), QStringList());
+  EXPECT_EQ(submenusEnabled(d.RightListMenu()), (QStringList{QStringLiteral("Accept"), QStringLiteral("Export")}));
   EXPECT_FALSE(Enabled("ActionDiscardSelection"));
   EXPECT_FALSE(Enabled("ActionDiscardAll"));
   EXPECT_TRUE(Enabled("ActionAcceptAll"));
@@ -393,9 +528,31 @@ TEST_F(ConfirmDialogTest, LoneSelectionFollowsTheFocusedWord) {
   EXPECT_EQ(selection->selectedRows()[0].row(), 2);
 }
 
+TEST_F(ConfirmDialogTest, ColumnsAreRefittedOnlyWhenTheWidthOrADividerChanged) {
+  auto& d = Open(wmDiscard);
+  QHeaderView* const header = d.WordListView()->header();
+  for (int i = 0; i < 3; ++i) d.MainActionListUpdate();
+  int resized = 0;
+  QObject::connect(header, &QHeaderView::sectionResized, [&resized] { ++resized; });
+  for (int i = 0; i < 5; ++i) d.MainActionListUpdate();
+  EXPECT_EQ(resized, 0) << "idle updates refit the columns with nothing changed";
+
+  // A double click on a divider asks for a refit at the next idle update.
+  const QPoint divider(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, divider);
+  resized = 0;
+  d.MainActionListUpdate();
+  EXPECT_GT(resized, 0);
+  resized = 0;
+  d.MainActionListUpdate();
+  EXPECT_EQ(resized, 0);
+}
+
 TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   auto& d = Open(wmDiscard);
   EXPECT_EQ(d.FontSize(), 10);  // after activation
+  EXPECT_EQ(d.font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(d.font().pointSize(), 10);
   for (int i = 0; i < 6; ++i) Keys(d.WordListView(), Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(d.FontSize(), 14);
   EXPECT_FALSE(Enabled("ActionLayoutIncFontSize"));
@@ -403,6 +560,67 @@ TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   EXPECT_EQ(d.FontSize(), 8);
   EXPECT_FALSE(Enabled("ActionLayoutDecFontSize"));
   EXPECT_TRUE(Enabled("ActionLayoutIncFontSize"));
+}
+
+TEST_F(ConfirmDialogTest, FontSizeLaysTheWordAndSegmentAreasOut) {
+  auto& d = Open(wmAccept);
+  const auto label = [&d](const QString& aText) {
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (l->text() == aText) return l;
+    return static_cast<QLabel*>(nullptr);
+  };
+  const auto toolButton = [&d](const QString& aText) {
+    for (QToolButton* b : d.findChildren<QToolButton*>())
+      if (b->text() == aText && b->parentWidget() == d.WordListView()->parentWidget()) return b;
+    return static_cast<QToolButton*>(nullptr);
+  };
+  for (const int size : {8, 10, 14}) {
+    SCOPED_TRACE(size);
+    d.ApplyFontSize(size);
+    QTreeView* const left = d.WordListView();
+    QListWidget* const right = d.ExcludedListBox();
+    QWidget* const wordArea = left->parentWidget();
+    QLabel* const unknown = label(QStringLiteral("&Unknown Words"));
+    ASSERT_TRUE(unknown);
+    const TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+    EXPECT_EQ(unknown->y(), frame->y() + frame->height() + 8);
+    EXPECT_EQ(d.ExcludedLabel()->y(), unknown->y());
+    EXPECT_EQ(left->y(), unknown->y() + unknown->height() + 3);
+    EXPECT_EQ(right->y(), left->y());
+    EXPECT_EQ(left->geometry().bottom(), wordArea->height() - 1);
+    EXPECT_EQ(right->geometry().bottom(), wordArea->height() - 1);
+    EXPECT_EQ(right->width(), 140);
+    EXPECT_EQ(right->geometry().right(), wordArea->width() - 1);
+    EXPECT_EQ(d.ExcludedLabel()->x(), right->x());
+    QToolButton* const discard = toolButton(QStringLiteral("\u25BA"));
+    QToolButton* const accept = toolButton(QStringLiteral("\u25C4"));
+    ASSERT_TRUE(discard && accept);
+    EXPECT_EQ(discard->y(), left->y());
+    EXPECT_EQ(accept->y(), left->y() + 32);
+    // The right list's label falls back to its short form when the long one is wider than the list.
+    const QString longCaption = QStringLiteral("Real &Misspellings");
+    QLabel probe(longCaption);
+    probe.setFont(d.ExcludedLabel()->font());
+    EXPECT_EQ(d.ExcludedLabel()->text(),
+              probe.sizeHint().width() > right->width() ? QStringLiteral("&Misspellings") : longCaption);
+
+    // The segment area: field beside its label, "of N" beside the field, two equal panes.
+    QLabel* const instance = label(QStringLiteral("&Instance"));
+    QLabel* const of = label(QStringLiteral("of 0"));
+    auto* const field = d.findChild<QSpinBox*>(QStringLiteral("CurrentSegmentEdit"));
+    ASSERT_TRUE(instance && of && field);
+    EXPECT_EQ(field->x(), instance->x() + instance->width() + 8);
+    EXPECT_EQ(of->x(), field->x() + field->width() + 8);
+    const QList<QTextEdit*> panes = field->parentWidget()->findChildren<QTextEdit*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 2);
+    const int top = field->y() + field->height() + 6;
+    const int paneHeight = (field->parentWidget()->height() - top) / 2 - 10;
+    EXPECT_EQ(panes[0]->y(), top);
+    EXPECT_EQ(panes[0]->height(), paneHeight);
+    EXPECT_EQ(panes[1]->y(), panes[0]->y() + paneHeight + 10);
+    EXPECT_EQ(panes[1]->height(), paneHeight);
+    EXPECT_EQ(panes[0]->font().pointSize(), size);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ActivationAfterAnotherOwnWindowResetsFontAndSelection) {
@@ -449,8 +667,21 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
     QKeySequence Keys;
   };
   const Row rows[] = {
+      {"ActionDiscardMenu", "Discard", "\u25BC", {}},
+      {"ActionDiscardUpper", "Discard", "UPPERCASE Words", {}},
       {"ActionDiscardUpperInSource", "Discard", "UPPERCASE Words also in Source", {}},
+      {"ActionDiscardAbbreviations", "Discard", "Abbreviations", {}},
+      {"ActionDiscardCopy", "Discard", "Copy to Clipboard", {}},
+      {"ActionDiscardOpenMSWord", "Discard", "Open in MS Word", {}},
+      {"ActionDiscardOpenMSExcel", "Discard", "Open in MS Excel", {}},
+      {"ActionAcceptMenu", "Accept", "\u25BC", {}},
+      {"ActionAcceptUpper", "Accept", "UPPERCASE Words", {}},
+      {"ActionAcceptUpperInSource", "Accept", "UPPERCASE Words also in Source", {}},
+      {"ActionAcceptAbbreviations", "Accept", "Abbreviations", {}},
+      {"ActionAcceptCopy", "Accept", "Copy to Clipboard", {}},
+      {"ActionAcceptOpenMSWord", "Accept", "Open in MS Word", {}},
       {"ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", {}},
+      {"ActionManageAddendums", "Speller", "Manage Addendums...", {}},
       {"ActionInstancePrevious", "Instance", "Previous Instance", QKeySequence(Qt::CTRL | Qt::Key_Down)},
       {"ActionInstanceNext", "Instance", "Next Instance", QKeySequence(Qt::CTRL | Qt::Key_Up)},
       {"ActionLayoutIncFontSize", "Layout", "Enlarge Font", QKeySequence(Qt::CTRL | Qt::Key_B)},
@@ -461,11 +692,15 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
       {"ActionHelpHelp", "Help", "Help", QKeySequence(Qt::Key_F1)},
       {"ActionHelpAbout", "Help", "About...", {}},
   };
+  // With neither list focused, the list shortcuts are not installed.
+  for (QPushButton* b : d.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("OK")) b->setFocus();
+  ASSERT_FALSE(d.WordListView()->hasFocus());
   for (const Row& row : rows) {
     QAction* const action = d.Action(QLatin1String(row.Name));
     ASSERT_NE(action, nullptr) << row.Name;
     EXPECT_EQ(action->property("category").toString(), QLatin1String(row.Category)) << row.Name;
-    EXPECT_EQ(action->text(), QLatin1String(row.Caption)) << row.Name;
+    EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
     EXPECT_EQ(action->shortcut(), row.Keys) << row.Name;
   }
   // The list shortcuts belong to the focused list: Ctrl+C copies from the left list while it has
@@ -477,6 +712,67 @@ TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
   EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
   EXPECT_TRUE(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut().isEmpty());
   EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Right));
+  // The selection and all-words moves answer in either list.
+  for (const auto& [name, keys] : {std::pair{"ActionDiscardSelection", QKeySequence(Qt::CTRL | Qt::Key_Right)},
+                                   std::pair{"ActionDiscardAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
+                                   std::pair{"ActionAcceptSelection", QKeySequence(Qt::CTRL | Qt::Key_Left)},
+                                   std::pair{"ActionAcceptAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)}}) {
+    for (QWidget* list : {static_cast<QWidget*>(d.WordListView()), static_cast<QWidget*>(d.ExcludedListBox())}) {
+      list->setFocus();
+      EXPECT_EQ(d.Action(QLatin1String(name))->shortcut(), keys) << name;
+    }
+    EXPECT_EQ(d.Action(QLatin1String(name))->property("category").toString(),
+              QLatin1String(QByteArray(name).contains("Discard") ? "Discard" : "Accept"));
+  }
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->text(), QStringLiteral("Selected Words"));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptAll"))->text(), QStringLiteral("All Words"));
+  // Ctrl+W and Ctrl+E export the focused list.
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  d.WordListView()->setFocus();
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_TRUE(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut().isEmpty());
+}
+
+// A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.
+QString MenuText(const QList<QAction*>& aActions) {
+  QStringList items;
+  for (const QAction* a : aActions) {
+    if (!a->isVisible()) continue;
+    if (a->isSeparator())
+      items << QStringLiteral("-");
+    else if (a->menu())
+      items << a->text() + QLatin1Char('[') + MenuText(a->menu()->actions()) + QLatin1Char(']');
+    else
+      items << a->text();
+  }
+  return items.join(QLatin1Char('|'));
+}
+
+TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
+  auto& d = Open(wmDiscard);
+  auto* const menuBar = d.findChild<QMenuBar*>();
+  ASSERT_TRUE(menuBar);
+  EXPECT_EQ(MenuText(menuBar->actions()),
+            QStringLiteral("Addendums[Manage Addendums...]|Settings[Change Working Mode|Set Addendum Folder...]|"
+                           "Help[Help|About...]"));
+  EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
+            QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));
+  const QString tail = QStringLiteral(
+      "-|Previous Instance|Next Instance|-|Export[Open in MS Word|Open in MS Excel|-|Copy to Clipboard]|"
+      "Settings[Enlarge Font|Reduce Font|-|Change Working Mode|-|Set Addendum Folder...]|-|Manage Addendums...");
+  const QString verbItems = QStringLiteral("[UPPERCASE Words|UPPERCASE Words also in Source|Abbreviations]|");
+  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()),
+            QStringLiteral("Discard Selected Words|Discard All Words|Discard") + verbItems + tail);
+  EXPECT_EQ(MenuText(d.RightListMenu()->actions()),
+            QStringLiteral("Accept Selected Words|Accept All Words|Accept") + verbItems + tail);
+  d.SetWorkingMode(wmAccept);
+  d.MainActionListUpdate();
+  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()),
+            QStringLiteral("Confirm Selected Words|Confirm All Words|") + tail);
+  EXPECT_EQ(MenuText(d.RightListMenu()->actions()),
+            QStringLiteral("Unconfirm Selected Words|Unconfirm All Words|Unconfirm") + verbItems + tail);
 }
 
 // ---- Execute -------------------------------------------------------------------------------------------
@@ -565,6 +861,33 @@ TEST_F(ConfirmDialogTest, CancelInTheProgressWindowStopsTheFirstCheck) {
   EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
   EXPECT_EQ(ProgressDialog, nullptr);
   EXPECT_EQ(Run.Speller->Reloads, 0);
+}
+
+// Presses Cancel in the progress window while segment aAt is checked.
+class TCancellingSpeller : public TFakeSpeller {
+public:
+  TCancellingSpeller(QStringList aUnknown, int aAt) : TFakeSpeller(std::move(aUnknown)), At(aAt) {}
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+    if (Calls++ == At && ProgressDialog) ProgressDialog->SetUserCancel(true);
+    return TFakeSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  int At;
+  int Calls = 0;
+};
+
+TEST_F(ConfirmDialogTest, CancelDuringTheFirstCheckStopsAfterThatSegment) {
+  new TProgressDialog;
+  auto speller = std::make_shared<TCancellingSpeller>(kUnknown, 1);
+  bool shown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { shown = shown || QApplication::activeModalWidget(); });
+  probe.start(0);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, speller), 2);
+  EXPECT_EQ(speller->Calls, 2);
+  EXPECT_EQ(speller->Reloads, 1);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(Run.Confirmed.Count(), 0);
 }
 
 TEST_F(ConfirmDialogTest, RunWithoutUnknownWordsOpensEmptyAndReportsNothing) {

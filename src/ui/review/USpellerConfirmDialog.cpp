@@ -76,18 +76,6 @@ private:
 
 TUnknownWord* WordOf(const QListWidgetItem* aItem) { return static_cast<const TRightListItem*>(aItem)->Word(); }
 
-// Equal when they match with the case of the ASCII letters ignored.
-bool EqualIgnoringAsciiCase(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A plain widget that lays its children out by hand whenever it is resized.
 class TLayoutArea : public QWidget {
 public:
@@ -353,6 +341,15 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   CreateMenus();
 
   FOptions.Speller = kDefaultSpellerOptions;
+  // The dialog's typeface: Segoe UI on Windows, Tahoma elsewhere (the desktop's substitute
+  // stands in where it is not installed).
+  QFont typeface = font();
+#ifdef Q_OS_WIN
+  typeface.setFamily(QStringLiteral("Segoe UI"));
+#else
+  typeface.setFamily(QStringLiteral("Tahoma"));
+#endif
+  setFont(typeface);
   ApplyFontSize(9);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -414,7 +411,9 @@ void TSpellerConfirmDialog::CreateControls() {
   header->resizeSection(TUnknownWordsModel::ColWord, 100);
   header->resizeSection(TUnknownWordsModel::ColInstances, 68);
   // A divider dragged or double-clicked: the Sample column is refitted at the next idle update.
-  connect(header, &QHeaderView::sectionResized, this, [this] { FDoListResize = true; });
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (!FRefitting) FDoListResize = true;
+  });
   connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this] { FDoListResize = true; });
 
   FUnknownLabel = new QLabel(QStringLiteral("&Unknown Words"), FWordArea);
@@ -854,9 +853,13 @@ QString TSpellerConfirmDialog::StatusText() const { return FStatusPanel->text();
 
 void TSpellerConfirmDialog::RefitColumns() {
   // The last column stretches over the width the others leave; make the header lay out again.
+  // The sections this moves are not a divider the user moved: they must not ask for another
+  // refit, or the idle update would refit for ever.
   QHeaderView* const header = FWordListView->header();
+  FRefitting = true;
   header->setStretchLastSection(false);
   header->setStretchLastSection(true);
+  FRefitting = false;
 }
 
 // ---- Selection helpers ----------------------------------------------------------------------------------------
@@ -918,12 +921,15 @@ void TSpellerConfirmDialog::AcceptItem(int aIndex) {
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord, int& aIndex) const {
   aIndex = -1;
   if (aWord.isEmpty()) return false;
+  // The case variants of a word stand together in the right list: find the first of them, then
+  // look for the exact form among them. The group ends at the first entry that differs in more
+  // than letter case, accented capitals included (CAFÉ and café belong to one group).
   int i = 0;
   const int count = FExcludedListBox->count();
   while (i < count && FExcludedListBox->item(i)->text().compare(aWord, Qt::CaseInsensitive) != 0) ++i;
   for (; i < count; ++i) {
     const QString text = FExcludedListBox->item(i)->text();
-    if (!EqualIgnoringAsciiCase(text, aWord)) return false;
+    if (text.compare(aWord, Qt::CaseInsensitive) != 0) return false;
     if (text == aWord) {
       aIndex = i;
       return true;

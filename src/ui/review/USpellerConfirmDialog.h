@@ -221,6 +221,7 @@ private:
   TSortKey FSortCol = LsCount;
   bool FSortDesc = true;
   bool FDoListResize = false;
+  bool FRefitting = false;  // the refit's own section resizes are not the user's
   QWidget* FActiveList = nullptr;
   std::uint32_t FElapsedTime = 0;
   int FWordCount = 0;
