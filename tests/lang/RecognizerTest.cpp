@@ -18,6 +18,19 @@ struct TRecognized {
   int end;
 };
 
+// Recognizes the whole text of each case and compares end, class and flags. `initialFlags` is what
+// the flags hold before the call, so a case can show that the recognizer sets them.
+template <size_t N>
+void ExpectRecognized(const TRecognized (&cases)[N], std::uint16_t initialFlags) {
+  for (const auto& c : cases) {
+    const QString text = Q(c.text);
+    TWordClass kind = wcWord;
+    std::uint16_t flags = initialFlags;
+    const int end = Recognize(text, 0, int(text.size()), kind, nullptr, flags);
+    EXPECT_EQ(Describe(0, end, kind, flags, 0), Describe(0, c.end, c.kind, c.flags, 0)) << text.toStdString();
+  }
+}
+
 TEST(Recognize, NumbersVersionsAndAddresses) {
   const TRecognized cases[] = {
       {u"2012", wcNumber, 0x0008, 4},
@@ -42,13 +55,7 @@ TEST(Recognize, NumbersVersionsAndAddresses) {
       {u"192.168.0.256", wcOther, ecVersion, 13},
       {u"1.2.3.4.", wcOther, ecVersion, 3},
   };
-  for (const auto& c : cases) {
-    const QString text = Q(c.text);
-    TWordClass kind = wcWord;
-    std::uint16_t flags = 0xFFFF;
-    const int end = Recognize(text, 0, int(text.size()), kind, nullptr, flags);
-    EXPECT_EQ(Describe(0, end, kind, flags, 0), Describe(0, c.end, c.kind, c.flags, 0)) << text.toStdString();
-  }
+  ExpectRecognized(cases, 0xFFFF);
 }
 
 TEST(Recognize, UrisHostsMailEntitiesAndFileNames) {
@@ -79,14 +86,7 @@ TEST(Recognize, UrisHostsMailEntitiesAndFileNames) {
       {u".docx", wcOther, ecExtension, 5},
       {u"*.", wcSymbol, 14, 1},
   };
-  for (const auto& c : cases) {
-    const QString text = Q(c.text);
-    TWordClass kind = wcWord;
-    std::uint16_t flags = 0;
-    const int end = Recognize(text, 0, int(text.size()), kind, nullptr, flags);
-    EXPECT_EQ(Describe(0, end, kind, flags, 0), Describe(0, c.end, c.kind, c.flags, 0))
-        << text.toStdString();
-  }
+  ExpectRecognized(cases, 0);
 }
 
 TEST(Recognize, Symbols) {
@@ -96,13 +96,7 @@ TEST(Recognize, Symbols) {
       {u"\u2260", wcSymbol, 2, 1},   {u"\u2212", wcSymbol, 10, 1}, {u"\u221E", wcSymbol, 13, 1},
       {u"\u20AC", wcWord, 0x0080, 0}, {u"..", wcWord, 0x0020, 0},
   };
-  for (const auto& c : cases) {
-    const QString text = Q(c.text);
-    TWordClass kind = wcWord;
-    std::uint16_t flags = 0;
-    const int end = Recognize(text, 0, int(text.size()), kind, nullptr, flags);
-    EXPECT_EQ(Describe(0, end, kind, flags, 0), Describe(0, c.end, c.kind, c.flags, 0)) << text.toStdString();
-  }
+  ExpectRecognized(cases, 0);
 }
 
 TEST(Recognize, NeverLooksPastTheRange) {
