@@ -21,7 +21,7 @@ namespace {
 }
 
 const QString& FilePath() {
-  static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_specialwords_%1.zvsw").arg(getpid());
+  static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_zvsw_reader_%1.zvsw").arg(getpid());
   return path;
 }
 
