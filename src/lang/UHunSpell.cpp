@@ -10,11 +10,6 @@
 
 namespace {
 
-const QString& Caption() {
-  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
-  return caption;
-}
-
 struct TEncodingEntry {
   const char* name;
   std::uint32_t codePage;
@@ -102,7 +97,7 @@ QString THunSpell::ActualAffFileName() const {
 // runs) must neither try again nor show the message a second time.
 void THunSpell::Fail(const QString& aMessage) {
   FStatus = stError;
-  if (!aMessage.isEmpty()) platform::ShowMessage(Caption(), aMessage, platform::MessageKind::Error);
+  if (!aMessage.isEmpty()) platform::ShowMessage(platform::MessageCaption(), aMessage, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
