@@ -1,6 +1,7 @@
 #include "lang/UHunSpell.h"
 
 #include "lang/UHunSpellLib.h"
+#include "lang/UTextScan.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
 
@@ -228,7 +229,7 @@ bool THunSpell::CheckUtf8(QByteArrayView aWord) {
 
 bool THunSpell::Check(QStringView aWord) {
   QString word = aWord.toString();
-  word.replace(QChar(0x2019), QLatin1Char('\''));
+  vtl::UseAsciiApostrophes(word);
   return CheckUtf8(word.toUtf8());
 }
 

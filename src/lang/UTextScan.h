@@ -3,6 +3,7 @@
 // single UTF-16 code units (one Unicode table for every letter test), literal matching, ASCII case
 // folding, the host prefixes and apostrophes the tokenizer knows, and the whole-word search.
 
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -61,6 +62,8 @@ inline constexpr const char* kHostPrefixes[] = {"www.", "ftp.", "smtp.", "mail."
 // The apostrophes: U+0027 and the typographic U+2019.
 inline constexpr char16_t kApostrophes[] = u"'\u2019";
 inline bool IsApostrophe(char16_t c) { return c == kApostrophes[0] || c == kApostrophes[1]; }
+// The dictionary knows its words with U+0027 only.
+inline void UseAsciiApostrophes(QString& aText) { aText.replace(QChar(kApostrophes[1]), QChar(kApostrophes[0])); }
 
 // ---- ASCII case -------------------------------------------------------------------------------------
 

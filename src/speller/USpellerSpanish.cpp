@@ -128,7 +128,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
 
 bool TSpellerSpanish::IsKnown(QStringView aText) {
   QString text = aText.toString();
-  text.replace(QChar(0x2019), QLatin1Char('\''));
+  vtl::UseAsciiApostrophes(text);
   if (const auto it = FKnown.constFind(text); it != FKnown.constEnd()) return it.value();
   const bool known = FDict->CheckUtf8(text.toUtf8());
   // Only the answers of an open dictionary are final.

@@ -334,6 +334,23 @@ TEST_F(AddendaTest, DeleteRemovesTheFileAtOnceAndTheListEntryAtTheNextSave) {
   EXPECT_EQ(testenv::ReadFile(ListFile()), QByteArray());
 }
 
+TEST(AddendumNames, OnlyTheCaseOfAsciiLettersIsIgnored) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool same;
+  } cases[] = {
+      {u"Medisch", u"MEDISCH", true},
+      {u"caf\u00e9", u"CAF\u00c9", false},  // other letters keep their case
+      {u"k", u"\u212a", false},             // no Unicode folding (KELVIN SIGN)
+      {u"Medisch", u"Medisc", false},
+      {u"", u"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TVtAddendumFilesList::SameName(QStringView(c.a), QStringView(c.b)), c.same)
+        << QStringView(c.a).toString().toStdString();
+}
+
 TEST(FileTimes, DosDateAndTime) {
   EXPECT_EQ(platform::DateTimeToDos(QDateTime(QDate(2024, 3, 15), QTime(13, 45, 31))),
             static_cast<std::int32_t>((((2024 - 1980) << 9 | 3 << 5 | 15) << 16) | (13 << 11 | 45 << 5 | 15)));
