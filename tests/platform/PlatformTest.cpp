@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 
 namespace {
@@ -88,23 +87,6 @@ TEST(Utf16Bytes, WritesLowByteFirstAndReadsBack) {
 
 // ---- User folders --------------------------------------------------------------------------------
 
-// Sets environment variables for one scope and restores them afterwards.
-class ScopedEnv {
-public:
-  explicit ScopedEnv(const std::map<const char*, std::optional<QByteArray>>& aValues) {
-    for (const auto& [name, value] : aValues) {
-      FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-      value ? qputenv(name, *value) : qunsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : FSaved) value ? qputenv(name, *value) : qunsetenv(name);
-  }
-
-private:
-  std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
-};
-
 TEST(UserFolders, TempPathRules) {
   const std::optional<QByteArray> unset;
   const struct Case {
@@ -119,7 +101,8 @@ TEST(UserFolders, TempPathRules) {
       {unset, unset, unset, QString()},
   };
   for (const Case& c : cases) {
-    const ScopedEnv env({{"TMPDIR", c.tmp}, {"XDG_CACHE_HOME", c.cache}, {"HOME", c.home}});
+    testenv::ScopedEnv env;
+    env.Set("TMPDIR", c.tmp).Set("XDG_CACHE_HOME", c.cache).Set("HOME", c.home);
     EXPECT_EQ(platform::TempPath(), c.expected);
   }
 }
@@ -135,13 +118,15 @@ TEST(UserFolders, AppDataPathRules) {
       {unset, unset, QString()},
   };
   for (const Case& c : cases) {
-    const ScopedEnv env({{"XDG_DATA_HOME", c.data}, {"HOME", c.home}});
+    testenv::ScopedEnv env;
+    env.Set("XDG_DATA_HOME", c.data).Set("HOME", c.home);
     EXPECT_EQ(platform::AppDataPath(), c.expected);
   }
 }
 
 TEST(UserFolders, UserNameIsTheLoginName) {
-  const ScopedEnv env({{"USER", QByteArray("jos")}});
+  testenv::ScopedEnv env;
+  env.Set("USER", "jos");
   EXPECT_EQ(platform::UserName(), QStringLiteral("jos"));
 }
 

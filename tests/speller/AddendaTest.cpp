@@ -15,14 +15,7 @@ namespace {
 
 const QString kBase = QStringLiteral("ZorvikQASpellerH_nl_NL.");
 
-QByteArray Utf16le(const QString& text) {
-  QByteArray bytes;
-  for (const QChar c : text) {
-    bytes += static_cast<char>(c.unicode() & 0xFF);
-    bytes += static_cast<char>(c.unicode() >> 8);
-  }
-  return bytes;
-}
+using testenv::Utf16le;
 
 QByteArray Utf8File(const QStringList& lines) {
   QByteArray bytes("\xEF\xBB\xBF");
