@@ -35,7 +35,8 @@ QStringView TrimLine(QStringView s) {
 }
 
 std::uint16_t TypeOf(QStringView s) {
-  static const char16_t* const kTypes[] = {u"Country", u"Region", u"City", u"Acronym", u"Name", u"Organisation", u"Product"};
+  static const char16_t* const kTypes[] = {u"Country", u"Region",       u"City",   u"Acronym",
+                                           u"Name",    u"Organisation", u"Product"};
   for (std::uint16_t i = 0; i < std::size(kTypes); ++i)
     if (vtl::SameIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
   return swNone;
