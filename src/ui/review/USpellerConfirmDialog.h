@@ -8,7 +8,9 @@
 // parts live beside it: the word-list model (UUnknownWordsModel), the left list (UWordListView)
 // and its cells (UWordListDelegate), the instance preview (UInstancePreview), the commands
 // (UReviewCommands), the menus (UReviewMenus), the export (UWordListExport) and the exclusion
-// options (USpellerConfirmOptionsFrame). The review logic without a window is speller/USpellerReview.
+// options (USpellerConfirmOptionsFrame). The accept and discard commands and the addendum
+// commands have a .cpp of the unit each. The review logic without a window is
+// speller/USpellerReview.
 
 #include "model/UZVSpellerClasses.h"
 #include "speller/USpellerReview.h"
@@ -139,6 +141,9 @@ private:
   void OptionsFrameApply();
   void SwapWorkingMode();
   void ShowHelp();
+
+  // The accept and discard commands (USpellerConfirmDialogCommands.cpp).
+  void CreateMoveCommands();
   void DiscardSelection();
   void DiscardAll();
   void AcceptSelection();
