@@ -67,15 +67,6 @@ QSet<QString> TextsOf(const TUnknownWordList& aList) {
   return texts;
 }
 
-// The text with every character folded as the case-insensitive comparison of texts folds it (one
-// character for one, unlike the full folding of QString::toCaseFolded), so that equal folds mean
-// texts equal ignoring case.
-QString FoldedForComparison(const QString& aText) {
-  QList<uint> characters = aText.toUcs4();
-  for (uint& c : characters) c = QChar::toCaseFolded(static_cast<char32_t>(c));
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
-}
-
 // Moves every word out of aPending, from the last to the first, to the list aTarget names; nil
 // frees the word.
 void Distribute(TUnknownWordList& aPending, const std::function<TUnknownWordList*(const TUnknownWord&)>& aTarget) {
@@ -121,11 +112,12 @@ void StoreReviewOutcome(TWorkingMode aMode, TUnknownWordList& aPending, const TU
     return;
   }
   // The right list's exact-string search ignores case: a left word in capitals is confirmed along
-  // with the same word in small letters on the right.
+  // with the same word in small letters on the right. Folded texts are equal exactly when the
+  // texts are equal ignoring case, so one set lookup does that search.
   QSet<QString> right;
   right.reserve(aRightTexts.size());
-  for (const QString& text : aRightTexts) right.insert(FoldedForComparison(text));
+  for (const QString& text : aRightTexts) right.insert(text.toCaseFolded());
   Distribute(aPending, [&](const TUnknownWord& aWord) -> TUnknownWordList* {
-    return right.contains(FoldedForComparison(aWord.Text())) ? &aConfirmed : nullptr;
+    return right.contains(aWord.Text().toCaseFolded()) ? &aConfirmed : nullptr;
   });
 }

@@ -344,6 +344,24 @@ TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCas
   }
 }
 
+TEST_F(ConfirmDialogTest, AcceptModeMatchesLettersOneForOneIgnoringCase) {
+  // The right list's search folds letter by letter: CAFÉ matches café, but STRASSE does not match
+  // straße (ß is one letter, SS two).
+  const QStringList words = {QStringLiteral("CAF\u00C9"), QStringLiteral("caf\u00E9"), QStringLiteral("STRASSE"),
+                             QStringLiteral("stra\u00DFe")};
+  TRun run({words.join(QLatin1Char(' '))}, words);
+  run.Options.WorkingMode = wmAccept;
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  d.DiscardWord(words[1]);
+  d.DiscardWord(words[3]);
+  d.StoreResults();
+  QStringList confirmed = TextsOf(run.Confirmed);
+  confirmed.sort();
+  EXPECT_EQ(confirmed, (QStringList{words[0], words[1], words[3]}));
+}
+
 TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
   auto& d = Open(wmDiscard);
   d.DiscardWord(QStringLiteral("NAVO"));
