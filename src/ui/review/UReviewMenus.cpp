@@ -11,6 +11,7 @@ TReviewMenus::TReviewMenus(QWidget* aOwner, TReviewCommands& aCommands)
   const auto act = [this](TReviewAction a) { return FCommands.Action(a); };
 
   FMenuBar = new QMenuBar(aOwner);
+  FMenuBar->setObjectName(QStringLiteral("MainMenu"));
   QMenu* const addendums = FMenuBar->addMenu(QStringLiteral("Addendums"));
   addendums->addAction(act(ActionManageAddendums));
   QMenu* const settings = FMenuBar->addMenu(QStringLiteral("Settings"));
