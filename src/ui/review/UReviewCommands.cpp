@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <iterator>
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr QKeyCombination Ctrl(Qt::Key aKey) { return Qt::CTRL | aKey; }
 using R = TEnableRule;
 
 // The commands in the order of TReviewAction.
-const TReviewCommandSpec kCommands[kReviewActionCount] = {
+constexpr TReviewCommandSpec kCommands[] = {
     {ActionDiscardSelection, "ActionDiscardSelection", "Discard", "Selected Words", kNoKey, R::LeftSelection},
     {ActionDiscardMenu, "ActionDiscardMenu", "Discard", "\u25BC", kNoKey, R::LeftHasWords},
     {ActionDiscardAll, "ActionDiscardAll", "Discard", "All Words", kNoKey, R::LeftHasWords},
@@ -45,6 +46,13 @@ const TReviewCommandSpec kCommands[kReviewActionCount] = {
     {ActionHelpAbout, "ActionHelpAbout", "Help", "About...", kNoKey, R::Always},
 };
 
+constexpr bool InEnumOrder() {
+  for (int i = 0; i < kReviewActionCount; ++i)
+    if (kCommands[i].Id != i) return false;
+  return true;
+}
+static_assert(std::size(kCommands) == kReviewActionCount && InEnumOrder(), "one row per command, in enum order");
+
 // The shortcuts that belong to the focused word list.
 struct TListShortcut {
   TReviewAction Left;   // bound while the left list has the focus
@@ -67,7 +75,6 @@ constexpr TReviewAction kMoveCommands[] = {ActionDiscardSelection, ActionDiscard
 
 TReviewCommands::TReviewCommands(QWidget* aOwner) : QObject(aOwner) {
   for (const TReviewCommandSpec& spec : kCommands) {
-    Q_ASSERT(&spec == &kCommands[spec.Id]);
     auto* const action = new QAction(QString::fromUtf8(spec.Caption), aOwner);
     action->setObjectName(QLatin1String(spec.Name));
     action->setProperty("category", QString::fromUtf8(spec.Category));

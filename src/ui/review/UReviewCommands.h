@@ -45,8 +45,9 @@ enum TReviewAction : std::uint8_t {
   ActionAddendumsDir,
   ActionHelpHelp,
   ActionHelpAbout,
+  ReviewActionCount  // not a command: the number of commands
 };
-constexpr int kReviewActionCount = ActionHelpAbout + 1;
+constexpr int kReviewActionCount = ReviewActionCount;
 
 // When a command (or a submenu) is enabled.
 enum class TEnableRule : std::uint8_t {
