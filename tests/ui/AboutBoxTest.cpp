@@ -196,7 +196,7 @@ TEST(AboutTexts, WindowsNamesAndBothFormats) {
 TEST(AboutTexts, SystemLineOfThisPlatform) {
   EXPECT_EQ(about::SystemLabelText(QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("Linux"),
                                    QStringLiteral("6.1.0-18-amd64")),
-            QStringLiteral("Debian GNU/Linux 12 (bookworm)  Linux 6.1.0-18-amd64"));
+            QStringLiteral("Debian GNU/Linux 12 (bookworm)\nLinux 6.1.0-18-amd64"));
   EXPECT_EQ(about::SystemLabelText(QString(), QStringLiteral("Linux"), QStringLiteral("6.1.0")),
             QStringLiteral("Linux 6.1.0"));
   EXPECT_EQ(about::SystemLabelText(QStringLiteral("Alpine Linux v3.19"), QString(), QString()),
@@ -353,12 +353,10 @@ TEST_F(AboutBoxTest, FixedSizeWithEveryControlInsideAndNoTextCut) {
       const QRect at(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
       EXPECT_TRUE(client.contains(at)) << widget->objectName().toStdString() << " outside the window";
       const auto* const label = qobject_cast<const QLabel*>(widget);
-      // The processor and system lines shorten themselves when a machine names itself at length.
-      if (!label || label->wordWrap() || label->objectName() == u"ProcessorLabel" || label->objectName() == u"WinVerLabel")
-        continue;
-      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
-          << label->text().toStdString() << " is cut";
-      EXPECT_LE(label->fontMetrics().height(), label->contentsRect().height()) << label->text().toStdString();
+      if (!label || label->wordWrap()) continue;
+      const QRect needed = label->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, label->text());
+      EXPECT_LE(needed.width(), label->contentsRect().width()) << label->text().toStdString() << " is cut";
+      EXPECT_LE(needed.height(), label->contentsRect().height()) << label->text().toStdString() << " is cut";
     }
   }
 }

@@ -149,7 +149,7 @@ QString WindowsVersionText(const TWindowsVersion& aVersion) {
 QString SystemLabelText(const QString& aPrettyName, const QString& aKernelName, const QString& aKernelRelease) {
   const QString kernel = QStringList{aKernelName, aKernelRelease}.join(u' ').trimmed();
   if (aPrettyName.isEmpty()) return kernel;
-  return kernel.isEmpty() ? aPrettyName : aPrettyName + QStringLiteral("  ") + kernel;
+  return kernel.isEmpty() ? aPrettyName : aPrettyName + u'\n' + kernel;
 }
 
 QString MemoryKb(std::uint64_t aBytes, const QLocale& aLocale) {
@@ -249,8 +249,8 @@ constexpr int kSmallestTitlePixelSize = 12;
 // The form's own font, so that the fixed layout holds whatever the desktop's font is.
 constexpr int kFormPixelSize = 11;
 
-// A one-line label that keeps its whole text but, when that is wider than the label, draws it
-// shortened with an ellipsis and offers the whole text as a tool tip; clicks run OnClick.
+// A label that keeps its whole text but, on one line that is too narrow for it, draws it shortened
+// with an ellipsis and offers the whole text as a tool tip; clicks run OnClick.
 class TAboutLabel : public QLabel {
 public:
   using QLabel::QLabel;
@@ -270,8 +270,14 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* aEvent) override {
+    if (wordWrap()) {
+      QLabel::paintEvent(aEvent);
+      return;
+    }
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    QStringList lines = text().split(u'\n');
+    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+    const QString shown = lines.join(u'\n');
     setToolTip(shown == text() ? QString() : text());
     if (shown == text()) {
       QLabel::paintEvent(aEvent);
@@ -423,6 +429,8 @@ QWidget* TBaseAboutDialog::BuildSystemSheet() {
   grid->setVerticalSpacing(3);
   FProcessorLabel = NewLabel(sheet, QStringLiteral("ProcessorLabel"));
   FWinVerLabel = NewLabel(sheet, QStringLiteral("WinVerLabel"));
+  // A processor that names itself at length gets a second line.
+  FProcessorLabel->setWordWrap(true);
   grid->addWidget(FProcessorLabel, 0, 0, 1, 3);
   grid->addWidget(FWinVerLabel, 1, 0, 1, 3);
   int column = 1;

@@ -71,8 +71,8 @@ struct TWindowsVersion {
 // The Windows line: a known name with the build ("Windows 7 Build 7601  Service Pack 1"), or
 // "Windows" / "Windows NT" with the version numbers ("Windows 6.2 Build 9200  ").
 QString WindowsVersionText(const TWindowsVersion& aVersion);
-// The system line of this platform: the distribution's pretty name and the kernel with its
-// release ("Debian GNU/Linux 12 (bookworm)  Linux 6.1.0-18-amd64"); the kernel alone without a name.
+// The system lines of this platform: the distribution's pretty name over the kernel with its
+// release ("Debian GNU/Linux 12 (bookworm)\nLinux 6.1.0-18-amd64"); the kernel alone without a name.
 QString SystemLabelText(const QString& aPrettyName, const QString& aKernelName, const QString& aKernelRelease);
 
 // ---- Memory ----------------------------------------------------------------------------------------
