@@ -316,6 +316,14 @@ int FittingPixelSize(QFont aFont, const QString& aText, int aWidth) {
   return kSmallestTitlePixelSize;
 }
 
+// The grid of a page's rows, close to the page's edges.
+QGridLayout* NewSheetGrid(QWidget* aSheet) {
+  auto* const grid = new QGridLayout(aSheet);
+  grid->setContentsMargins(6, 6, 6, 6);
+  grid->setVerticalSpacing(3);
+  return grid;
+}
+
 QString KernelName() {
   struct utsname names {};
   return ::uname(&names) == 0 ? QString::fromLocal8Bit(names.sysname) : QString();
@@ -424,9 +432,7 @@ void TBaseAboutDialog::BuildWindow() {
 QWidget* TBaseAboutDialog::BuildSystemSheet() {
   auto* const sheet = new QWidget;
   sheet->setObjectName(QStringLiteral("SystemSheet"));
-  auto* const grid = new QGridLayout(sheet);
-  grid->setContentsMargins(6, 6, 6, 6);
-  grid->setVerticalSpacing(3);
+  QGridLayout* const grid = NewSheetGrid(sheet);
   FProcessorLabel = NewLabel(sheet, QStringLiteral("ProcessorLabel"));
   FWinVerLabel = NewLabel(sheet, QStringLiteral("WinVerLabel"));
   // A processor that names itself at length gets a second line.
@@ -469,9 +475,7 @@ QWidget* TBaseAboutDialog::BuildSystemSheet() {
 QWidget* TBaseAboutDialog::BuildVeltoSheet() {
   auto* const sheet = new QWidget;
   sheet->setObjectName(QStringLiteral("VeltoSheet"));
-  auto* const grid = new QGridLayout(sheet);
-  grid->setContentsMargins(6, 6, 6, 6);
-  grid->setVerticalSpacing(3);
+  QGridLayout* const grid = NewSheetGrid(sheet);
   const auto value = [&](int aRow, const char* aCaption, const QString& aName, QStringView aText) {
     if (aCaption) grid->addWidget(NewLabel(sheet, QString(), QString::fromLatin1(aCaption)), aRow, 0);
     TAboutLabel* const label = NewLabel(sheet, aName, aText.toString());
