@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -254,11 +255,11 @@ constexpr int kFormPixelSize = 11;
 class TAboutLabel : public QLabel {
 public:
   using QLabel::QLabel;
-  std::function<void()> OnClick;
 
   QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  // Blue, underlined and with a hand cursor; a click runs aOnClick.
   void SetLink(std::function<void()> aOnClick) {
-    OnClick = std::move(aOnClick);
+    FOnClick = std::move(aOnClick);
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
@@ -269,27 +270,37 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* aEvent) override {
-    if (wordWrap()) {
-      QLabel::paintEvent(aEvent);
-      return;
+  bool event(QEvent* aEvent) override {
+    if (aEvent->type() == QEvent::ToolTip && Shown() != text()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(aEvent)->globalPos(), text(), this);
+      return true;
     }
-    const QRect area = contentsRect();
-    QStringList lines = text().split(u'\n');
-    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, area.width());
-    const QString shown = lines.join(u'\n');
-    setToolTip(shown == text() ? QString() : text());
+    return QLabel::event(aEvent);
+  }
+  void paintEvent(QPaintEvent* aEvent) override {
+    const QString shown = Shown();
     if (shown == text()) {
       QLabel::paintEvent(aEvent);
       return;
     }
     QPainter painter(this);
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown, foregroundRole());
   }
   void mouseReleaseEvent(QMouseEvent* aEvent) override {
     QLabel::mouseReleaseEvent(aEvent);
-    if (OnClick && aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint())) OnClick();
+    if (FOnClick && aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint())) FOnClick();
   }
+
+private:
+  // The text as drawn: each line shortened to the width, unless the label wraps its text.
+  QString Shown() const {
+    if (wordWrap()) return text();
+    QStringList lines = text().split(u'\n');
+    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+    return lines.join(u'\n');
+  }
+
+  std::function<void()> FOnClick;
 };
 
 TAboutLabel* NewLabel(QWidget* aParent, const QString& aName, const QString& aText = QString()) {
