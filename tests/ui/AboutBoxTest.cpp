@@ -4,6 +4,7 @@
 
 #include "ui/about/UBaseAboutBox.h"
 
+#include "ConfirmDialogSupport.h"
 #include "platform/Platform.h"
 #include "support/TestEnv.h"
 
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -436,6 +439,85 @@ TEST_F(AboutBoxTest, ExecuteCentresTheWindowAndOkOrEscapeCloseWithOne) {
   }
   // Both windows stay with their owner until it goes.
   EXPECT_EQ(owner.findChildren<TBaseAboutDialog*>().size(), 2);
+}
+
+// Every label of the window by object name, or by its text for the captions without a name.
+QMap<QString, QString> Labels(const QWidget& aDialog) {
+  QMap<QString, QString> labels;
+  for (const QLabel* label : aDialog.findChildren<QLabel*>())
+    labels.insert(label->objectName().isEmpty() ? label->text() : label->objectName(), label->text());
+  return labels;
+}
+
+TEST_F(AboutBoxTest, OpensFromTheReviewDialogWithThePluginsOwnVersionBlock) {
+  platform::SetModuleFileNameForTesting(QStringLiteral(ZV_PLUGIN_FILE));
+  reviewtest::TRun run({QStringLiteral("een fout")}, {QStringLiteral("fout")});
+  TSpellerConfirmDialog review;
+  review.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(review.RunCheck(false));
+  review.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&review));
+  review.MainActionListUpdate();
+
+  QAction* helpAbout = nullptr;
+  for (QAction* menu : review.findChild<QMenuBar*>()->actions())
+    if (menu->text() == u"Help" && menu->menu())
+      for (QAction* item : menu->menu()->actions())
+        if (item->text() == u"About...") helpAbout = item;
+  ASSERT_NE(helpAbout, nullptr);
+  EXPECT_TRUE(helpAbout->isEnabled());
+  auto* const aboutButton = review.findChild<QPushButton*>(QStringLiteral("AboutButton"));
+  ASSERT_NE(aboutButton, nullptr);
+  EXPECT_TRUE(aboutButton->isEnabled());
+
+  const QMap<QString, QString> fixed{
+      {QStringLiteral("Logo"), QStringLiteral("Velto")},
+      {QStringLiteral("ProductName"), QStringLiteral("Zorvik Spell Checker (Dutch)")},
+      {QStringLiteral("Version"), QStringLiteral("Version 2.0 Build (0.2)")},
+      {QStringLiteral("Copyright"), QStringLiteral("Copyright (C) Velto")},
+      {QStringLiteral("DefCommentStatic"), QStringLiteral("Dutch spell checker for the Zorvik QA host")},
+      {QStringLiteral("EMailLabel"), QStringLiteral("info@velto.example")},
+      {QStringLiteral("WebPageLabel"), QStringLiteral("www.velto.example")},
+      {QStringLiteral("PhoneLabel"), QStringLiteral("+31 20 000 0100")},
+      {QStringLiteral("FaxLabel"), QStringLiteral("+31 20 000 0101")},
+      {QStringLiteral("Address1Label"), QStringLiteral("Voorbeeldstraat 1")},
+      {QStringLiteral("Address2Label"), QStringLiteral("1000 AA Voorbeeldstad")},
+  };
+  const QStringList captions{QStringLiteral("Total"),    QStringLiteral("Available"), QStringLiteral("Physical memory (Kb):"),
+                             QStringLiteral("Paging file (Kb):"), QStringLiteral("e-mail:"), QStringLiteral("Web:"),
+                             QStringLiteral("Phone:"),   QStringLiteral("Fax:"),      QStringLiteral("Address:")};
+  const QStringList machine{QStringLiteral("ProcessorLabel"), QStringLiteral("WinVerLabel"),
+                            QStringLiteral("PhysMemLabel"),   QStringLiteral("PhysAvailLabel"),
+                            QStringLiteral("PagingFileLabel"), QStringLiteral("PagingAvailLabel")};
+
+  const struct {
+    const char* way;
+    std::function<void()> open;
+  } ways[] = {
+      {"the About... button", [&] { QTest::mouseClick(aboutButton, Qt::LeftButton); }},
+      {"Help > About...", [&] { helpAbout->trigger(); }},
+  };
+  for (const auto& w : ways) {
+    QMap<QString, QString> labels;
+    QString caption;
+    QObject* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+      auto* const box = qobject_cast<TBaseAboutDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      labels = Labels(*box);
+      caption = box->windowTitle();
+      parent = box->parent();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    w.open();
+    EXPECT_EQ(caption, QStringLiteral("About")) << w.way;
+    EXPECT_EQ(parent, &review) << w.way;
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) EXPECT_EQ(labels.value(it.key()), it.value()) << w.way;
+    for (const QString& text : captions) EXPECT_EQ(labels.value(text), text) << w.way;
+    for (const QString& name : machine) EXPECT_FALSE(labels.value(name).isEmpty()) << name.toStdString();
+  }
+  EXPECT_TRUE(review.isVisible());
+  platform::SetModuleFileNameForTesting(QString());
 }
 
 }  // namespace
