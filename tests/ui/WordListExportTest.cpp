@@ -2,7 +2,7 @@
 #include "ui/review/UWordListExport.h"
 
 #include "platform/Platform.h"
-#include "ui/UOfficeExport.h"
+#include "RecordingOffice.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,25 +10,6 @@
 #include <memory>
 
 namespace {
-
-// Records what it was asked to open and answers with a failure when told to.
-class TRecordingOffice : public IOfficeExport {
-public:
-  TOfficeOutcome OpenInMSWord(const QString& aTitle, const QStringList& aWords) override {
-    Calls << QStringLiteral("Word:") + aTitle;
-    Words = aWords;
-    return Failure;
-  }
-  TOfficeOutcome OpenInMSExcel(const QString& aTitle, const std::vector<TWordCountRow>& aRows) override {
-    Calls << QStringLiteral("Excel:") + aTitle;
-    Rows = aRows;
-    return Failure;
-  }
-  QStringList Calls;
-  QStringList Words;
-  std::vector<TWordCountRow> Rows;
-  TOfficeOutcome Failure;
-};
 
 struct TMessage {
   QString Caption, Text;
@@ -57,7 +38,7 @@ protected:
   TSegmentData Segment{nullptr, QString(), QString()};
   std::vector<std::unique_ptr<TUnknownWord>> Owned;
   std::vector<const TUnknownWord*> Words;
-  TRecordingOffice Office;
+  officetest::TRecordingOffice Office;
   std::vector<TMessage> Messages;
 };
 

@@ -1,6 +1,8 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UMenuSeparators.h"
+#include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
 #include "ui/about/UVersionInfo.h"
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QHash>
 #include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
@@ -50,6 +53,12 @@ constexpr int kMoveButtonHeight = 26;
 constexpr int kMinFontSize = 8;
 constexpr int kMaxFontSize = 14;
 constexpr int kIdleInterval = 50;  // ms between idle updates while the window is shown
+
+// The commands whose shortcuts belong to the focused word list.
+constexpr const char* kListShortcutActions[] = {
+    "ActionDiscardSelection", "ActionDiscardAll",        "ActionAcceptSelection",  "ActionAcceptAll",
+    "ActionDiscardOpenMSWord", "ActionDiscardOpenMSExcel", "ActionDiscardCopy",      "ActionAcceptOpenMSWord",
+    "ActionAcceptOpenMSExcel", "ActionAcceptCopy"};
 
 // The right list keeps its entries in the user locale's order, ignoring case, so that the case
 // variants of one word stand together.
@@ -283,6 +292,24 @@ void TSpellerConfirmDialog::CreateActions() {
   on("ActionDiscardAll", &TSpellerConfirmDialog::DiscardAll);
   on("ActionAcceptSelection", &TSpellerConfirmDialog::AcceptSelection);
   on("ActionAcceptAll", &TSpellerConfirmDialog::AcceptAll);
+  const auto byRule = [this](const char* aName, void (TSpellerConfirmDialog::*aMove)(TWordTest), TWordTest aTest) {
+    connect(Action(QLatin1String(aName)), &QAction::triggered, this, [=, this] { (this->*aMove)(aTest); });
+  };
+  byRule("ActionDiscardUpper", &TSpellerConfirmDialog::DiscardWhere, TWordTest::UpperCase);
+  byRule("ActionDiscardUpperInSource", &TSpellerConfirmDialog::DiscardWhere, TWordTest::UpperCaseInSource);
+  byRule("ActionDiscardAbbreviations", &TSpellerConfirmDialog::DiscardWhere, TWordTest::Abbreviation);
+  byRule("ActionAcceptUpper", &TSpellerConfirmDialog::AcceptWhere, TWordTest::UpperCase);
+  byRule("ActionAcceptUpperInSource", &TSpellerConfirmDialog::AcceptWhere, TWordTest::UpperCaseInSource);
+  byRule("ActionAcceptAbbreviations", &TSpellerConfirmDialog::AcceptWhere, TWordTest::Abbreviation);
+  const auto exporting = [this](const char* aName, bool aFromRightList, TExportTarget aTarget) {
+    connect(Action(QLatin1String(aName)), &QAction::triggered, this, [=, this] { ExportWords(aFromRightList, aTarget); });
+  };
+  exporting("ActionDiscardCopy", false, TExportTarget::Clipboard);
+  exporting("ActionDiscardOpenMSWord", false, TExportTarget::MSWord);
+  exporting("ActionDiscardOpenMSExcel", false, TExportTarget::MSExcel);
+  exporting("ActionAcceptCopy", true, TExportTarget::Clipboard);
+  exporting("ActionAcceptOpenMSWord", true, TExportTarget::MSWord);
+  exporting("ActionAcceptOpenMSExcel", true, TExportTarget::MSExcel);
   on("ActionLayoutSwapWorkingMode", &TSpellerConfirmDialog::SwapWorkingMode);
   on("ActionHelpHelp", &TSpellerConfirmDialog::ShowHelp);
   connect(Action(QStringLiteral("ActionSpellerCheck")), &QAction::triggered, this, [this] { RunCheck(true); });
@@ -292,12 +319,8 @@ void TSpellerConfirmDialog::CreateActions() {
           [this] { ApplyFontSize(std::max(kMinFontSize, FFontSize - 1)); });
 
   // Commands whose work is done elsewhere and not available in this dialog yet.
-  for (const char* name :
-       {"ActionDiscardUpper", "ActionDiscardUpperInSource", "ActionDiscardAbbreviations", "ActionDiscardCopy",
-        "ActionDiscardOpenMSWord", "ActionDiscardOpenMSExcel", "ActionAcceptUpper", "ActionAcceptUpperInSource",
-        "ActionAcceptAbbreviations", "ActionAcceptCopy", "ActionAcceptOpenMSWord", "ActionAcceptOpenMSExcel",
-        "ActionInstancePrevious", "ActionInstanceNext", "ActionManageAddendums", "ActionAddendumsDir",
-        "ActionHelpAbout"}) {
+  for (const char* name : {"ActionInstancePrevious", "ActionInstanceNext", "ActionManageAddendums",
+                           "ActionAddendumsDir", "ActionHelpAbout"}) {
     QAction* const action = Action(QLatin1String(name));
     action->setEnabled(false);
     FUnavailable.push_back(action);
@@ -555,8 +578,9 @@ void TSpellerConfirmDialog::CreateMenus() {
   };
   FDiscardMenu = moveMenu("ActionDiscard");
   FAcceptMenu = moveMenu("ActionAccept");
+  // Just below the button: one pixel in from its left edge and one below its bottom edge.
   const auto popupBelow = [this](QToolButton* aAnchor, QMenu* aMenu) {
-    aMenu->popup(FWordArea->mapToGlobal(QPoint(aAnchor->x() + 1, aAnchor->geometry().bottom() + 1)));
+    aMenu->popup(FWordArea->mapToGlobal(QPoint(aAnchor->x() + 1, aAnchor->y() + aAnchor->height() + 1)));
   };
   connect(act("ActionDiscardMenu"), &QAction::triggered, this, [=, this] { popupBelow(FDiscardButton, FDiscardMenu); });
   connect(act("ActionAcceptMenu"), &QAction::triggered, this, [=, this] { popupBelow(FAcceptButton, FAcceptMenu); });
@@ -599,6 +623,8 @@ void TSpellerConfirmDialog::CreateMenus() {
   connect(FExcludedListBox, &QListWidget::itemDoubleClicked, act("ActionAcceptSelection"), &QAction::trigger);
   connect(FExcludedListBox, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { FRightListMenu->popup(FExcludedListBox->viewport()->mapToGlobal(p)); });
+  // Items come and go with the working mode and the addenda: no menu shows a stray separator.
+  for (QMenu* menu : findChildren<QMenu*>()) KeepSeparatorsTidy(menu);
 }
 
 // ---- Execute --------------------------------------------------------------------------------------------------
@@ -1055,16 +1081,73 @@ void TSpellerConfirmDialog::DiscardSelection() {
   FocusActiveList(FWordListView);
 }
 
-void TSpellerConfirmDialog::DiscardAll() {
-  if (FUnknownWords.Count() == 0) return;
+void TSpellerConfirmDialog::DiscardAll() { DiscardWhere(TWordTest::All); }
+
+// Moves the left-list words that pass aTest to the right list, where they end up selected. The
+// words that stay keep their selection; the focused word stays focused when it stays.
+void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
+  const int focusedRow = FocusedRow();
+  const QString focused = focusedRow >= 0 && focusedRow < FUnknownWords.Count() ? FUnknownWords.At(focusedRow)->Text() : QString();
+  QStringList selected;
+  for (const QModelIndex& index : FWordListView->selectionModel()->selectedRows())
+    if (index.row() < FUnknownWords.Count()) selected << FUnknownWords.At(index.row())->Text();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     FExcludedListBox->clearSelection();
+    QSet<QString> moved;
     FModel->BeginBulkChange();
-    for (int i = FUnknownWords.Count() - 1; i >= 0; --i) DiscardItem(i);
+    for (int i = FUnknownWords.Count() - 1; i >= 0; --i) {
+      const TUnknownWord* const word = FUnknownWords.At(i);
+      if (!PassesWordTest(aTest, *word)) continue;
+      moved.insert(word->Text());
+      DiscardItem(i);
+    }
     FModel->EndBulkChange();
+    selected.removeIf([&moved](const QString& aText) { return moved.contains(aText); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QString& a, const QString& b) { return platform::CompareUserLocale(a, b) < 0; });
+    FWordListView->selectionModel()->clearSelection();
+    if (FUnknownWords.Count() > 0) {
+      // Texts are unique among the words: one look-up table finds every remembered word.
+      QHash<QString, int> rows;
+      rows.reserve(FUnknownWords.Count());
+      for (int i = FUnknownWords.Count() - 1; i >= 0; --i) rows.insert(FUnknownWords.At(i)->Text(), i);
+      int anchor = -1;
+      for (const QString& text : selected) {
+        const int row = rows.value(text, -1);
+        if (row < 0) continue;
+        SelectRow(row, false);
+        if (anchor < 0) anchor = row;
+      }
+      const bool noneLeft = anchor < 0;
+      if (noneLeft) anchor = 0;
+      if (!focused.isEmpty() && !moved.contains(focused)) anchor = rows.value(focused, anchor);
+      FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
+      if (noneLeft) SelectRow(anchor, false);
+      FWordListView->scrollTo(FModel->index(anchor, 0));
+    }
   }
   FocusActiveList(FWordListView);
+}
+
+void TSpellerConfirmDialog::AcceptWhere(TWordTest aTest) {
+  AcceptWhere([aTest](const QListWidgetItem& aItem) { return PassesWordTest(aTest, *WordOf(&aItem)); });
+}
+
+void TSpellerConfirmDialog::SetOfficeExport(std::unique_ptr<IOfficeExport> aOffice) { FOffice = std::move(aOffice); }
+
+void TSpellerConfirmDialog::ExportWords(bool aFromRightList, TExportTarget aTarget) {
+  std::vector<const TUnknownWord*> words;
+  QString title;
+  if (aFromRightList) {
+    for (int i = 0; i < FExcludedListBox->count(); ++i) words.push_back(WordOf(FExcludedListBox->item(i)));
+    title = WorkingMode() == wmDiscard ? QStringLiteral("False alarms") : QStringLiteral("Real misspellings");
+  } else {
+    for (int i = 0; i < FUnknownWords.Count(); ++i) words.push_back(FUnknownWords.At(i));
+    title = QStringLiteral("Unknown words");
+  }
+  if (!FOffice) FOffice = std::make_unique<TDesktopOfficeExport>();
+  ::ExportWords(words, aTarget, title, *FOffice, windowTitle());
 }
 
 void TSpellerConfirmDialog::AcceptSelection() {
@@ -1136,10 +1219,7 @@ void TSpellerConfirmDialog::InstallListShortcuts(bool aLeftList) {
 }
 
 void TSpellerConfirmDialog::RemoveListShortcuts() {
-  for (const char* name : {"ActionDiscardSelection", "ActionDiscardAll", "ActionAcceptSelection", "ActionAcceptAll",
-                           "ActionDiscardOpenMSWord", "ActionDiscardOpenMSExcel", "ActionDiscardCopy",
-                           "ActionAcceptOpenMSWord", "ActionAcceptOpenMSExcel", "ActionAcceptCopy"})
-    Action(QLatin1String(name))->setShortcut(QKeySequence());
+  for (const char* name : kListShortcutActions) Action(QLatin1String(name))->setShortcut(QKeySequence());
 }
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
@@ -1151,10 +1231,10 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
     } else if (aEvent->type() == QEvent::FocusOut) {
       RemoveListShortcuts();
     } else if (aEvent->type() == QEvent::ShortcutOverride) {
-      // The item views would take Ctrl+arrows for themselves; the move commands come first.
+      // The item views would take Ctrl+arrows and Ctrl+C for themselves; the list's commands come first.
       const auto* key = static_cast<QKeyEvent*>(aEvent);
       const QKeySequence pressed(key->keyCombination());
-      for (const char* name : {"ActionDiscardSelection", "ActionDiscardAll", "ActionAcceptSelection", "ActionAcceptAll"})
+      for (const char* name : kListShortcutActions)
         if (Action(QLatin1String(name))->shortcut() == pressed) {
           aEvent->ignore();
           return true;

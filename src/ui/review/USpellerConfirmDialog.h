@@ -4,6 +4,8 @@
 // whether the right list holds false alarms (wmDiscard) or the confirmed misspellings (wmAccept).
 
 #include "model/UZVSpellerClasses.h"
+#include "ui/review/UWordListExport.h"
+#include "ui/review/UWordTests.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -27,6 +29,7 @@ class QStatusBar;
 class QTextEdit;
 class QToolButton;
 class QTreeView;
+class IOfficeExport;
 class TSpellerConfirmOptionsFrame;
 class TVtAddendumFilesList;
 
@@ -140,6 +143,9 @@ public:
   void SwapLists();
   void ApplyFontSize(int aSize);
   int FontSize() const { return FFontSize; }
+  // Where "Open in MS Word" and "Open in MS Excel" send the words; the desktop's applications
+  // unless replaced.
+  void SetOfficeExport(std::unique_ptr<IOfficeExport> aOffice);
   // The idle-time update of the commands; runs by itself while the window is shown.
   void MainActionListUpdate();
 
@@ -202,6 +208,9 @@ private:
   void AcceptSelection();
   void AcceptAll();
   void AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest);
+  void DiscardWhere(TWordTest aTest);
+  void AcceptWhere(TWordTest aTest);
+  void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
   void InstallListShortcuts(bool aLeftList);
   void RemoveListShortcuts();
@@ -278,6 +287,7 @@ private:
   QAction* FRightAcceptAllItem = nullptr;
   // Menu items that stand for an action under another caption, kept in step with it.
   std::vector<std::pair<QAction*, QAction*>> FProxyItems;
+  std::unique_ptr<IOfficeExport> FOffice;
   // Commands whose work is not part of this dialog yet: they stay disabled.
   std::vector<QAction*> FUnavailable;
 };
