@@ -24,6 +24,7 @@ namespace {
 constexpr qint64 kKeepSeconds = 7 * 24 * 60 * 60;
 constexpr int kMaxNameTries = 1000;
 constexpr double kMaxColumnWidth = 255;  // the widest column a workbook may have, in characters
+constexpr double kFilterButtonWidth = 2.5;  // the auto-filter's drop-down button, in characters
 
 QString SystemMessage(int aError) { return QString::fromLocal8Bit(std::strerror(aError)); }
 
@@ -106,7 +107,7 @@ TOfficeOutcome StepFailed(const QString& aMessage) { return TOfficeFailure{false
 // Column width, in characters of the workbook's standard font, that shows the longest text whole.
 double FitWidth(double aWidest) { return std::min(kMaxColumnWidth, aWidest + 2); }
 
-double TextWidth(const QString& aText) { return static_cast<double>(aText.toUcs4().size()); }
+double TextWidth(QStringView aText) { return static_cast<double>(aText.toUcs4().size()); }
 
 QString XlsxError(lxw_error aError) { return QString::fromUtf8(lxw_strerror(aError)); }
 
@@ -116,9 +117,10 @@ lxw_error WriteSheet(lxw_workbook* aBook, const std::vector<TWordCountRow>& aRow
   lxw_format* const bold = workbook_add_format(aBook);
   if (!sheet || !bold) return LXW_ERROR_MEMORY_MALLOC_FAILED;
   format_set_bold(bold);
-  // Bold text is about a tenth wider.
-  double wordWidth = TextWidth(QStringLiteral("Word")) * 1.1;
-  double countWidth = TextWidth(QStringLiteral("Count")) * 1.1;
+  // A heading is bold (about a tenth wider) and shares its cell with the filter's button.
+  const auto headingWidth = [](const char* aText) { return TextWidth(QString::fromLatin1(aText)) * 1.1 + kFilterButtonWidth; };
+  double wordWidth = headingWidth("Word");
+  double countWidth = headingWidth("Count");
   lxw_error error = worksheet_write_string(sheet, 0, 0, "Word", bold);
   if (!error) error = worksheet_write_string(sheet, 0, 1, "Count", bold);
   lxw_row_t row = 1;

@@ -69,11 +69,12 @@ TEST_F(OfficeExportTest, TheWorkbookHasBoldHeadingsTheRowsAFilterFittedColumnsAn
   EXPECT_EQ(sheet.Cells["B2"].Value, QStringLiteral("12"));
   EXPECT_EQ(sheet.Cells["B4"].Value, QStringLiteral("1"));
   EXPECT_EQ(sheet.AutoFilter, QStringLiteral("A1:B4"));
-  // Wide enough for the longest text of each column, and not much wider.
+  // Wide enough for the longest text of each column, and not much wider; column B is as wide as
+  // its heading with the filter's button.
   EXPECT_GE(sheet.Widths[1], 20);
   EXPECT_LE(sheet.Widths[1], 24);
-  EXPECT_GE(sheet.Widths[2], 5);
-  EXPECT_LE(sheet.Widths[2], 9);
+  EXPECT_GE(sheet.Widths[2], 7.5);
+  EXPECT_LE(sheet.Widths[2], 11);
   EXPECT_EQ(sheet.ActiveCell, QStringLiteral("A2"));
 }
 
