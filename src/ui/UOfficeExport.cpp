@@ -112,7 +112,7 @@ double TextWidth(QStringView aText) { return static_cast<double>(aText.toUcs4().
 QString XlsxError(lxw_error aError) { return QString::fromUtf8(lxw_strerror(aError)); }
 
 // Fills the workbook's one sheet; the first failure is the answer.
-lxw_error WriteSheet(lxw_workbook* aBook, const std::vector<TWordCountRow>& aRows) {
+lxw_error WriteSheet(lxw_workbook* aBook, const TExportWords& aWords) {
   lxw_worksheet* const sheet = workbook_add_worksheet(aBook, nullptr);
   lxw_format* const bold = workbook_add_format(aBook);
   if (!sheet || !bold) return LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -124,12 +124,12 @@ lxw_error WriteSheet(lxw_workbook* aBook, const std::vector<TWordCountRow>& aRow
   lxw_error error = worksheet_write_string(sheet, 0, 0, "Word", bold);
   if (!error) error = worksheet_write_string(sheet, 0, 1, "Count", bold);
   lxw_row_t row = 1;
-  for (const TWordCountRow& r : aRows) {
+  for (const TExportWord& word : aWords) {
     if (error) return error;
-    error = worksheet_write_string(sheet, row, 0, r.Word.toUtf8().constData(), nullptr);
-    if (!error) error = worksheet_write_number(sheet, row, 1, r.Count, nullptr);
-    wordWidth = std::max(wordWidth, TextWidth(r.Word));
-    countWidth = std::max(countWidth, TextWidth(QString::number(r.Count)));
+    error = worksheet_write_string(sheet, row, 0, word.Text.toUtf8().constData(), nullptr);
+    if (!error) error = worksheet_write_number(sheet, row, 1, word.Count, nullptr);
+    wordWidth = std::max(wordWidth, TextWidth(word.Text));
+    countWidth = std::max(countWidth, TextWidth(QString::number(word.Count)));
     ++row;
   }
   if (!error) error = worksheet_autofilter(sheet, 0, 0, row - 1, 1);
@@ -154,15 +154,15 @@ bool TDesktopOfficeExport::OpenWithDesktop(const QString& aPath, QString& aError
   return false;
 }
 
-TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const QStringList& aWords) {
+TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const TExportWords& aWords) {
   QString error;
   std::optional<TNewFile> file = CreateExportFile(FBase, FFolder, aTitle, ".odt", error);
   if (!file) return StepFailed(error);
   QTextDocument document;
   QTextCursor cursor(&document);
-  for (qsizetype i = 0; i < aWords.size(); ++i) {
+  for (size_t i = 0; i < aWords.size(); ++i) {
     if (i > 0) cursor.insertBlock();
-    cursor.insertText(aWords[i]);
+    cursor.insertText(aWords[i].Text);
   }
   bool written = false;
   {
@@ -182,7 +182,7 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const Q
   return std::nullopt;
 }
 
-TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const std::vector<TWordCountRow>& aRows) {
+TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const TExportWords& aWords) {
   QString error;
   std::optional<TNewFile> file = CreateExportFile(FBase, FFolder, aTitle, ".xlsx", error);
   if (!file) return StepFailed(error);
@@ -193,7 +193,7 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const 
     file->Discard();
     return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(file->Path));
   }
-  const lxw_error written = WriteSheet(book, aRows);
+  const lxw_error written = WriteSheet(book, aWords);
   const lxw_error closed = workbook_close(book);
   if (written || closed) {
     file->Discard();

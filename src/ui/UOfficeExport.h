@@ -24,19 +24,21 @@ struct TOfficeFailure {
 // Nothing when the application shows the new document.
 using TOfficeOutcome = std::optional<TOfficeFailure>;
 
-struct TWordCountRow {
-  QString Word;
+// One exported word: its text and its number of instances.
+struct TExportWord {
+  QString Text;
   int Count = 0;
 };
+using TExportWords = std::vector<TExportWord>;
 
 class IOfficeExport {
 public:
   virtual ~IOfficeExport() = default;
   // A new text document, one paragraph per word, titled after aTitle (what the words are).
-  virtual TOfficeOutcome OpenInMSWord(const QString& aTitle, const QStringList& aWords) = 0;
+  virtual TOfficeOutcome OpenInMSWord(const QString& aTitle, const TExportWords& aWords) = 0;
   // A new workbook: "Word" and "Count" in bold in the first row, the rows below in their order
   // (counts as numbers), an auto-filter over them, both columns fitted to their text, A2 selected.
-  virtual TOfficeOutcome OpenInMSExcel(const QString& aTitle, const std::vector<TWordCountRow>& aRows) = 0;
+  virtual TOfficeOutcome OpenInMSExcel(const QString& aTitle, const TExportWords& aWords) = 0;
 };
 
 // The desktop's office export. Each export is a new file named after its title and the minute it
@@ -52,8 +54,8 @@ public:
   // The files go into "Zorvik/Exports" in the user's temporary folder and open on the desktop.
   TDesktopOfficeExport();
 
-  TOfficeOutcome OpenInMSWord(const QString& aTitle, const QStringList& aWords) override;
-  TOfficeOutcome OpenInMSExcel(const QString& aTitle, const std::vector<TWordCountRow>& aRows) override;
+  TOfficeOutcome OpenInMSWord(const QString& aTitle, const TExportWords& aWords) override;
+  TOfficeOutcome OpenInMSExcel(const QString& aTitle, const TExportWords& aWords) override;
 
   // The desktop's "open" for a local file.
   static bool OpenWithDesktop(const QString& aPath, QString& aError);

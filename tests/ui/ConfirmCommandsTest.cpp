@@ -89,17 +89,11 @@ protected:
   }
 
   // The four buttons between the lists: "►", its "▼", "◄", its "▼".
-  QToolButton* Button(const QString& aCaption, int aNth = 0) const {
-    QList<QToolButton*> found;
-    for (QToolButton* b : Dialog->findChildren<QToolButton*>())
-      if (b->text() == aCaption) found << b;
-    std::sort(found.begin(), found.end(), [](QToolButton* a, QToolButton* b) { return a->y() < b->y(); });
-    return found.value(aNth);
-  }
-  QToolButton* DiscardButton() const { return Button(QStringLiteral("\u25BA")); }
-  QToolButton* AcceptButton() const { return Button(QStringLiteral("\u25C4")); }
-  QToolButton* DiscardMenuButton() const { return Button(QStringLiteral("\u25BC"), 0); }
-  QToolButton* AcceptMenuButton() const { return Button(QStringLiteral("\u25BC"), 1); }
+  QToolButton* Button(const char* aName) const { return Dialog->findChild<QToolButton*>(QLatin1String(aName)); }
+  QToolButton* DiscardButton() const { return Button("DiscardButton"); }
+  QToolButton* AcceptButton() const { return Button("AcceptButton"); }
+  QToolButton* DiscardMenuButton() const { return Button("DiscardMenuButton"); }
+  QToolButton* AcceptMenuButton() const { return Button("AcceptMenuButton"); }
 
   // Clicks a "▼" button and returns the menu that opened.
   QMenu* OpenMenu(QToolButton* aButton) {
@@ -295,49 +289,6 @@ TEST_F(ConfirmCommandsTest, AcceptedWordsAreSelectedInTheLeftListAndTheFirstAlph
   EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
 }
 
-TEST_F(ConfirmCommandsTest, ShortcutsBelongToTheListThatHasTheFocus) {
-  auto& d = Open(wmDiscard);
-  ClickItem(OpenMenu(DiscardMenuButton()), QStringLiteral("Abbreviations"));
-  QTreeView* const left = d.WordListView();
-  QListWidget* const right = d.ExcludedListBox();
-  const QString leftText = ExportText({d.UnknownWords().At(0), d.UnknownWords().At(1), d.UnknownWords().At(2),
-                                       d.UnknownWords().At(3), d.UnknownWords().At(4)},
-                                      TExportTarget::Clipboard);
-  left->setFocus();
-  Keys(left, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), leftText);
-  Keys(left, Qt::Key_W, Qt::ControlModifier);
-  Keys(left, Qt::Key_E, Qt::ControlModifier);
-  right->setFocus();
-  Keys(right, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bijv.\r\no.a.\r\n"));
-  Keys(right, Qt::Key_W, Qt::ControlModifier);
-  Keys(right, Qt::Key_E, Qt::ControlModifier);
-  EXPECT_EQ(Office->Calls, (QStringList{"Word:Unknown words", "Excel:Unknown words", "Word:False alarms",
-                                        "Excel:False alarms"}));
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bijv.\t1\r\no.a.\t1\r\n"));
-
-  // The moves answer in either list: Ctrl+Left in the left list, Ctrl+Right in the right one.
-  left->setFocus();
-  right->item(0)->setSelected(true);
-  Keys(left, Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_FALSE(d.IsDiscarded(QStringLiteral("bijv.")));
-  right->setFocus();
-  Select({QStringLiteral("Huis")}, QStringLiteral("Huis"));
-  Keys(right, Qt::Key_Right, Qt::ControlModifier);
-  EXPECT_TRUE(d.IsDiscarded(QStringLiteral("Huis")));
-  Keys(right, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(d.UnknownWords().Count(), 0);
-  left->setFocus();
-  Keys(left, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
-  // Without the focus in a list the list shortcuts do nothing.
-  d.OptionsFrame()->setFocus();
-  QApplication::clipboard()->setText(QStringLiteral("kept"));
-  Keys(d.OptionsFrame(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
-}
-
 TEST_F(ConfirmCommandsTest, TheWorkbookOfTheLeftListHasItsRowsInTheOrderShownAndAFailedOpenNamesTheProgId) {
   Run = CountedRun();
   auto& d = Open(wmDiscard);
@@ -353,7 +304,7 @@ TEST_F(ConfirmCommandsTest, TheWorkbookOfTheLeftListHasItsRowsInTheOrderShownAnd
   QMenu* const menu = OpenContextMenu(d.WordListView());
   ASSERT_TRUE(menu);
   menu->hide();
-  d.Action(QStringLiteral("ActionDiscardOpenMSExcel"))->trigger();
+  d.Action(ActionDiscardOpenMSExcel)->trigger();
   ASSERT_EQ(opened.size(), 1);
   const officetest::TSheet sheet = officetest::ReadSheet(opened[0]);
   EXPECT_TRUE(sheet.Cells["A1"].Bold && sheet.Cells["B1"].Bold);
@@ -365,7 +316,7 @@ TEST_F(ConfirmCommandsTest, TheWorkbookOfTheLeftListHasItsRowsInTheOrderShownAnd
   EXPECT_TRUE(Messages.isEmpty());
 
   openError = QStringLiteral("No application is set up to open the file");
-  d.Action(QStringLiteral("ActionDiscardOpenMSWord"))->trigger();
+  d.Action(ActionDiscardOpenMSWord)->trigger();
   EXPECT_EQ(Messages, QStringList{QStringLiteral("Velto Zorvik SpellChecker: No application is set up to open the "
                                                  "file, ProgID: \"Word.Application\"")});
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));

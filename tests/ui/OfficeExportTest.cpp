@@ -16,6 +16,13 @@ namespace {
 
 using officetest::ReadSheet;
 
+// Words as the dialog hands them over; the text document leaves the counts out.
+TExportWords Words(std::initializer_list<const char*> aTexts) {
+  TExportWords words;
+  for (const char* text : aTexts) words.push_back({QString::fromUtf8(text), 1});
+  return words;
+}
+
 class OfficeExportTest : public ::testing::Test {
 protected:
   void SetUp() override { Base = testenv::FreshDir(QStringLiteral("office")); }
@@ -36,8 +43,7 @@ protected:
 };
 
 TEST_F(OfficeExportTest, TheDocumentHoldsOneParagraphPerWordInOrder) {
-  const QStringList words{QStringLiteral("zeer"), QString::fromUtf8("één"), QStringLiteral("<a&b>"), QStringLiteral("NAVO")};
-  EXPECT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), words));
+  EXPECT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"zeer", "één", "<a&b>", "NAVO"})));
   ASSERT_EQ(Opened.size(), 1);
   const QFileInfo file(Opened[0]);
   EXPECT_EQ(file.absolutePath(), QFileInfo(Folder()).absoluteFilePath());
@@ -45,14 +51,15 @@ TEST_F(OfficeExportTest, TheDocumentHoldsOneParagraphPerWordInOrder) {
                                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"))))
       << file.fileName().toStdString();
   EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".odt")));
-  EXPECT_EQ(officetest::OdfParagraphs(Opened[0]), words);
+  EXPECT_EQ(officetest::OdfParagraphs(Opened[0]),
+            (QStringList{QStringLiteral("zeer"), QString::fromUtf8("één"), QStringLiteral("<a&b>"), QStringLiteral("NAVO")}));
   struct stat st{};
   ASSERT_EQ(::stat(QFile::encodeName(Folder()).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(OfficeExportTest, TheWorkbookHasBoldHeadingsTheRowsAFilterFittedColumnsAndA2Selected) {
-  const std::vector<TWordCountRow> rows{{QStringLiteral("NAVO"), 12}, {QStringLiteral("Bezoekersvoorwaarden"), 3}, {QStringLiteral("zeer"), 1}};
+  const TExportWords rows{{QStringLiteral("NAVO"), 12}, {QStringLiteral("Bezoekersvoorwaarden"), 3}, {QStringLiteral("zeer"), 1}};
   EXPECT_FALSE(Export().OpenInMSExcel(QStringLiteral("False alarms"), rows));
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_TRUE(Opened[0].endsWith(QStringLiteral(".xlsx")));
@@ -79,8 +86,8 @@ TEST_F(OfficeExportTest, TheWorkbookHasBoldHeadingsTheRowsAFilterFittedColumnsAn
 }
 
 TEST_F(OfficeExportTest, EveryExportGetsANewFileAndWeekOldExportsGo) {
-  ASSERT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), {QStringLiteral("a")}));
-  ASSERT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), {QStringLiteral("b")}));
+  ASSERT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"a"})));
+  ASSERT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"b"})));
   ASSERT_EQ(Opened.size(), 2);
   EXPECT_NE(Opened[0], Opened[1]);
   EXPECT_EQ(officetest::OdfParagraphs(Opened[0]), QStringList{QStringLiteral("a")});
@@ -104,7 +111,7 @@ TEST_F(OfficeExportTest, ALinkInThePlaceOfTheFolderIsNotFollowed) {
   const QString elsewhere = testenv::FreshDir(QStringLiteral("elsewhere"));
   ASSERT_TRUE(QDir().mkpath(Base + QStringLiteral("/Zorvik")));
   ASSERT_TRUE(QFile::link(elsewhere, Folder()));
-  const TOfficeOutcome outcome = Export().OpenInMSWord(QStringLiteral("Unknown words"), {QStringLiteral("a")});
+  const TOfficeOutcome outcome = Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"a"}));
   ASSERT_TRUE(outcome);
   EXPECT_FALSE(outcome->ApplicationMissing);
   EXPECT_TRUE(outcome->Message.contains(Folder())) << outcome->Message.toStdString();
@@ -115,7 +122,7 @@ TEST_F(OfficeExportTest, ALinkInThePlaceOfTheFolderIsNotFollowed) {
 TEST_F(OfficeExportTest, WhenNoApplicationOpensTheFileTheFailureSaysSo) {
   OpenError = QStringLiteral("No application is set up to open the file");
   for (const TOfficeOutcome& outcome :
-       {Export().OpenInMSWord(QStringLiteral("Unknown words"), {QStringLiteral("a")}),
+       {Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"a"})),
         Export().OpenInMSExcel(QStringLiteral("Unknown words"), {{QStringLiteral("a"), 1}})}) {
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->ApplicationMissing);

@@ -7,20 +7,19 @@ namespace officetest {
 
 class TRecordingOffice : public IOfficeExport {
 public:
-  TOfficeOutcome OpenInMSWord(const QString& aTitle, const QStringList& aWords) override {
+  TOfficeOutcome OpenInMSWord(const QString& aTitle, const TExportWords& aWords) override {
     Calls << QStringLiteral("Word:") + aTitle;
     Words = aWords;
     return Failure;
   }
-  TOfficeOutcome OpenInMSExcel(const QString& aTitle, const std::vector<TWordCountRow>& aRows) override {
+  TOfficeOutcome OpenInMSExcel(const QString& aTitle, const TExportWords& aWords) override {
     Calls << QStringLiteral("Excel:") + aTitle;
-    Rows = aRows;
+    Words = aWords;
     return Failure;
   }
 
   QStringList Calls;  // "Word:<title>" or "Excel:<title>", in order
-  QStringList Words;
-  std::vector<TWordCountRow> Rows;
+  TExportWords Words;  // of the last call
   TOfficeOutcome Failure;
 };
 

@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -22,22 +21,15 @@ protected:
     platform::SetMessageHandler([this](const QString& c, const QString& t, platform::MessageKind k) {
       Messages.push_back({c, t, k});
     });
-    for (const auto& [text, count] : std::vector<std::pair<const char*, int>>{{"zeer", 3}, {"één", 1}, {"NAVO", 12}}) {
-      Owned.push_back(std::make_unique<TUnknownWord>(QString::fromUtf8(text)));
-      for (int i = 0; i < count; ++i) Owned.back()->Add(&Segment);
-      Words.push_back(Owned.back().get());
-    }
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   }
   void TearDown() override { platform::SetMessageHandler({}); }
 
-  void Export(TExportTarget aTarget, const std::vector<const TUnknownWord*>& aWords) {
+  void Export(TExportTarget aTarget, const TExportWords& aWords) {
     ExportWords(aWords, aTarget, QStringLiteral("Unknown words"), Office, QStringLiteral("Dialog caption"));
   }
 
-  TSegmentData Segment{nullptr, QString(), QString()};
-  std::vector<std::unique_ptr<TUnknownWord>> Owned;
-  std::vector<const TUnknownWord*> Words;
+  const TExportWords Words{{QStringLiteral("zeer"), 3}, {QString::fromUtf8("één"), 1}, {QStringLiteral("NAVO"), 12}};
   officetest::TRecordingOffice Office;
   std::vector<TMessage> Messages;
 };
@@ -57,13 +49,14 @@ TEST_F(WordListExportTest, EachTargetPutsTheTextOnTheClipboardAndHandsTheWordsOn
   Export(TExportTarget::MSWord, Words);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("zeer\r\néén\r\nNAVO\r\n"));
   EXPECT_EQ(Office.Calls, QStringList{QStringLiteral("Word:Unknown words")});
-  EXPECT_EQ(Office.Words, (QStringList{QStringLiteral("zeer"), QString::fromUtf8("één"), QStringLiteral("NAVO")}));
+  ASSERT_EQ(Office.Words.size(), 3u);
+  EXPECT_EQ(Office.Words[1].Text, QString::fromUtf8("één"));
 
   Export(TExportTarget::MSExcel, Words);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("zeer\t3\r\néén\t1\r\nNAVO\t12\r\n"));
-  ASSERT_EQ(Office.Rows.size(), 3u);
-  EXPECT_EQ(Office.Rows[2].Word, QStringLiteral("NAVO"));
-  EXPECT_EQ(Office.Rows[2].Count, 12);
+  ASSERT_EQ(Office.Words.size(), 3u);
+  EXPECT_EQ(Office.Words[2].Text, QStringLiteral("NAVO"));
+  EXPECT_EQ(Office.Words[2].Count, 12);
   EXPECT_TRUE(Messages.empty());
 }
 

@@ -1,7 +1,6 @@
 #include "ui/review/UWordListExport.h"
 
 #include "platform/Platform.h"
-#include "ui/UOfficeExport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,31 +20,25 @@ void ShowFailure(const TOfficeFailure& aFailure, const char* aProgId, const QStr
 
 }  // namespace
 
-QString ExportText(const std::vector<const TUnknownWord*>& aWords, TExportTarget aTarget) {
+QString ExportText(const TExportWords& aWords, TExportTarget aTarget) {
   QString text;
-  for (const TUnknownWord* word : aWords) {
-    text += word->Text();
-    if (aTarget == TExportTarget::MSExcel) text += u'\t' + QString::number(word->Data().size());
+  for (const TExportWord& word : aWords) {
+    text += word.Text;
+    if (aTarget == TExportTarget::MSExcel) text += u'\t' + QString::number(word.Count);
     text += QLatin1String("\r\n");
   }
   return text;
 }
 
-void ExportWords(const std::vector<const TUnknownWord*>& aWords, TExportTarget aTarget, const QString& aTitle,
-                 IOfficeExport& aOffice, const QString& aCaption) {
+void ExportWords(const TExportWords& aWords, TExportTarget aTarget, const QString& aTitle, IOfficeExport& aOffice,
+                 const QString& aCaption) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   const QString text = ExportText(aWords, aTarget);
   if (text.isEmpty()) return;
   QGuiApplication::clipboard()->setText(text);
   if (aTarget == TExportTarget::MSWord) {
-    QStringList words;
-    words.reserve(static_cast<qsizetype>(aWords.size()));
-    for (const TUnknownWord* word : aWords) words << word->Text();
-    if (const TOfficeOutcome outcome = aOffice.OpenInMSWord(aTitle, words)) ShowFailure(*outcome, kWordProgId, aCaption);
+    if (const TOfficeOutcome outcome = aOffice.OpenInMSWord(aTitle, aWords)) ShowFailure(*outcome, kWordProgId, aCaption);
   } else if (aTarget == TExportTarget::MSExcel) {
-    std::vector<TWordCountRow> rows;
-    rows.reserve(aWords.size());
-    for (const TUnknownWord* word : aWords) rows.push_back({word->Text(), static_cast<int>(word->Data().size())});
-    if (const TOfficeOutcome outcome = aOffice.OpenInMSExcel(aTitle, rows)) ShowFailure(*outcome, kExcelProgId, aCaption);
+    if (const TOfficeOutcome outcome = aOffice.OpenInMSExcel(aTitle, aWords)) ShowFailure(*outcome, kExcelProgId, aCaption);
   }
 }
