@@ -68,23 +68,12 @@ protected:
       Messages << aCaption + QStringLiteral(": ") + aText;
     });
   }
-  void TearDown() override {
-    Dialog.reset();
-    platform::SetMessageHandler({});
-  }
+  void TearDown() override { platform::SetMessageHandler({}); }
 
+  // The review with the office applications stood in for.
   TSpellerConfirmDialog& Open(TWorkingMode aMode = wmDiscard) {
-    Run->Options.WorkingMode = aMode;
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    auto office = std::make_unique<officetest::TRecordingOffice>();
-    Office = office.get();
-    Dialog->SetOfficeExport(std::move(office));
-    Dialog->Initialize(Run->Options, Run->Segments, Run->Confirmed, Run->Discarded, Run->Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenReview(*Run, aMode);
+    Dialog->SetOfficeExport(std::make_unique<officetest::TRecordingOffice>());
     return *Dialog;
   }
 
@@ -147,7 +136,6 @@ protected:
 
   std::unique_ptr<TRun> Run;
   std::unique_ptr<TSpellerConfirmDialog> Dialog;
-  officetest::TRecordingOffice* Office = nullptr;
   QStringList Messages;
 };
 
