@@ -517,7 +517,7 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   EXPECT_FALSE(Enabled(ActionAcceptSelection));
   EXPECT_TRUE(Enabled(ActionAcceptAll));
   // Commands of the table that are always available.
-  for (const TReviewAction action : {ActionLayoutSwapWorkingMode, ActionSpellerCheck, ActionHelpHelp})
+  for (const TReviewAction action : {ActionLayoutSwapWorkingMode, ActionSpellerCheck, ActionHelpHelp, ActionHelpAbout})
     EXPECT_TRUE(Enabled(action)) << TReviewCommands::Spec(action).Name;
   // The context-menu items follow their actions.
   for (QAction* item : d.LeftListMenu()->actions()) {
@@ -717,9 +717,9 @@ TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
 
 TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the instance steps, the addendum commands and the About box. They are
-  // disabled whatever the lists hold.
-  for (const TReviewAction a : {ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir, ActionHelpAbout})
+  // Not built yet: the instance steps and the addendum commands. They are disabled whatever the
+  // lists hold.
+  for (const TReviewAction a : {ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
     EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;
@@ -737,7 +737,6 @@ TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChan
   EXPECT_EQ(changes, afterOneChange);
   EXPECT_FALSE(Enabled(ActionDiscardUpper));
   EXPECT_TRUE(Enabled(ActionAcceptCopy));
-  EXPECT_FALSE(Enabled(ActionHelpAbout));
 }
 
 // A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.
