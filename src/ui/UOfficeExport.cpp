@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,7 +79,7 @@ struct TNewFile {
 
 std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList& aFolder, const QString& aTitle,
                                          const char* aExtension, QString& aError) {
-  const QString folderPath = aBase + u'/' + aFolder.join(u'/');
+  const QString folderPath = QDir::cleanPath(aBase + u'/' + aFolder.join(u'/'));
   platform::TUniqueFd folder = platform::OpenPrivateFolder(aBase, aFolder);
   if (!folder.Valid()) {
     aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(folderPath, SystemMessage(errno));

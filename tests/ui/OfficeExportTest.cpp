@@ -25,7 +25,8 @@ TExportWords Words(std::initializer_list<const char*> aTexts) {
 
 class OfficeExportTest : public ::testing::Test {
 protected:
-  void SetUp() override { Base = testenv::FreshDir(QStringLiteral("office")); }
+  // The temporary folder comes with a trailing '/'.
+  void SetUp() override { Base = testenv::FreshDir(QStringLiteral("office")) + u'/'; }
 
   TDesktopOfficeExport Export() {
     return TDesktopOfficeExport(Base, {QStringLiteral("Zorvik"), QStringLiteral("Exports")},
@@ -35,7 +36,7 @@ protected:
                                   return OpenError.isEmpty();
                                 });
   }
-  QString Folder() const { return Base + QStringLiteral("/Zorvik/Exports"); }
+  QString Folder() const { return Base + QStringLiteral("Zorvik/Exports"); }
 
   QString Base;
   QStringList Opened;
@@ -46,7 +47,7 @@ TEST_F(OfficeExportTest, TheDocumentHoldsOneParagraphPerWordInOrder) {
   EXPECT_FALSE(Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"zeer", "één", "<a&b>", "NAVO"})));
   ASSERT_EQ(Opened.size(), 1);
   const QFileInfo file(Opened[0]);
-  EXPECT_EQ(file.absolutePath(), QFileInfo(Folder()).absoluteFilePath());
+  EXPECT_EQ(Opened[0], Folder() + u'/' + file.fileName());
   EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("Unknown words ") +
                                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"))))
       << file.fileName().toStdString();
@@ -109,7 +110,7 @@ TEST_F(OfficeExportTest, EveryExportGetsANewFileAndWeekOldExportsGo) {
 
 TEST_F(OfficeExportTest, ALinkInThePlaceOfTheFolderIsNotFollowed) {
   const QString elsewhere = testenv::FreshDir(QStringLiteral("elsewhere"));
-  ASSERT_TRUE(QDir().mkpath(Base + QStringLiteral("/Zorvik")));
+  ASSERT_TRUE(QDir().mkpath(Base + QStringLiteral("Zorvik")));
   ASSERT_TRUE(QFile::link(elsewhere, Folder()));
   const TOfficeOutcome outcome = Export().OpenInMSWord(QStringLiteral("Unknown words"), Words({"a"}));
   ASSERT_TRUE(outcome);
