@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the plug-in folder for 32-bit Windows (build-windows/plugin/) and zorvik-qa.exe, all from
+# Debian's packages and source packages: mingw-w64, a static Qt cross-built from Debian's qt6-base
+# source, Hunspell, zlib, libxlsxwriter and pugixml from their Debian sources.
+#
+#   scripts/build-windows.sh           build the plug-in folder for Windows
+#   scripts/build-windows.sh --check   build it, check its exports and run the checks under wine
+#
+# The cross-built libraries are cached per user (ZV_WINDOWS_CACHE, default
+# ${XDG_CACHE_HOME:-~/.cache}/zorvik-windows), each keyed by its version, options and patches, so a
+# later run only rebuilds the plug-in. ZV_QT_JOBS (default 6) and ZV_JOBS (default 4) bound the
+# parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+WIN="$ROOT/scripts/windows"
+CHECK=0
+for arg in "$@"; do
+  case "$arg" in
+    --check) CHECK=1 ;;
+    *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+  esac
+done
+
+CACHE=${ZV_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik-windows}
+QT_JOBS=${ZV_QT_JOBS:-6}
+JOBS=${ZV_JOBS:-4}
+BUILD="$ROOT/build-windows"
+TRIPLE=i686-w64-mingw32
+CC="$TRIPLE-gcc-posix"
+CXX="$TRIPLE-g++-posix"
+QT_VERSION=6.4.2+dfsg-10
+mkdir -p "$CACHE/src"
+
+log() { echo "== windows: $*" >&2; }
+now() { date +%s; }
+T0=$(now)
+
+# ---- packages ---------------------------------------------------------------------------------------
+PACKAGES=(mingw-w64-tools g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+          wine wine32 dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev
+          hunspell-nl xvfb xauth imagemagick)
+install_packages() {
+  local missing=() p status
+  for p in "${PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+  done
+  local need_src=0
+  apt-get indextargets --no-release-info 'Identifier: Sources' 2>/dev/null | grep -q . || need_src=1
+  [ ${#missing[@]} -eq 0 ] && [ $need_src -eq 0 ] && return 0
+  local SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "windows: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    SUDO="sudo"
+  fi
+  # wine32 is an i386 package; the sources of Qt, Hunspell and the small libraries come as Debian
+  # source packages.
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  if [ $need_src -eq 1 ]; then
+    local codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$codename" "$codename" | $SUDO tee /etc/apt/sources.list.d/zorvik-deb-src.sources >/dev/null
+  fi
+  log "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq >/dev/null
+  [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
+}
+
+# Unpacks one Debian source package into $CACHE/src and prints its folder.
+source_package() {
+  local spec=$1 name=${1%%=*} dir
+  dir=$(find "$CACHE/src" -maxdepth 1 -type d -name "$name-[0-9]*" | sort | tail -1)
+  if [ -z "$dir" ]; then
+    (cd "$CACHE/src" && apt-get source -qq "$spec" >/dev/null 2>&1) || { echo "windows: apt-get source $spec failed" >&2; exit 1; }
+    dir=$(find "$CACHE/src" -maxdepth 1 -type d -name "$name-[0-9]*" | sort | tail -1)
+  fi
+  [ -n "$dir" ] || { echo "windows: no source folder for $spec" >&2; exit 1; }
+  echo "$dir"
+}
+
+# A cache key over the given words and files.
+cache_key() { { printf '%s\n' "$@"; for f in "$@"; do [ -f "$f" ] && cat "$f"; done; } | sha256sum | cut -c1-16; }
+
+# ---- Qt: static, for i686-w64-mingw32, with Debian's own Qt as the host tools -----------------------
+QT_OPTIONS=(
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  -DQT_BUILD_BENCHMARKS=OFF -DFEATURE_static_runtime=ON
+  -DFEATURE_icu=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF -DFEATURE_sql_sqlite=OFF
+  # Debian's source has no src/3rdparty/wintab. DirectWrite is compiled only with direct2d on.
+  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON
+  -DFEATURE_pkg_config=OFF -DFEATURE_optimize_size=ON
+)
+QT_PATCHES=("$WIN/qt-collator-sortkey.patch")
+build_qt() {
+  QT_PREFIX="$CACHE/qt-$(cache_key "$QT_VERSION" "${QT_OPTIONS[@]}" "$WIN/mingw-i686.cmake" "${QT_PATCHES[@]}")"
+  [ -f "$QT_PREFIX/.complete" ] && { log "Qt $QT_VERSION from the cache ($QT_PREFIX)"; return 0; }
+  local src work
+  src=$(source_package "qt6-base=$QT_VERSION")
+  work="$CACHE/qt-work"
+  rm -rf "$work" "$QT_PREFIX"
+  mkdir -p "$work"
+  log "Qt $QT_VERSION: patching a copy of the source"
+  cp -a "$src" "$work/src"
+  local p
+  for p in "${QT_PATCHES[@]}"; do patch -d "$work/src" -p1 -s <"$p"; done
+  log "Qt $QT_VERSION: configuring (static, $TRIPLE)"
+  local t=$(now)
+  cmake -S "$work/src" -B "$work/build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
+    "${QT_OPTIONS[@]}" >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
+  log "Qt configured in $(( $(now) - t )) s; building with -j$QT_JOBS"
+  t=$(now)
+  cmake --build "$work/build" -j"$QT_JOBS" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
+  cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -20 "$work/install.log" >&2; exit 1; }
+  log "Qt built in $(( $(now) - t )) s"
+  touch "$QT_PREFIX/.complete"
+  rm -rf "$work"
+}
+
+install_packages
+build_qt
