@@ -82,7 +82,13 @@ source_package() {
 }
 
 # A cache key over the given words and files.
-cache_key() { { printf '%s\n' "$@"; for f in "$@"; do [ -f "$f" ] && cat "$f"; done; } | sha256sum | cut -c1-16; }
+# A cache key over the given words and files (a file counts by its name and content, not its folder).
+cache_key() {
+  local a
+  for a in "$@"; do
+    if [ -f "$a" ]; then basename "$a"; cat "$a"; else printf '%s\n' "$a"; fi
+  done | sha256sum | cut -c1-16
+}
 
 # ---- Qt: static, for i686-w64-mingw32, with Debian's own Qt as the host tools -----------------------
 QT_OPTIONS=(
@@ -125,5 +131,70 @@ build_qt() {
   rm -rf "$work"
 }
 
+# ---- the libraries beside Qt ------------------------------------------------------------------------
+# Hunspell as libhunspell.dll (the plug-in loads it at run time), static zlib, libxlsxwriter (the
+# workbook export), pugixml (the host) and GoogleTest (the checks), all from Debian sources.
+DEPS_PATCHES=("$WIN/hunspell-wide-paths.patch")
+
+# Compiles C or C++ sources into a static library: static_lib OUT.a COMPILER FLAGS... -- SOURCES...
+static_lib() {
+  local out=$1 compiler=$2; shift 2
+  local flags=() objs=() src obj dir
+  while [ "$1" != "--" ]; do flags+=("$1"); shift; done; shift
+  dir=$(mktemp -d "$CACHE/obj.XXXXXX")
+  for src in "$@"; do
+    obj="$dir/$(basename "$src").o"
+    "$compiler" "${flags[@]}" -c "$src" -o "$obj" &
+    objs+=("$obj")
+    [ "$(jobs -rp | wc -l)" -lt "$JOBS" ] || wait -n
+  done
+  wait
+  "$TRIPLE-ar" rcs "$out" "${objs[@]}"
+  rm -rf "$dir"
+}
+
+build_deps() {
+  local hunspell zlib xlsx pugi
+  hunspell=$(source_package hunspell); zlib=$(source_package zlib); xlsx=$(source_package libxlsxwriter)
+  pugi=$(source_package pugixml)
+  DEPS_PREFIX="$CACHE/deps-$(cache_key "$(basename "$hunspell")" "$(basename "$zlib")" "$(basename "$xlsx")" \
+    "$(basename "$pugi")" "$(dpkg-query -W -f='${Version}' libgtest-dev)" "$WIN/mingw-i686.cmake" "${DEPS_PATCHES[@]}")"
+  [ -f "$DEPS_PREFIX/.complete" ] && { log "libraries from the cache ($DEPS_PREFIX)"; return 0; }
+  local t=$(now) work="$CACHE/deps-work"
+  rm -rf "$DEPS_PREFIX" "$work"
+  mkdir -p "$DEPS_PREFIX"/{bin,lib,include} "$work"
+
+  log "Hunspell: libhunspell.dll"
+  cp -a "$hunspell/src/hunspell" "$work/hunspell"
+  patch -d "$work/hunspell" -p1 -s <"$WIN/hunspell-wide-paths.patch"
+  sed 's/@HAVE_VISIBILITY@/0/' "$work/hunspell/hunvisapi.h.in" >"$work/hunspell/hunvisapi.h"
+  # Everything static but the Windows system DLLs; stripped.
+  "$CXX" -O2 -std=c++11 -shared -static -s -DBUILDING_LIBHUNSPELL -I"$work/hunspell" \
+    "$work"/hunspell/*.cxx -o "$DEPS_PREFIX/bin/libhunspell.dll"
+
+  log "zlib, libxlsxwriter, pugixml (static)"
+  static_lib "$DEPS_PREFIX/lib/libz.a" "$CC" -O2 -- \
+    "$zlib"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+  cp "$zlib"/zlib.h "$zlib"/zconf.h "$DEPS_PREFIX/include/"
+  cmake -S "$xlsx" -B "$work/xlsx" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS_PREFIX" -DBUILD_SHARED_LIBS=OFF \
+    -DZLIB_INCLUDE_DIR="$DEPS_PREFIX/include" -DZLIB_LIBRARY="$DEPS_PREFIX/lib/libz.a" \
+    -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >"$work/xlsx.log" 2>&1 \
+    && cmake --build "$work/xlsx" -j"$JOBS" >>"$work/xlsx.log" 2>&1 && cmake --install "$work/xlsx" >>"$work/xlsx.log" 2>&1 \
+    || { tail -30 "$work/xlsx.log" >&2; exit 1; }
+  static_lib "$DEPS_PREFIX/lib/libpugixml.a" "$CXX" -O2 -std=c++17 -- "$pugi/src/pugixml.cpp"
+  cp "$pugi"/src/pugixml.hpp "$pugi"/src/pugiconfig.hpp "$DEPS_PREFIX/include/"
+
+  log "GoogleTest (static)"
+  cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS_PREFIX" -DBUILD_SHARED_LIBS=OFF \
+    >"$work/gtest.log" 2>&1 && cmake --build "$work/gtest" -j"$JOBS" >>"$work/gtest.log" 2>&1 \
+    && cmake --install "$work/gtest" >>"$work/gtest.log" 2>&1 || { tail -30 "$work/gtest.log" >&2; exit 1; }
+  log "libraries built in $(( $(now) - t )) s"
+  touch "$DEPS_PREFIX/.complete"
+  rm -rf "$work"
+}
+
 install_packages
 build_qt
+build_deps
