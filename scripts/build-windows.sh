@@ -100,7 +100,7 @@ QT_OPTIONS=(
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_sql_sqlite=OFF
   # Debian's source has no src/3rdparty/wintab. DirectWrite is compiled only with direct2d on.
-  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON
+  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON -DFEATURE_dynamicgl=OFF
   -DFEATURE_pkg_config=OFF -DFEATURE_optimize_size=ON
 )
 QT_PATCHES=("$WIN/qt-collator-sortkey.patch")
@@ -195,6 +195,47 @@ build_deps() {
   rm -rf "$work"
 }
 
+# ---- the plug-in folder and zorvik-qa.exe -----------------------------------------------------------
+EXPORTS=(GetDeclareInfo GetDeclareName GetFirstFunction GetFirstResult GetFunctionName GetNextFunction
+         GetNextResult ProcessBegin ProcessEnd ProcessSegment SetConfigFile)
+PLUGIN="$BUILD/plugin/ZorvikQASpellerH_nl_NL.dll"
+
+build_plugin() {
+  log "the plug-in for Windows (build-windows/)"
+  local t=$(now)
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$QT_PREFIX;$DEPS_PREFIX" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
+    -DZV_HUNSPELL_LIBRARY="$DEPS_PREFIX/bin/libhunspell.dll" -DZV_BENCH=OFF -DZV_TESTS="$CHECK" \
+    >"$BUILD.configure.log" 2>&1 || { tail -40 "$BUILD.configure.log" >&2; exit 1; }
+  cmake --build "$BUILD" -j"$JOBS" >"$BUILD.build.log" 2>&1 || { grep -B2 -A12 -m5 'error' "$BUILD.build.log" >&2; exit 1; }
+  "$TRIPLE-strip" "$PLUGIN" "$BUILD/host/zorvik-qa.exe"
+  log "built in $(( $(now) - t )) s: $(du -h "$PLUGIN" | cut -f1) plug-in DLL, $(du -sh "$BUILD/plugin" | cut -f1) plug-in folder"
+}
+
+# Exactly the eleven boundary functions, under their plain names; and only Windows' own DLLs.
+check_exports() {
+  local actual expected
+  actual=$("$TRIPLE-objdump" -p "$PLUGIN" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^\s*\[/ {print $NF} on && /^$/ {on = 0}' | sort | tr '\n' ' ')
+  expected="$(printf '%s\n' "${EXPORTS[@]}" | sort | tr '\n' ' ')"
+  if [ "$actual" != "$expected" ]; then
+    echo "windows: the DLL exports: $actual" >&2
+    echo "windows: expected:        $expected" >&2
+    exit 1
+  fi
+  local dlls
+  dlls=$("$TRIPLE-objdump" -p "$PLUGIN" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
+  for dll in $dlls; do
+    case "$dll" in
+      lib*|qt*|*mingw*|*stdc++*|*gcc*|*pthread*) echo "windows: the DLL needs $dll" >&2; exit 1 ;;
+    esac
+  done
+  log "exports: exactly the eleven boundary functions; imports only: $dlls"
+}
+
 install_packages
 build_qt
 build_deps
+build_plugin
+[ $CHECK -eq 1 ] || { log "done in $(( $(now) - T0 )) s: $BUILD/plugin"; exit 0; }
+check_exports

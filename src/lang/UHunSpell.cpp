@@ -3,6 +3,7 @@
 #include "lang/UHunSpellLib.h"
 #include "lang/UTextScan.h"
 #include "platform/CodePage.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -128,8 +129,8 @@ void THunSpell::InternalLoad() {
   }
 
   const auto& lib = HunspellEntryPoints();
-  FSpell = lib.hunspell_initialize ? lib.hunspell_initialize(platform::ToSystemCodePage(aff).constData(),
-                                                             platform::ToSystemCodePage(dic).constData())
+  FSpell = lib.hunspell_initialize ? lib.hunspell_initialize(platform::PathForCLibrary(aff).constData(),
+                                                             platform::PathForCLibrary(dic).constData())
                                    : nullptr;
   if (!FSpell) {
     Fail(QStringLiteral("Cannot Initialize libhunspell.dll"));

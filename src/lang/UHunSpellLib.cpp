@@ -1,9 +1,8 @@
 #include "lang/UHunSpellLib.h"
 
+#include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 
-#include <QFile>
-#include <dlfcn.h>
 #include <utility>
 #include <vector>
 
@@ -23,7 +22,7 @@ struct TLibraryState {
     for (const auto& w : watching) w.second();
     entries = {};
     loaded = false;
-    dlclose(handle);
+    platform::FreeSharedLibrary(handle);
     handle = nullptr;
   }
 };
@@ -41,7 +40,7 @@ struct TFreeAtUnload {
 
 template <typename T>
 bool Bind(void* aHandle, const char* aName, T& aEntry) {
-  aEntry = reinterpret_cast<T>(dlsym(aHandle, aName));
+  aEntry = reinterpret_cast<T>(platform::SharedLibrarySymbol(aHandle, aName));
   return aEntry != nullptr;
 }
 
@@ -61,19 +60,18 @@ bool LoadHunspellLibrary(const QString& aLibPath) {
   TLibraryState& s = State();
   if (s.loaded) return true;
 
-  const QByteArray file = aLibPath.isEmpty() ? QByteArray(kHunspellLibraryName) : QFile::encodeName(aLibPath);
-  void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+  const QString file = aLibPath.isEmpty() ? QString::fromLatin1(kHunspellLibraryName) : aLibPath;
+  QString error;
+  void* handle = platform::LoadSharedLibrary(file, &error);
   if (!handle) {
-    const char* error = dlerror();
-    platform::ShowMessage(platform::MessageCaption(),
-                          QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : ""),
+    platform::ShowMessage(platform::MessageCaption(), QStringLiteral("LoadLibrary: ") + error,
                           platform::MessageKind::Error);
     return false;
   }
   hunspelllib::TEntryPoints entries;
   if (!BindAll(handle, entries)) {
     // Not a Hunspell library: do not keep it open (a later attempt opens it anew).
-    dlclose(handle);
+    platform::FreeSharedLibrary(handle);
     return false;
   }
   s.handle = handle;

@@ -1,25 +1,17 @@
 #include "platform/Platform.h"
+#include "platform/PlatformPrivate.h"
 
 #include <QCollator>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace platform {
-namespace {
 
 QString& ModuleOverride() {
   static QString path;
   return path;
-}
-
-QString EnvPath(const char* name) {
-  const QString value = qEnvironmentVariable(name);
-  return value;
 }
 
 QString WithSlash(QString path) {
@@ -27,13 +19,7 @@ QString WithSlash(QString path) {
   return path;
 }
 
-QString HomeSubfolder(const char* xdgName, const char* fallback) {
-  const QString xdg = EnvPath(xdgName);
-  if (!xdg.isEmpty()) return xdg;
-  const QString home = EnvPath("HOME");
-  if (home.isEmpty()) return {};
-  return home + u'/' + QLatin1String(fallback);
-}
+namespace {
 
 std::function<std::uint32_t()>& TickSource() {
   static std::function<std::uint32_t()> source;
@@ -47,12 +33,8 @@ MessageHandler& Handler() {
 
 }  // namespace
 
-QString ModuleFileName() {
-  if (!ModuleOverride().isEmpty()) return ModuleOverride();
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) == 0 || !info.dli_fname) return {};
-  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
-}
+// ModuleFileName, the user folders, the user name and the settings store differ between systems:
+// PlatformPosix.cpp and PlatformWin.cpp.
 
 QString ModuleDir() {
   const QString file = ModuleFileName();
@@ -60,16 +42,6 @@ QString ModuleDir() {
 }
 
 void SetModuleFileNameForTesting(const QString& path) { ModuleOverride() = path; }
-
-QString TempPath() {
-  const QString tmp = EnvPath("TMPDIR");
-  if (!tmp.isEmpty()) return WithSlash(tmp);
-  return WithSlash(HomeSubfolder("XDG_CACHE_HOME", ".cache"));
-}
-
-QString AppDataPath() { return HomeSubfolder("XDG_DATA_HOME", ".local/share"); }
-
-QString UserName() { return EnvPath("USER"); }
 
 const QCollator& UserCollator() {
   static const QCollator collator = [] {
@@ -83,20 +55,6 @@ const QCollator& UserCollator() {
 }
 
 int CompareUserLocale(QStringView a, QStringView b) { return UserCollator().compare(a, b); }
-
-QVariant ReadSetting(const QString& key, const QVariant& fallback) {
-  QSettings settings(QStringLiteral("Velto"), QStringLiteral("Zorvik"));
-  settings.beginGroup(QStringLiteral("Speller"));
-  return settings.value(key, fallback);
-}
-
-void WriteSetting(const QString& key, const QVariant& value) {
-  QSettings settings(QStringLiteral("Velto"), QStringLiteral("Zorvik"));
-  settings.beginGroup(QStringLiteral("Speller"));
-  settings.setValue(key, value);
-  settings.endGroup();
-  settings.sync();
-}
 
 std::uint32_t TickCount() {
   if (TickSource()) return TickSource()();

@@ -5,11 +5,8 @@
 
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
+#include "platform/PosixAt.h"
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,7 +48,7 @@ private:
 // Creates every missing folder of aPath for the user alone; failures show when the folder is opened.
 void MakeFolders(const QByteArray& aPath) {
   for (qsizetype i = 1; i <= aPath.size(); ++i) {
-    if (i == aPath.size() || aPath[i] == '/') ::mkdir(aPath.left(i).constData(), 0700);
+    if (i == aPath.size() || aPath[i] == '/') ::mkdirat(AT_FDCWD, aPath.left(i).constData(), 0700);
   }
 }
 
@@ -63,7 +60,7 @@ TFd OpenSettingsFolder(QString* aPath = nullptr) {
   const QString folder = temp + QLatin1String(kFolderName);
   const QByteArray name = QFile::encodeName(folder);
   MakeFolders(name);
-  TFd fd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  TFd fd(::openat(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) return TFd();
   struct stat st{};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TFd();

@@ -6,8 +6,21 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+
+#ifdef _WIN32
+// The few POSIX calls of the test environment, for the Windows build of the tests.
+#include <direct.h>
+namespace {
+int setenv(const char* aName, const char* aValue, int) { return _putenv_s(aName, aValue); }
+int unsetenv(const char* aName) { return _putenv_s(aName, ""); }
+char* mkdtemp(char* aTemplate) {
+  return _mktemp_s(aTemplate, std::strlen(aTemplate) + 1) == 0 && _mkdir(aTemplate) == 0 ? aTemplate : nullptr;
+}
+}  // namespace
+#endif
 
 namespace testenv {
 namespace {
@@ -25,6 +38,9 @@ void SetEnv(const char* name, const QString& value) {
 
 void Isolate() {
   const char* base = std::getenv("TMPDIR");
+#ifdef _WIN32
+  if (!base || !*base) base = std::getenv("TEMP");
+#endif
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zv-test-XXXXXX";
   char* made = ::mkdtemp(tmpl.data());
   if (!made) std::abort();
@@ -37,6 +53,9 @@ void Isolate() {
   SetEnv("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
   SetEnv("XDG_DATA_HOME", root + QStringLiteral("/data"));
   SetEnv("XDG_RUNTIME_DIR", root + QStringLiteral("/tmp"));
+  // Windows takes its temporary folder from TMP (GetTempPathW).
+  SetEnv("TMP", root + QStringLiteral("/tmp"));
+  SetEnv("TEMP", root + QStringLiteral("/tmp"));
   // A pinned locale: Dutch (collation, digit grouping) with UTF-8 as the system code page; when the
   // C library lacks nl_NL, the code page still reads as UTF-8.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_COLLATE", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"})
