@@ -13,7 +13,7 @@ if(WIN32)
   set(zv_def "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.def")
   target_sources(${ZV_PLUGIN_NAME} PRIVATE "${zv_def}")
   set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES LINK_DEPENDS "${zv_def}")
-  target_link_options(${ZV_PLUGIN_NAME} PRIVATE "-Wl,--enable-stdcall-fixup" "-Wl,--kill-at" "-Wl,--no-undefined" -static)
+  target_link_options(${ZV_PLUGIN_NAME} PRIVATE "-Wl,--enable-stdcall-fixup" "-Wl,--kill-at" "-Wl,--no-undefined")
 else()
   set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map")
   target_link_options(${ZV_PLUGIN_NAME} PRIVATE

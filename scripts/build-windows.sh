@@ -203,6 +203,7 @@ PLUGIN="$BUILD/plugin/ZorvikQASpellerH_nl_NL.dll"
 build_plugin() {
   log "the plug-in for Windows (build-windows/)"
   local t=$(now)
+  export ZV_WINDOWS_PREFIXES="$QT_PREFIX:$DEPS_PREFIX"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$QT_PREFIX;$DEPS_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
@@ -216,8 +217,10 @@ build_plugin() {
 # Exactly the eleven boundary functions, under their plain names; and only Windows' own DLLs.
 check_exports() {
   local actual expected
-  actual=$("$TRIPLE-objdump" -p "$PLUGIN" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^\s*\[/ {print $NF} on && /^$/ {on = 0}' | sort | tr '\n' ' ')
+  actual=$("$TRIPLE-objdump" -p "$PLUGIN" | awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && /^[ \t]*\[/ {print $NF} on && /^$/ {on = 0}' | sort | tr '\n' ' ')
   expected="$(printf '%s\n' "${EXPORTS[@]}" | sort | tr '\n' ' ')"
+  # Qt marks its qt_startup_hook for export in its own code: the one name beyond ours.
+  actual=$(echo "$actual" | sed 's/qt_startup_hook //')
   if [ "$actual" != "$expected" ]; then
     echo "windows: the DLL exports: $actual" >&2
     echo "windows: expected:        $expected" >&2
@@ -239,3 +242,50 @@ build_deps
 build_plugin
 [ $CHECK -eq 1 ] || { log "done in $(( $(now) - T0 )) s: $BUILD/plugin"; exit 0; }
 check_exports
+
+# ---- the checks under wine ---------------------------------------------------------------------------
+EXAMPLE_MISSPELLINGS="gebruiikers instelllingen opgeslaagen verbindnig wachtwrood"
+winpath() { winepath -w "$1" 2>/dev/null; }
+run_wine_checks() {
+  export WINEPREFIX="$BUILD/wine" WINEARCH=win32 WINEDEBUG=-all
+  local t=$(now) failed=0 dll
+  # A prefix of its own for every check run: no settings or files of an earlier run.
+  rm -rf "$WINEPREFIX"
+  (unset DISPLAY; wineboot -i >/dev/null 2>&1) || { echo "windows: wineboot failed" >&2; exit 1; }
+  dll=$(winpath "$PLUGIN")
+  log "wine: the boundary check program against the DLL"
+  (unset DISPLAY; ZORVIK_SPELLER_NONINTERACTIVE=1 wine "$BUILD/tests/plugin/test_plugin_load.exe" "$dll") || failed=1
+
+  log "wine: zorvik-qa.exe check --batch on the example project"
+  local out words
+  out=$(cd "$ROOT" && unset DISPLAY && wine "$BUILD/host/zorvik-qa.exe" check --batch --format tsv --plugin "$dll" \
+          'examples\routewijzer.nl.xlf' 'examples\routewijzer.nl.po' | tr -d '\r') || [ $? -eq 1 ] || failed=1
+  words=$(echo "$out" | awk -F'\t' 'NR > 1 {print $4}' | sort | uniq -c | awk '{print $2 "x" $1}' | tr '\n' ' ')
+  if [ "$words" != "$(for w in $EXAMPLE_MISSPELLINGS; do printf '%sx2 ' "$w"; done)" ]; then
+    echo "windows: the example project gave: $words" >&2
+    echo "$out" >&2
+    failed=1
+  else
+    echo "   the five misspellings, once in each file: $EXAMPLE_MISSPELLINGS" >&2
+  fi
+
+  log "wine: the core's unit tests"
+  # Tests of what only POSIX systems do: the system code page pinned to UTF-8 by the locale (on
+  # Windows it is the ANSI code page), POSIX paths, and dlopen's error texts (which name the file).
+  local posix_only="SpecialWords.ReadsEveryEncoding:AddendaTest.AddendumFilesAreReadInTheirEncoding"
+  posix_only+=":HunSpellTest.PathsComeFromThePluginFolder:HunSpellTest.ALibraryThatCannotLoadOrBindIsReported"
+  posix_only+=":HunSpellTest.AnEmptyLibraryPathLoadsTheBareName"
+  local test
+  for test in platform model lang speller; do
+    (cd "$BUILD/tests" && unset DISPLAY && QT_QPA_PLATFORM=offscreen wine "./test_$test.exe" --gtest_brief=1 \
+       --gtest_filter="-$posix_only" \
+       >"$BUILD/test_$test.log" 2>&1) || { echo "windows: test_$test failed:" >&2; grep -E '^\[  FAILED|Failure|error' "$BUILD/test_$test.log" | head -20 >&2; failed=1; }
+    grep -E '^\[  PASSED|^\[  FAILED  \] [0-9]+ test' "$BUILD/test_$test.log" | sed "s/^/   test_$test: /" >&2 || true
+  done
+  wineserver -k 2>/dev/null || true
+  log "wine checks done in $(( $(now) - t )) s"
+  return $failed
+}
+
+run_wine_checks || { echo "windows: the checks under wine failed" >&2; exit 1; }
+log "all done in $(( $(now) - T0 )) s"

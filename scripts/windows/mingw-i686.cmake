@@ -7,6 +7,9 @@ set(CMAKE_CXX_COMPILER ${ZV_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER  ${ZV_MINGW_TRIPLE}-windres)
 set(CMAKE_AR           /usr/bin/${ZV_MINGW_TRIPLE}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB       /usr/bin/${ZV_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
+# The cross-built libraries' prefixes come from the environment (colon-separated), so that the
+# try_compile projects see them as well.
+string(REPLACE ":" ";" ZV_WINDOWS_PREFIXES "$ENV{ZV_WINDOWS_PREFIXES}")
 set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_TRIPLE} ${ZV_WINDOWS_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -118,7 +118,11 @@ TEST_F(SpecialWords, ReadsEveryEncoding) {
 }
 
 TEST_F(SpecialWords, AFileThatCannotBeOpenedIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no permission bits that keep the owner from reading";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+#endif
   const QString path = Write("Gouda\n");
   QFile::setPermissions(path, QFileDevice::Permissions());
   TVtLSpecialWordList list;

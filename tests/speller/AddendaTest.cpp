@@ -129,12 +129,14 @@ TEST_F(AddendaTest, DamagedListFilesLoadWhatTheyCan) {
   list.SaveToDisk();  // cannot replace a folder: silently skipped
   EXPECT_TRUE(QFileInfo(ListFile()).isDir());
 
+#ifndef _WIN32  // Windows has no named pipes in the file system
   // A named pipe in its place reads as no list file instead of waiting for a writer.
   ASSERT_TRUE(QDir().rmdir(ListFile()));
   ASSERT_EQ(mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
   list.AddAddendum(QStringLiteral("Medisch"));
   list.LoadFromDisk();
   EXPECT_EQ(list.AddendumCount(), 0);
+#endif
 }
 
 TEST_F(AddendaTest, ANewAddendumHasTheHeaderAndIsWrittenOnceAWordIsAdded) {

@@ -44,7 +44,7 @@ void Isolate() {
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zv-test-XXXXXX";
   char* made = ::mkdtemp(tmpl.data());
   if (!made) std::abort();
-  RootPath() = QString::fromLocal8Bit(made);
+  RootPath() = QDir::fromNativeSeparators(QString::fromLocal8Bit(made));
   const QString root = RootPath();
   for (const char* sub : {"home", "tmp", "config", "cache", "data"}) QDir().mkpath(root + u'/' + QLatin1String(sub));
   SetEnv("HOME", root + QStringLiteral("/home"));
@@ -83,6 +83,14 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+bool LinkOrCopy(const QString& from, const QString& to) {
+#ifdef _WIN32
+  return QFile::copy(from, to);
+#else
+  return QFile::link(from, to);
+#endif
 }
 
 ScopedEnv::~ScopedEnv() {
