@@ -23,8 +23,9 @@ for arg in "$@"; do
 done
 
 CACHE=${ZV_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik-windows}
-QT_JOBS=${ZV_QT_JOBS:-6}
-JOBS=${ZV_JOBS:-4}
+CORES=$(nproc)
+QT_JOBS=${ZV_QT_JOBS:-$(( CORES < 6 ? CORES : 6 ))}
+JOBS=${ZV_JOBS:-$(( CORES < 4 ? CORES : 4 ))}
 BUILD="$ROOT/build-windows"
 TRIPLE=i686-w64-mingw32
 CC="$TRIPLE-gcc-posix"
@@ -39,7 +40,10 @@ T0=$(now)
 # ---- packages ---------------------------------------------------------------------------------------
 PACKAGES=(mingw-w64-tools g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32 dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev
-          hunspell-nl xvfb xauth imagemagick)
+          hunspell-nl xvfb xauth imagemagick
+          # wine's display driver (winex11) for 32-bit programs
+          libx11-6:i386 libxext6:i386 libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
+          libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386 libfreetype6:i386 libfontconfig1:i386)
 install_packages() {
   local missing=() p status
   for p in "${PACKAGES[@]}"; do
@@ -246,6 +250,25 @@ check_exports
 # ---- the checks under wine ---------------------------------------------------------------------------
 EXAMPLE_MISSPELLINGS="gebruiikers instelllingen opgeslaagen verbindnig wachtwrood"
 winpath() { winepath -w "$1" 2>/dev/null; }
+# The review dialog of an interactive check, photographed: it must be up (the run waits for the
+# user) and show more than an empty screen. Every wine program of the run starts inside the virtual
+# display, or wine's desktop of this prefix would have no display driver.
+review_screenshot() {
+  local shot="$BUILD/review-dialog.png"
+  rm -f "$shot"
+  (cd "$ROOT" && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+     wine "$1" check --plugin "$(winepath -w "$2")" "examples\routewijzer.nl.xlf" >/dev/null 2>&1 &
+     run=$!
+     sleep "${ZV_REVIEW_WAIT:-30}"
+     up=0; kill -0 $run 2>/dev/null && up=1
+     import -window root "$3"
+     wineserver -k
+     [ $up -eq 1 ]' _ "$BUILD/host/zorvik-qa.exe" "$PLUGIN" "$shot") || { echo "windows: the interactive run did not stay up" >&2; return 1; }
+  local colours
+  colours=$(identify -format '%k' "$shot" 2>/dev/null || echo 0)
+  [ "$colours" -gt 16 ] || { echo "windows: the screenshot shows nothing ($colours colours)" >&2; return 1; }
+}
+
 run_wine_checks() {
   export WINEPREFIX="$BUILD/wine" WINEARCH=win32 WINEDEBUG=-all
   local t=$(now) failed=0 dll
@@ -283,6 +306,9 @@ run_wine_checks() {
     grep -E '^\[  PASSED|^\[  FAILED  \] [0-9]+ test' "$BUILD/test_$test.log" | sed "s/^/   test_$test: /" >&2 || true
   done
   wineserver -k 2>/dev/null || true
+
+  log "wine: an interactive run under a virtual display (build-windows/review-dialog.png)"
+  review_screenshot || failed=1
   log "wine checks done in $(( $(now) - t )) s"
   return $failed
 }
