@@ -7,6 +7,7 @@
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
+#include "ui/review/URightList.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
@@ -50,31 +51,6 @@ constexpr int kMenuButtonWidth = 16;
 constexpr int kMoveButtonHeight = 26;
 constexpr int kMoveButtonStep = 32;  // from the top of "►" to the top of "◄"
 constexpr int kIdleInterval = 50;    // ms between idle updates while the window is shown
-
-// The right list keeps its entries in the user locale's order, ignoring case, so that the case
-// variants of one word stand together.
-const QCollator& CaseInsensitiveCollator() {
-  static const QCollator collator = [] {
-    QCollator c(QLocale::system());
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return collator;
-}
-
-class TRightListItem : public QListWidgetItem {
-public:
-  explicit TRightListItem(TUnknownWord* aWord) : QListWidgetItem(aWord->Text()), FWord(aWord) {}
-  TUnknownWord* Word() const { return FWord; }
-  bool operator<(const QListWidgetItem& aOther) const override {
-    return CaseInsensitiveCollator().compare(text(), aOther.text()) < 0;
-  }
-
-private:
-  TUnknownWord* FWord;  // owned by the dialog's pending list
-};
-
-TUnknownWord* WordOf(const QListWidgetItem* aItem) { return static_cast<const TRightListItem*>(aItem)->Word(); }
 
 // The word area: its lists and labels are laid out by a layout; the options frame lies over them
 // as a free child that follows the area's width.
@@ -141,9 +117,7 @@ private:
 TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
     : QDialog(aOwner),
       FPending(std::make_unique<TUnknownWordList>()),
-      FUnknownWords([this](const TUnknownWord& a, const TUnknownWord& b) {
-        return CompareUnknownWords(a, b, FSortCol, FSortDesc);
-      }) {
+      FUnknownWords([this] { return TSortOrder{FSortCol, FSortDesc}; }) {
   setObjectName(QStringLiteral("SpellerConfirmDialog"));
   setWindowFlags((windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMinimizeButtonHint & ~Qt::WindowContextHelpButtonHint);
@@ -210,7 +184,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
 
 TSpellerConfirmDialog::~TSpellerConfirmDialog() {
   // The views refer to the words: let go of them before the words go.
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FModel->Clear();
 }
 
@@ -244,7 +218,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
 
   FExcludedListBox = new QListWidget(FWordArea);
   FExcludedListBox->setObjectName(QStringLiteral("ExcludedListBox"));
-  FExcludedListBox->setSortingEnabled(true);
+  FRightList = new TRightList(FExcludedListBox);
+  connect(FModel, &TUnknownWordsModel::BulkChangeEnded, FRightList, &TRightList::Place);
   FExcludedListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FExcludedListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   FExcludedListBox->setFixedWidth(kRightListWidth);
@@ -407,7 +382,7 @@ void TSpellerConfirmDialog::SetWorkingMode(TWorkingMode aValue) {
   FOptions.WorkingMode = aValue;
   UpdateRightListCaption();
   UpdateModeCaptions();
-  if (FExcludedListBox->count() > 0) SwapLists();
+  if (FRightList->Count() > 0) SwapLists();
 }
 
 void TSpellerConfirmDialog::UpdateRightListCaption() {
@@ -456,7 +431,7 @@ void TSpellerConfirmDialog::SaveRightList() {
   FConfirmed->Clear();
   FDiscarded->Clear();
   TUnknownWordList& remembered = WorkingMode() == wmAccept ? *FConfirmed : *FDiscarded;
-  for (int i = 0; i < FExcludedListBox->count(); ++i) remembered.Add(FExcludedListBox->item(i)->text(), nullptr);
+  for (const QString& text : FRightList->Texts()) remembered.Add(text, nullptr);
 }
 
 void TSpellerConfirmDialog::RestoreRightList() {
@@ -478,7 +453,7 @@ bool TSpellerConfirmDialog::DoSpellCheck() {
 
   // The views let go of the previous check's words before they are freed.
   FModel->Clear();
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FPending->Clear();
   TCheckProgress progress(FProgressBar);
   const TReviewCheck check = CheckSegments(FSpeller.get(), *FSegments, FOptions.Speller, *FPending, progress);
@@ -515,60 +490,33 @@ void TSpellerConfirmDialog::SelectFirstItems() {
   if (FExcludedListBox->count() > 0) FExcludedListBox->item(0)->setSelected(true);
 }
 
-QStringList TSpellerConfirmDialog::RightListTexts() const {
-  QStringList texts;
-  texts.reserve(FExcludedListBox->count());
-  for (int i = 0; i < FExcludedListBox->count(); ++i) texts << FExcludedListBox->item(i)->text();
-  return texts;
-}
+QStringList TSpellerConfirmDialog::RightListTexts() const { return FRightList->Texts(); }
 
 void TSpellerConfirmDialog::StoreResults() {
   StoreReviewOutcome(WorkingMode(), *FPending, FUnknownWords, RightListTexts(), *FConfirmed, *FDiscarded);
   // The words now belong to the caller: the views let go of them.
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FModel->Clear();
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
 
-void TSpellerConfirmDialog::AddRightListEntry(TUnknownWord* aWord) {
-  auto* const item = new TRightListItem(aWord);
-  FExcludedListBox->addItem(item);
-  item->setSelected(true);
-}
-
 void TSpellerConfirmDialog::DiscardItem(int aIndex) {
   if (aIndex < 0 || aIndex >= FUnknownWords.Count()) return;
-  AddRightListEntry(FUnknownWords.At(aIndex));
+  // Within a bulk change of the left list the new entry takes its place when the change ends.
+  FRightList->Insert(FUnknownWords.At(aIndex), FModel->InBulkChange());
   FModel->RemoveAt(aIndex);
 }
 
 void TSpellerConfirmDialog::AcceptItem(int aIndex) {
-  if (aIndex < 0 || aIndex >= FExcludedListBox->count()) return;
-  QListWidgetItem* const item = FExcludedListBox->item(aIndex);
-  TUnknownWord* const word = WordOf(item);
-  delete item;
-  FModel->Append(word);
+  if (TUnknownWord* const word = FRightList->Take(aIndex)) FModel->Append(word);
 }
 
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord, int& aIndex) const {
-  aIndex = -1;
-  if (aWord.isEmpty()) return false;
-  // The case variants of a word stand together in the right list: find the first of them, then
-  // look for the exact form among them. The group ends at the first entry that differs in more
-  // than letter case, accented capitals included (CAFÉ and café belong to one group).
-  int i = 0;
-  const int count = FExcludedListBox->count();
-  while (i < count && FExcludedListBox->item(i)->text().compare(aWord, Qt::CaseInsensitive) != 0) ++i;
-  for (; i < count; ++i) {
-    const QString text = FExcludedListBox->item(i)->text();
-    if (text.compare(aWord, Qt::CaseInsensitive) != 0) return false;
-    if (text == aWord) {
-      aIndex = i;
-      return true;
-    }
-  }
-  return false;
+  // The index finds the exact form among the case variants of the word, however the collation
+  // orders them (with nl_NL "ijsje", "IJSJE" and the ligature "\u0133sje" may stand in any order).
+  aIndex = FRightList->RowOf(aWord);
+  return aIndex >= 0;
 }
 
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord) const {
@@ -586,19 +534,21 @@ void TSpellerConfirmDialog::DiscardWord(const QString& aWord) {
 }
 
 void TSpellerConfirmDialog::SwapLists() {
-  const QStringList rightTexts = RightListTexts();
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
   FWordListView->ClearSelection();
   FExcludedListBox->clearSelection();
   {
+    // Every left word goes right; then every former right entry comes back, in the right list's
+    // order, to the end of the left list, which is not re-sorted.
     const TBulkChange bulk(*FModel);
+    const std::vector<TUnknownWord*> formerRight = FRightList->TakeAll();
     for (int i = FUnknownWords.Count() - 1; i >= 0; --i) DiscardItem(i);
-    for (const QString& text : rightTexts) AcceptWord(text);
+    for (TUnknownWord* word : formerRight) FModel->Append(word);
   }
   FWordListView->ClearSelection();
   FExcludedListBox->clearSelection();
   if (FUnknownWords.Count() > 0) FWordListView->SelectOnly(0);
-  if (FExcludedListBox->count() > 0) FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  if (FRightList->Count() > 0) FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
 // ---- Working mode and the other commands ---------------------------------------------------------------------------
@@ -724,8 +674,8 @@ TReviewState TSpellerConfirmDialog::CommandState() const {
   s.LeftHasSelection = FWordListView->selectionModel()->hasSelection();
   s.LeftHasWords = FModel->rowCount() > 0;
   s.UnknownWords = FUnknownWords.Count() > 0;
-  s.RightHasEntries = FExcludedListBox->count() > 0;
-  s.RightHasSelection = s.RightHasEntries && !FExcludedListBox->selectedItems().isEmpty();
+  s.RightHasEntries = FRightList->Count() > 0;
+  s.RightHasSelection = s.RightHasEntries && FExcludedListBox->selectionModel()->hasSelection();
   return s;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -34,6 +35,7 @@ class QTimer;
 class QToolButton;
 class TInstancePreview;
 class TReviewMenus;
+class TRightList;
 class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
 class TWordListView;
@@ -157,7 +159,7 @@ private:
   void ExcludedPopupPopup(const QPoint& aPos);
   void CreateAddendumCommands();
 
-  void AddRightListEntry(TUnknownWord* aWord);
+  void AcceptRows(const std::vector<int>& aRows);
 
   TOptions FOptions;
   const TSegmentDataList* FSegments = nullptr;
@@ -190,6 +192,7 @@ private:
   QLabel* FUnknownLabel = nullptr;
   QLabel* FExcludedLabel = nullptr;
   QListWidget* FExcludedListBox = nullptr;
+  TRightList* FRightList = nullptr;  // the right list's order, index and batched moves
   QToolButton* FDiscardButton = nullptr;
   QToolButton* FDiscardMenuButton = nullptr;
   QToolButton* FAcceptButton = nullptr;
