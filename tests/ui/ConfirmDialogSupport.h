@@ -7,6 +7,8 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace reviewtest {
@@ -55,6 +57,19 @@ struct TRun {
       Segments.push_back(std::make_unique<TSegmentData>(reinterpret_cast<void*>(id++), QString(), target));
   }
 };
+
+// A review after its first check, shown and active as Execute leaves it.
+inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMode aMode) {
+  aRun.Options.WorkingMode = aMode;
+  auto dialog = std::make_unique<TSpellerConfirmDialog>();
+  dialog->Initialize(aRun.Options, aRun.Segments, aRun.Confirmed, aRun.Discarded, aRun.Speller);
+  EXPECT_TRUE(dialog->RunCheck(false));
+  dialog->show();
+  dialog->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  dialog->MainActionListUpdate();
+  return dialog;
+}
 
 inline QStringList TextsOf(const TUnknownWordList& aList) {
   QStringList texts;

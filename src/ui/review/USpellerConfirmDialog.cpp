@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -73,6 +72,19 @@ struct TProgressWindowGuard {
   TProgressWindowGuard& operator=(const TProgressWindowGuard&) = delete;
   ~TProgressWindowGuard() { FreeProgressDialog(); }
 };
+
+// A button enabled exactly while its action is.
+void FollowAction(QAbstractButton* aButton, QAction* aAction) {
+  aButton->setEnabled(aAction->isEnabled());
+  QObject::connect(aAction, &QAction::enabledChanged, aButton, &QWidget::setEnabled);
+  QObject::connect(aButton, &QAbstractButton::clicked, aAction, &QAction::trigger);
+}
+
+bool IsEnterKey(const QEvent* aEvent) {
+  if (aEvent->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(aEvent)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 QString DialogCaption() {
   const TVersionStrings* const strings = GetModuleVersionStrings();
@@ -210,6 +222,11 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FOptionsFrame->setObjectName(QStringLiteral("OptionsFrame"));
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::Applied, this, [this] { OptionsFrameApply(); });
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
+  // Collapsed by its button, the frame spans the word area as it is now, not as it was when it
+  // expanded.
+  connect(FOptionsFrame->ActionSettings(), &QAction::triggered, this, [this] { PlaceOptionsFrame(); });
+  // Enter on the focused "Exclusions" button works that button, as on any other button.
+  FOptionsFrame->ExpandButton()->installEventFilter(this);
 
   FWordListView = new TWordListView(FModel, FWordArea);
   FUnknownLabel = new QLabel(QStringLiteral("&Unknown Words"), FWordArea);
@@ -277,12 +294,10 @@ QToolButton* TSpellerConfirmDialog::NewMoveButton(TReviewAction aAction, const Q
   auto* const button = new QToolButton(FWordArea);
   button->setText(aCaption);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setEnabled(action->isEnabled());
   QFont f = button->font();
   f.setPixelSize(aPixelSize);
   button->setFont(f);
-  connect(button, &QToolButton::clicked, action, &QAction::trigger);
-  connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+  FollowAction(button, action);
   return button;
 }
 
@@ -292,11 +307,12 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   column->setFixedWidth(kButtonColumnWidth);
   auto* const buttons = new QVBoxLayout(column);
   buttons->setContentsMargins(0, 0, 0, 0);
+  // Every button takes Enter while it has the focus; OK takes it when no button has the focus.
   const auto button = [this, buttons](const QString& aCaption, const char* aName) {
     auto* const b = new QPushButton(aCaption, this);
     b->setObjectName(QLatin1String(aName));
     b->setFixedWidth(kButtonColumnWidth - 6);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     buttons->addWidget(b);
     return b;
   };
@@ -306,9 +322,9 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   FCancelButton = button(QStringLiteral("Cancel"), "CancelButton");
   connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
   FHelpButton = button(QStringLiteral("Help"), "HelpButton");
-  connect(FHelpButton, &QPushButton::clicked, Action(ActionHelpHelp), &QAction::trigger);
+  FollowAction(FHelpButton, Action(ActionHelpHelp));
   FAboutButton = button(QStringLiteral("About..."), "AboutButton");
-  connect(FAboutButton, &QPushButton::clicked, Action(ActionHelpAbout), &QAction::trigger);
+  FollowAction(FAboutButton, Action(ActionHelpAbout));
   buttons->addStretch(1);
   aLayout->addWidget(column);
 }
@@ -568,6 +584,7 @@ void TSpellerConfirmDialog::SwapWorkingMode() {
 }
 
 void TSpellerConfirmDialog::OptionsFrameApply() {
+  PlaceOptionsFrame();  // collapsed by Apply: across the word area's width of now
   FOptions.Speller = FOptionsFrame->Options();
   RunCheck(true);
   FWordListView->setFocus();
@@ -647,6 +664,10 @@ void TSpellerConfirmDialog::contextMenuEvent(QContextMenuEvent* aEvent) {
 void TSpellerConfirmDialog::reject() { done(mrCancel); }
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FOptionsFrame->ExpandButton() && IsEnterKey(aEvent)) {
+    FOptionsFrame->ExpandButton()->click();
+    return true;
+  }
   const bool left = aWatched == FWordListView;
   if (left || aWatched == FExcludedListBox) {
     if (aEvent->type() == QEvent::FocusIn) {
@@ -680,10 +701,12 @@ TReviewState TSpellerConfirmDialog::CommandState() const {
 }
 
 void TSpellerConfirmDialog::MainActionListUpdate() {
-  // Unapplied option changes are dropped when the focus has left the expanded frame.
+  // Unapplied option changes are dropped when the focus has moved, inside the dialog, to a control
+  // outside the expanded frame. The dialog's own focus control counts, not the application's:
+  // while another program is active there is none, and the frame stays as the user left it.
   if (FOptionsFrame->Expanded()) {
-    const QWidget* const focus = QApplication::focusWidget();
-    if (!focus || !FOptionsFrame->isAncestorOf(focus)) {
+    const QWidget* const focus = focusWidget();
+    if (focus && focus != FOptionsFrame && !FOptionsFrame->isAncestorOf(focus)) {
       FOptionsFrame->Undo();
       FOptionsFrame->SetExpanded(false);
       PlaceOptionsFrame();
