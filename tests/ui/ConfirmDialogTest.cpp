@@ -606,7 +606,7 @@ TEST_F(ConfirmDialogTest, FontSizeLaysTheWordAndSegmentAreasOut) {
 
     // The segment area: field beside its label, "of N" beside the field, two equal panes.
     QLabel* const instance = label(QStringLiteral("&Instance"));
-    QLabel* const of = label(QStringLiteral("of 0"));
+    auto* const of = d.findChild<QLabel*>(QStringLiteral("SegmentCountLabel"));
     auto* const field = d.findChild<QSpinBox*>(QStringLiteral("CurrentSegmentEdit"));
     ASSERT_TRUE(instance && of && field);
     EXPECT_EQ(field->x(), instance->x() + instance->width() + 8);

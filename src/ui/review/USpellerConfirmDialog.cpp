@@ -4,7 +4,9 @@
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
 #include "ui/about/UVersionInfo.h"
+#include "ui/review/UInstancePanes.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
+#include "ui/review/UWordListView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -286,6 +288,11 @@ void TSpellerConfirmDialog::CreateActions() {
   on("ActionLayoutSwapWorkingMode", &TSpellerConfirmDialog::SwapWorkingMode);
   on("ActionHelpHelp", &TSpellerConfirmDialog::ShowHelp);
   connect(Action(QStringLiteral("ActionSpellerCheck")), &QAction::triggered, this, [this] { RunCheck(true); });
+  // The spinner stays within its range; the idle update shows the instance.
+  connect(Action(QStringLiteral("ActionInstancePrevious")), &QAction::triggered, this,
+          [this] { FCurrentSegmentEdit->stepBy(-1); });
+  connect(Action(QStringLiteral("ActionInstanceNext")), &QAction::triggered, this,
+          [this] { FCurrentSegmentEdit->stepBy(1); });
   connect(Action(QStringLiteral("ActionLayoutIncFontSize")), &QAction::triggered, this,
           [this] { ApplyFontSize(std::min(kMaxFontSize, FFontSize + 1)); });
   connect(Action(QStringLiteral("ActionLayoutDecFontSize")), &QAction::triggered, this,
@@ -296,7 +303,7 @@ void TSpellerConfirmDialog::CreateActions() {
        {"ActionDiscardUpper", "ActionDiscardUpperInSource", "ActionDiscardAbbreviations", "ActionDiscardCopy",
         "ActionDiscardOpenMSWord", "ActionDiscardOpenMSExcel", "ActionAcceptUpper", "ActionAcceptUpperInSource",
         "ActionAcceptAbbreviations", "ActionAcceptCopy", "ActionAcceptOpenMSWord", "ActionAcceptOpenMSExcel",
-        "ActionInstancePrevious", "ActionInstanceNext", "ActionManageAddendums", "ActionAddendumsDir",
+        "ActionManageAddendums", "ActionAddendumsDir",
         "ActionHelpAbout"}) {
     QAction* const action = Action(QLatin1String(name));
     action->setEnabled(false);
@@ -358,6 +365,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
     FBitsPerPixel = screen->depth();
+    FWordListView->SetBitsPerPixel(FBitsPerPixel);
   }
 
   FIdleTimer = new QTimer(this);
@@ -393,7 +401,9 @@ void TSpellerConfirmDialog::CreateControls() {
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
 
   FModel = new TUnknownWordsModel(FUnknownWords, this);
-  FWordListView = new QTreeView(FWordArea);
+  FWordListView = new review::TWordListView(FWordArea);
+  FWordListView->SetWordSource([this](int aRow) { return FModel->WordAt(aRow); });
+  connect(FWordListView, &review::TWordListView::ColumnClicked, this, &TSpellerConfirmDialog::WordListViewColumnClick);
   FWordListView->setObjectName(QStringLiteral("WordListView"));
   FWordListView->setModel(FModel);
   FWordListView->setRootIsDecorated(false);
@@ -463,12 +473,13 @@ void TSpellerConfirmDialog::CreateControls() {
   FSegmentArea = segmentArea;
   FSegmentArea->setMinimumHeight(120);
   FInstanceLabel = new QLabel(QStringLiteral("&Instance"), FSegmentArea);
-  FCurrentSegmentEdit = new QSpinBox(FSegmentArea);
+  FCurrentSegmentEdit = new review::TInstanceSpinBox(FSegmentArea);
   FCurrentSegmentEdit->setObjectName(QStringLiteral("CurrentSegmentEdit"));
   FCurrentSegmentEdit->setAlignment(Qt::AlignRight);
   FCurrentSegmentEdit->setRange(0, 0);
   FInstanceLabel->setBuddy(FCurrentSegmentEdit);
   FSegmentCountLabel = new QLabel(QStringLiteral("of 0"), FSegmentArea);
+  FSegmentCountLabel->setObjectName(QStringLiteral("SegmentCountLabel"));
   FSourceSegmentEdit = new QTextEdit(FSegmentArea);
   FTargetSegmentEdit = new QTextEdit(FSegmentArea);
   for (QTextEdit* pane : {FSourceSegmentEdit, FTargetSegmentEdit}) {
@@ -671,8 +682,10 @@ void TSpellerConfirmDialog::Initialize(const TOptions& aOptions, const TSegmentD
   FConfirmed = &aConfirmed;
   FDiscarded = &aDiscarded;
   FSpeller = std::move(aSpeller);
+  FWordListView->SetSpeller(FSpeller);
   FSortCol = LsCount;
   FSortDesc = WorkingMode() != wmAccept;
+  FWordListView->SetSortColumn(SortColumnOf(FSortCol));
 }
 
 void TSpellerConfirmDialog::SetOptions(const TOptions& aOptions) {
@@ -741,6 +754,8 @@ bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
 
   if (aKeepRightList) SaveRightList();
+  FShownWord = nullptr;  // the words are new: the preview is filled again
+  FShownInstance = -1;
   const bool result = DoSpellCheck();
   RestoreRightList();
   UpdateStatusBar();
@@ -834,6 +849,64 @@ int TSpellerConfirmDialog::CompareWords(const TUnknownWord& a, const TUnknownWor
 void TSpellerConfirmDialog::SortUnknownWords() {
   FUnknownWords.Sort();
   FModel->SetRowCount(FUnknownWords.Count());
+}
+
+int TSpellerConfirmDialog::SortColumnOf(TSortKey aKey) {
+  switch (aKey) {
+    case LsWord:
+      return TUnknownWordsModel::ColWord;
+    case LsCount:
+      return TUnknownWordsModel::ColInstances;
+    default:
+      return -1;
+  }
+}
+
+// A click on the sort column reverses the order, on another column sorts ascending by it, and on
+// "Sample" sorts again by the key in force.
+void TSpellerConfirmDialog::WordListViewColumnClick(int aColumn) {
+  const auto toggle = [this](TSortKey aKey) {
+    FSortDesc = FSortCol == aKey ? !FSortDesc : false;
+    FSortCol = aKey;
+  };
+  if (aColumn == TUnknownWordsModel::ColWord) toggle(LsWord);
+  if (aColumn == TUnknownWordsModel::ColInstances) toggle(LsCount);
+  TPaintSuspender suspend{FWordListView};
+  FWordListView->KeepSelectionAcross([this] { SortUnknownWords(); });
+  FWordListView->SetSortColumn(SortColumnOf(FSortCol));
+}
+
+QTreeView* TSpellerConfirmDialog::WordListView() const { return FWordListView; }
+
+// ---- The instance preview -------------------------------------------------------------------------------------
+
+void TSpellerConfirmDialog::GetCurrentInstance(TUnknownWord*& aWord, int& aInstance, QString& aText) {
+  aWord = nullptr;
+  aText.clear();
+  if (FActiveList == FWordListView) {
+    if (const int row = FocusedRow(); row >= 0 && (aWord = FModel->WordAt(row))) aText = aWord->Text();
+  } else if (FActiveList == FExcludedListBox) {
+    const int entry = FExcludedListBox->currentRow();
+    if (entry >= 0 && entry < FExcludedListBox->count()) {
+      aWord = WordOf(FExcludedListBox->item(entry));
+      aText = FExcludedListBox->item(entry)->text();
+    }
+  }
+  aInstance = FCurrentSegmentEdit->FitTo(aWord ? static_cast<int>(aWord->Data().size()) : 0);
+}
+
+void TSpellerConfirmDialog::UpdatePreview() {
+  TUnknownWord* word = nullptr;
+  int instance = 0;
+  QString text;
+  GetCurrentInstance(word, instance, text);
+  // The left list's focused row shows the instance while the preview follows that list.
+  FWordListView->SetShownInstance(instance, FActiveList == FWordListView);
+  if (word == FShownWord && instance == FShownInstance && text == FShownText) return;
+  FShownWord = word;
+  FShownInstance = instance;
+  FShownText = text;
+  review::ShowInstance(*FSegmentCountLabel, *FSourceSegmentEdit, *FTargetSegmentEdit, word, instance, text);
 }
 
 void TSpellerConfirmDialog::UpdateStatusBar() {
@@ -1154,7 +1227,8 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       // The item views would take Ctrl+arrows for themselves; the move commands come first.
       const auto* key = static_cast<QKeyEvent*>(aEvent);
       const QKeySequence pressed(key->keyCombination());
-      for (const char* name : {"ActionDiscardSelection", "ActionDiscardAll", "ActionAcceptSelection", "ActionAcceptAll"})
+      for (const char* name : {"ActionDiscardSelection", "ActionDiscardAll", "ActionAcceptSelection", "ActionAcceptAll",
+                               "ActionInstancePrevious", "ActionInstanceNext"})
         if (Action(QLatin1String(name))->shortcut() == pressed) {
           aEvent->ignore();
           return true;
@@ -1327,6 +1401,7 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
   FRightExportMenu->menuAction()->setEnabled(rightHasEntries);
 
   for (QAction* action : FUnavailable) action->setEnabled(false);
+  UpdatePreview();
   for (const auto& [item, action] : FProxyItems) {
     item->setEnabled(action->isEnabled());
     item->setVisible(action->isVisible());

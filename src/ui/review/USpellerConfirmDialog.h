@@ -29,6 +29,10 @@ class QToolButton;
 class QTreeView;
 class TSpellerConfirmOptionsFrame;
 class TVtAddendumFilesList;
+namespace review {
+class TInstanceSpinBox;
+class TWordListView;
+}
 
 // The run's segments in the order the host delivered them; the run owns them.
 using TSegmentDataList = std::vector<std::unique_ptr<TSegmentData>>;
@@ -144,7 +148,7 @@ public:
   void MainActionListUpdate();
 
   QAction* Action(const QString& aName) const { return FActions.value(aName); }
-  QTreeView* WordListView() const { return FWordListView; }
+  QTreeView* WordListView() const;
   QListWidget* ExcludedListBox() const { return FExcludedListBox; }
   QLabel* ExcludedLabel() const { return FExcludedLabel; }
   QMenu* LeftListMenu() const { return FLeftListMenu; }
@@ -191,6 +195,12 @@ private:
   void SegmentPanelResize();
   void ShowCheckProgressBar();
   void SortUnknownWords();
+  static int SortColumnOf(TSortKey aKey);
+  void WordListViewColumnClick(int aColumn);
+  // The current word, its instance and the text to mark (GetCurrentInstance), and the preview's
+  // update when any of them changed.
+  void GetCurrentInstance(TUnknownWord*& aWord, int& aInstance, QString& aText);
+  void UpdatePreview();
   int CompareWords(const TUnknownWord& a, const TUnknownWord& b) const;
 
   // Commands
@@ -231,6 +241,10 @@ private:
   bool FActivatedOnce = false;
   bool FLostToOwnWindow = false;
   int FLabelTop = 0;
+  // What the preview showed at the previous idle update.
+  TUnknownWord* FShownWord = nullptr;
+  int FShownInstance = 0;
+  QString FShownText;
   int FListTop = 0;
 
   // Controls
@@ -240,7 +254,7 @@ private:
   QWidget* FSegmentArea = nullptr;
   TSpellerConfirmOptionsFrame* FOptionsFrame = nullptr;
   QLabel* FUnknownLabel = nullptr;
-  QTreeView* FWordListView = nullptr;
+  review::TWordListView* FWordListView = nullptr;
   QLabel* FExcludedLabel = nullptr;
   QListWidget* FExcludedListBox = nullptr;
   QToolButton* FDiscardButton = nullptr;
@@ -248,7 +262,7 @@ private:
   QToolButton* FAcceptButton = nullptr;
   QToolButton* FAcceptMenuButton = nullptr;
   QLabel* FInstanceLabel = nullptr;
-  QSpinBox* FCurrentSegmentEdit = nullptr;
+  review::TInstanceSpinBox* FCurrentSegmentEdit = nullptr;
   QLabel* FSegmentCountLabel = nullptr;
   QTextEdit* FSourceSegmentEdit = nullptr;
   QTextEdit* FTargetSegmentEdit = nullptr;
