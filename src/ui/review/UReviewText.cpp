@@ -47,7 +47,30 @@ bool StepRight(QStringView aText, qsizetype& aPos) {
   return aPos > wordStart;
 }
 
+// A prefix of aText long enough to be at least aWidth wide unless its characters are narrower than
+// half the font's average; never splits a surrogate pair.
+QStringView ProbePrefix(QStringView aText, int aWidth, const QFontMetrics& aMetrics) {
+  qsizetype n = 2 * static_cast<qsizetype>(std::max(0, aWidth)) / std::max(1, aMetrics.averageCharWidth()) + 8;
+  if (n >= aText.size()) return aText;
+  if (aText[n - 1].isHighSurrogate()) ++n;
+  return aText.left(n);
+}
+
 }  // namespace
+
+bool NarrowerThan(QStringView aText, int aWidth, const QFontMetrics& aMetrics) {
+  const QStringView probe = ProbePrefix(aText, aWidth, aMetrics);
+  if (probe.size() < aText.size() && aMetrics.horizontalAdvance(probe.toString()) >= aWidth) return false;
+  return aMetrics.horizontalAdvance(aText.toString()) < aWidth;
+}
+
+QString ElidedRight(const QString& aText, int aWidth, const QFontMetrics& aMetrics) {
+  aWidth = std::max(0, aWidth);
+  // Eliding a prefix that is already too wide gives what eliding the whole text gives.
+  const QStringView probe = ProbePrefix(aText, aWidth, aMetrics);
+  const bool useProbe = probe.size() < aText.size() && aMetrics.horizontalAdvance(probe.toString()) > aWidth;
+  return aMetrics.elidedText(useProbe ? probe.toString() : aText, Qt::ElideRight, aWidth);
+}
 
 QString LowerKeepingIndexes(QStringView aText) {
   QString lower = QLocale::system().toLower(aText.toString());
@@ -69,7 +92,7 @@ TSample BuildSample(const QString& aText, const QString& aWord, const QRect& aRe
   sample.Length = static_cast<int>(aWord.size());
 
   const int avail = aRect.width();
-  if (aMetrics.horizontalAdvance(aText) < avail - 16) return sample;
+  if (NarrowerThan(aText, avail - 16, aMetrics)) return sample;
 
   // Fewer words around the match until the excerpt fits; the last budget is taken as it comes.
   qsizetype r = match;

@@ -27,6 +27,13 @@ struct TSample {
 // words around it, with "..." where text was left out.
 TSample BuildSample(const QString& aText, const QString& aWord, const QRect& aRect, const QFontMetrics& aMetrics);
 
+// Whether aText is narrower than aWidth in aMetrics. A long text is judged by a prefix that is
+// surely wide enough when it can be, so that a long segment is not shaped whole for every row.
+bool NarrowerThan(QStringView aText, int aWidth, const QFontMetrics& aMetrics);
+// aText on one line within aWidth, ending in an ellipsis when it does not fit (only as much of a
+// long text is shaped as the width can show).
+QString ElidedRight(const QString& aText, int aWidth, const QFontMetrics& aMetrics);
+
 // The user locale's lower case of aText, one code unit for one: where the locale's mapping would
 // change the length, the code units are lowered one by one, so that positions stay those of aText.
 QString LowerKeepingIndexes(QStringView aText);

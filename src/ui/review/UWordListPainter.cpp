@@ -17,15 +17,26 @@ constexpr int kInstancesRight = 6;  // the Instances column keeps its text off t
 // Cell texts show ampersands as they are: no mnemonic flags anywhere.
 constexpr int kLineFlags = Qt::AlignVCenter | Qt::TextSingleLine;
 
-// Draws aText on one line from aRect's left edge and returns its width.
-int DrawPart(QPainter& aPainter, const QRect& aRect, const QString& aText) {
+// Line breaks and tabs of a segment show as spaces on the one line of a cell; positions stay.
+QString OneLine(QString aText) {
+  for (QChar& c : aText)
+    if (c.unicode() < 0x20) c = u' ';
+  return aText;
+}
+
+// Draws aText on one line from aRect's left edge, vertically centred, and returns its width when
+// aMeasure is set. Drawn at a base line rather than laid out in the rectangle: a cell draws
+// three such parts, and the list many cells.
+int DrawPart(QPainter& aPainter, const QRect& aRect, const QString& aText, bool aMeasure) {
   if (aText.isEmpty()) return 0;
-  aPainter.drawText(aRect, kLineFlags | Qt::AlignLeft, aText);
-  return aPainter.fontMetrics().horizontalAdvance(aText);
+  const QFontMetrics fm = aPainter.fontMetrics();
+  const int baseline = aRect.top() + (aRect.height() - fm.height()) / 2 + fm.ascent();
+  aPainter.drawText(QPoint(aRect.left(), baseline), aText);
+  return aMeasure ? fm.horizontalAdvance(aText) : 0;
 }
 
 void DrawElided(QPainter& aPainter, const QRect& aRect, const QString& aText, Qt::Alignment aAlign) {
-  const QString shown = aPainter.fontMetrics().elidedText(aText, Qt::ElideRight, std::max(0, aRect.width()));
+  const QString shown = ElidedRight(aText, aRect.width(), aPainter.fontMetrics());
   aPainter.drawText(aRect, kLineFlags | aAlign, shown);
 }
 
@@ -43,12 +54,13 @@ QRect PaintSample(QPainter& aPainter, QRect aRect, const TItemColors& aColors, c
   aRect.setLeft(aRect.left() + 2);
   const TSegmentData* const segment = aCell.Word ? SampleSegment(aCell) : nullptr;
   if (!segment) return {};
-  const TSample sample = BuildSample(segment->Target(), aCell.Word->Text(), aRect, aPainter.fontMetrics());
+  TSample sample = BuildSample(segment->Target(), aCell.Word->Text(), aRect, aPainter.fontMetrics());
+  sample.Text = OneLine(std::move(sample.Text));
   if (sample.Length == 0) {
     DrawElided(aPainter, aRect, sample.Text, Qt::AlignLeft);
     return {};
   }
-  aRect.setLeft(aRect.left() + DrawPart(aPainter, aRect, sample.Text.left(sample.Start - 1)));
+  aRect.setLeft(aRect.left() + DrawPart(aPainter, aRect, sample.Text.left(sample.Start - 1), true));
 
   const QString marked = sample.Text.mid(sample.Start - 1, sample.Length);
   QFont underlined = aPainter.font();
@@ -58,13 +70,13 @@ QRect PaintSample(QPainter& aPainter, QRect aRect, const TItemColors& aColors, c
   const int w = aPainter.fontMetrics().horizontalAdvance(marked);
   aPainter.fillRect(QRect(aRect.left(), aRect.top(), w, aRect.height()), aColors.HighlightBackground);
   aPainter.setPen(aColors.HighlightText);
-  aPainter.drawText(aRect, kLineFlags | Qt::AlignLeft, marked);
+  DrawPart(aPainter, aRect, marked, false);
   aPainter.restore();
   // Both edges belong to the area, as the pointer test takes them.
   const QRect hot(QPoint(aRect.left(), aRect.top()), QPoint(aRect.left() + w + 1, aRect.bottom()));
   aRect.setLeft(aRect.left() + w);
 
-  DrawPart(aPainter, aRect, sample.Text.mid(sample.Start - 1 + sample.Length));
+  DrawPart(aPainter, aRect, sample.Text.mid(sample.Start - 1 + sample.Length), false);
   return hot;
 }
 
