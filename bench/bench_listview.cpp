@@ -7,6 +7,7 @@
 #include "speller/USpellerSpanish.h"
 #include "ui/review/USpellerConfirmDialog.h"
 #include "ui/review/USuggestionTip.h"
+#include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
 
 #include "BenchCatalogue.h"
@@ -55,18 +56,9 @@ struct TBigList {
 void BM_PaintPage(benchmark::State& state) {
   static TBigList big(100000);
   TUnknownWordsModel model(big.list);
-  model.SetRowCount(big.list.Count());
-  review::TWordListView view;
-  view.setModel(&model);
-  view.setRootIsDecorated(false);
-  view.setUniformRowHeights(true);
-  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-  view.setSelectionBehavior(QAbstractItemView::SelectRows);
-  view.SetWordSource([&model](int aRow) { return model.WordAt(aRow); });
-  view.SetSortColumn(TUnknownWordsModel::ColInstances);
-  view.header()->setStretchLastSection(true);
-  view.header()->resizeSection(0, 100);
-  view.header()->resizeSection(1, 68);
+  model.Refresh();
+  TWordListView view(&model);
+  view.SetSortKey(LsCount);
   view.resize(900, 600);
   view.show();
   view.setFocus();
@@ -144,7 +136,7 @@ void PrintHoverCost(const QStringList& aFiles) {
   auto speller = std::make_shared<TSpellerSpanish>();
   if (!speller->Dict().Load()) return;
   const QStringList words = UnknownWordsOf(*speller, aFiles);
-  review::TSuggestionSource source;
+  TSuggestionSource source;
   source.SetSpeller(speller);
   double worst = 0;
   for (const QString& word : words) {

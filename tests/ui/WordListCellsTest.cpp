@@ -23,7 +23,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-using namespace review;
 
 namespace {
 
@@ -211,7 +210,7 @@ TEST(WordListPainter, SampleCellMarksExactlyTheWord) {
   QPainter painter(&image);
   TWordListCell cell;
   cell.Word = &word;
-  cell.Column = ColSample;
+  cell.Column = TUnknownWordsModel::ColSample;
   const QRect rect(10, 0, 300, 20);
   const QRect hot = PaintWordListCell(painter, rect, font, colors, cell);
   painter.end();

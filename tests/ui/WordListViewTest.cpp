@@ -60,7 +60,7 @@ protected:
     return *Dialog;
   }
 
-  review::TWordListView& View() const { return *static_cast<review::TWordListView*>(Dialog->WordListView()); }
+  TWordListView& View() const { return *Dialog->WordListView(); }
   QSpinBox& Spinner() const { return *Dialog->findChild<QSpinBox*>(QStringLiteral("CurrentSegmentEdit")); }
   QString CountLabel() const { return Dialog->findChild<QLabel*>(QStringLiteral("SegmentCountLabel"))->text(); }
   QTextEdit& Pane(int aIndex) const {
@@ -125,7 +125,7 @@ TEST_F(WordListViewTest, TipOverTheMarkedWordListsSuggestionsWithoutSpaces) {
   std::uint32_t now = 1000;
   platform::SetTickSourceForTesting([&now] { return now; });
   Paint();
-  const review::THotRect& hot = View().HotRects().Slot(RowOf(QStringLiteral("huis")));
+  const THotRect& hot = View().HotRects().Slot(RowOf(QStringLiteral("huis")));
   ASSERT_EQ(hot.Index, RowOf(QStringLiteral("huis")));
   // The word is marked capitalised in its first instance ("... Huis"), inside the Sample column.
   EXPECT_GE(hot.Rect.left(), View().header()->sectionViewportPosition(2));
@@ -207,7 +207,7 @@ TEST_F(WordListViewTest, ColumnClicksToggleTheOrderAndKeepSelectionAndFocus) {
     }
     EXPECT_EQ(SelectedTexts(), selected);
     EXPECT_EQ(FocusedText(), QStringLiteral("vaut"));
-    EXPECT_EQ(View().SortColumn(), step.column == 2 ? 0 : step.column);
+    EXPECT_EQ(View().SortKey(), step.key);
   }
 }
 

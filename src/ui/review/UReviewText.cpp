@@ -8,8 +8,6 @@
 #include <QRect>
 #include <algorithm>
 
-namespace review {
-
 namespace {
 
 const QString kEllipsis = QStringLiteral("...");
@@ -151,4 +149,3 @@ bool TypeAheadMatches(const TUnknownWord& aWord, QStringView aTyped, bool aSorte
   return true;
 }
 
-}  // namespace review

@@ -11,8 +11,6 @@ class QFontMetrics;
 class QRect;
 class TUnknownWord;
 
-namespace review {
-
 // An excerpt of a segment's target with the place of the word in it: Start is 1-based in Text,
 // Length is 0 when the word is not marked.
 struct TSample {
@@ -56,4 +54,3 @@ QString InstancesText(int aInstance, int aCount);
 // in decimal equals aTyped; otherwise the word begins with aTyped, ASCII letter case ignored.
 bool TypeAheadMatches(const TUnknownWord& aWord, QStringView aTyped, bool aSortedByCount);
 
-}  // namespace review

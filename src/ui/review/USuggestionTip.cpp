@@ -2,8 +2,6 @@
 
 #include <QThread>
 
-namespace review {
-
 namespace {
 
 // aNow has reached aTimer on a tick count that wraps.
@@ -159,4 +157,3 @@ void TSuggestionSource::Fetched(const QString& aWord, const QStringList& aSugges
   Q_EMIT Ready(aWord);
 }
 
-}  // namespace review

@@ -17,8 +17,6 @@
 
 class QThread;
 
-namespace review {
-
 // The marked word's area of one row, in list coordinates; Index is the row (-1: none).
 struct THotRect {
   int Index = -1;
@@ -103,4 +101,3 @@ private:
   QString FNext;
 };
 
-}  // namespace review

@@ -2,8 +2,6 @@
 
 #include <QPalette>
 
-namespace review {
-
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -53,4 +51,3 @@ QColor SortedTextColor(const TListColors& aColors, int aBitsPerPixel) {
   return aBitsPerPixel < 15 ? kBlue : aColors.FontColorSorted;
 }
 
-}  // namespace review

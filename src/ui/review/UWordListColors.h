@@ -6,8 +6,6 @@
 
 class QPalette;
 
-namespace review {
-
 struct TListColors {
   QColor Window;               // a plain row's background
   QColor WindowText;           // a plain row's text
@@ -42,4 +40,3 @@ TItemColors GetItemColors(const TListColors& aColors, bool aFocused, bool aSelec
 // fewer than 15 bits per pixel, where the tint may not show.
 QColor SortedTextColor(const TListColors& aColors, int aBitsPerPixel);
 
-}  // namespace review

@@ -7,8 +7,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace review {
-
 namespace {
 
 constexpr int kTextMargin = 4;      // space between a cell's edge and its text
@@ -106,7 +104,7 @@ QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFo
                         const TWordListCell& aCell) {
   const TItemColors colors = GetItemColors(aColors, aCell.Focused, aCell.Selected, aCell.ListHasFocus);
   const bool plainRow = !aCell.Focused && !aCell.Selected;
-  const bool tinted = plainRow && aCell.SortColumn && aCell.Column != ColSample;
+  const bool tinted = plainRow && aCell.SortColumn && aCell.Column != TUnknownWordsModel::ColSample;
 
   aPainter.save();
   aPainter.setFont(aFont);
@@ -114,11 +112,11 @@ QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFo
   aPainter.setPen(tinted ? SortedTextColor(aColors, aCell.BitsPerPixel) : colors.Text);
   QRect hot;
   switch (aCell.Column) {
-    case ColWord:
+    case TUnknownWordsModel::ColWord:
       DrawElided(aPainter, aRect.adjusted(kTextMargin, 0, -kTextMargin, 0),
                  aCell.Word ? aCell.Word->Text() : QStringLiteral("???"), Qt::AlignLeft);
       break;
-    case ColInstances:
+    case TUnknownWordsModel::ColInstances:
       PaintInstances(aPainter, aRect, aCell);
       break;
     default:
@@ -129,4 +127,3 @@ QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFo
   return hot;
 }
 
-}  // namespace review

@@ -2,6 +2,7 @@
 // The drawing of one cell of the review dialog's word list: the word, its instances ("k of n" on
 // the row whose instance the preview shows) and the sample of its target with the word marked.
 
+#include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListColors.h"
 
 #include <QRect>
@@ -10,14 +11,10 @@ class QFont;
 class QPainter;
 class TUnknownWord;
 
-namespace review {
-
-enum TWordListColumn { ColWord = 0, ColInstances = 1, ColSample = 2 };
-
 // What the painter needs to know of one cell.
 struct TWordListCell {
   const TUnknownWord* Word = nullptr;  // nil for a row past the word list ("???")
-  int Column = ColWord;
+  int Column = TUnknownWordsModel::ColWord;
   bool Focused = false;       // the list's current row
   bool Selected = false;
   bool ListHasFocus = false;
@@ -34,4 +31,3 @@ struct TWordListCell {
 QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFont, const TListColors& aColors,
                         const TWordListCell& aCell);
 
-}  // namespace review

@@ -2,48 +2,20 @@
 
 #include "platform/Platform.h"
 #include "ui/review/UReviewText.h"
-#include "ui/review/UWordListPainter.h"
+#include "ui/review/UUnknownWordsModel.h"
+#include "ui/review/UWordListDelegate.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
-namespace review {
-
 namespace {
-
-// Draws every cell itself: the word list's colours, "k of n" and the sample with its mark, whose
-// area goes into the view's hot rectangles.
-class TWordListDelegate : public QStyledItemDelegate {
-public:
-  explicit TWordListDelegate(TWordListView* aView) : QStyledItemDelegate(aView), FView(aView) {}
-
-  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-    const int row = aIndex.row();
-    const bool focused = FView->currentIndex().isValid() && FView->currentIndex().row() == row;
-    TWordListCell cell;
-    cell.Word = FView->WordAt(row);
-    cell.Column = aIndex.column();
-    cell.Focused = focused;
-    cell.Selected = aOption.state.testFlag(QStyle::State_Selected);
-    cell.ListHasFocus = FView->hasFocus();
-    cell.ShowsInstance = focused && FView->PreviewFollows();
-    cell.Instance = FView->ShownInstance();
-    cell.SortColumn = aIndex.column() == FView->SortColumn();
-    const QRect hot = PaintWordListCell(*aPainter, aOption.rect, aOption.font, FView->Colors(), cell);
-    if (cell.Column == ColSample) FView->HotRects().Record(row, FView->TopRow(), FView->VisibleRowCount(), hot);
-  }
-
-private:
-  TWordListView* FView;
-};
 
 // The tip's text as rich text, so that nothing in a word is taken for markup.
 QString TipHtml(const QString& aText) {
@@ -54,20 +26,157 @@ QString TipHtml(const QString& aText) {
 
 }  // namespace
 
-TWordListView::TWordListView(QWidget* aParent)
-    : QTreeView(aParent), FColors(TListColors::FromPalette(palette())), FSuggestions(new TSuggestionSource(this)) {
-  setItemDelegate(new TWordListDelegate(this));
-  setMouseTracking(true);
-  header()->setSectionsClickable(true);
-  connect(header(), &QHeaderView::sectionClicked, this, &TWordListView::ColumnClicked);
+TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
+    : QTreeView(aParent),
+      FModel(aModel),
+      FDelegate(new TWordListDelegate(this)),
+      FColors(TListColors::FromPalette(palette())),
+      FSuggestions(new TSuggestionSource(this)) {
+  setObjectName(QStringLiteral("WordListView"));
+  setModel(aModel);
+  setItemDelegate(FDelegate);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  setMouseTracking(true);  // the pointer over a marked word readies the tip
+
+  QHeaderView* const head = header();
+  head->setStretchLastSection(true);
+  head->setSectionsMovable(false);
+  head->setSectionsClickable(true);
+  head->setMinimumSectionSize(40);
+  head->resizeSection(TUnknownWordsModel::ColWord, 100);
+  head->resizeSection(TUnknownWordsModel::ColInstances, 68);
+  // The header watch: a divider dragged or double-clicked asks for a refit.
+  connect(head, &QHeaderView::sectionResized, this, [this] {
+    if (!FRefitting) RequestRefit();
+  });
+  connect(head, &QHeaderView::sectionHandleDoubleClicked, this, [this] { RequestRefit(); });
+  connect(head, &QHeaderView::sectionClicked, this, &TWordListView::ColumnClicked);
   connect(FSuggestions, &TSuggestionSource::Ready, this, &TWordListView::SuggestionsReady);
 }
 
-void TWordListView::SetSortColumn(int aColumn) {
-  if (aColumn == FSortColumn) return;
-  FSortColumn = aColumn;
+TUnknownWord* TWordListView::WordAt(int aRow) const { return FModel->WordAt(aRow); }
+
+void TWordListView::RefitColumns() {
+  // The last column stretches over the width the others leave; make the header lay out again.
+  // The sections this moves are not a divider the user moved: they must not ask for another
+  // refit, or the idle update would refit for ever.
+  QHeaderView* const head = header();
+  FRefitting = true;
+  head->setStretchLastSection(false);
+  head->setStretchLastSection(true);
+  FRefitting = false;
+}
+
+void TWordListView::IdleUpdate() {
+  const int focused = FocusedRow();
+  if (SelectedCount() <= 1 && FModel->rowCount() > 0 && focused >= 0 && !selectionModel()->isRowSelected(focused, {})) {
+    ClearSelection();
+    SelectRow(focused, false);
+  }
+  const int width = viewport()->width();
+  if (width != FLastWidth || FDoListResize) {
+    FLastWidth = width;
+    FDoListResize = false;
+    RefitColumns();
+  }
+}
+
+int TWordListView::FocusedRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+int TWordListView::SelectedCount() const {
+  int count = 0;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) count += range.height();
+  return count;
+}
+
+void TWordListView::SelectRow(int aRow, bool aMakeCurrent) {
+  const QModelIndex index = FModel->index(aRow, 0);
+  if (aMakeCurrent) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TWordListView::SelectOnly(int aRow) {
+  ClearSelection();
+  SelectRow(aRow, true);
+  scrollTo(FModel->index(aRow, 0));
+}
+
+void TWordListView::ClearSelection() { selectionModel()->clearSelection(); }
+
+// ---- Sorting from the column headers ----------------------------------------------------------------------
+
+void TWordListView::ColumnClickSort(int aColumn, TSortKey& aSortCol, bool& aSortDesc) {
+  const auto byKey = [&](TSortKey aKey) {
+    aSortDesc = aSortCol == aKey ? !aSortDesc : false;
+    aSortCol = aKey;
+  };
+  if (aColumn == TUnknownWordsModel::ColWord) byKey(LsWord);
+  if (aColumn == TUnknownWordsModel::ColInstances) byKey(LsCount);
+}
+
+int TWordListView::ColumnOf(TSortKey aSortCol) {
+  switch (aSortCol) {
+    case LsWord:
+      return TUnknownWordsModel::ColWord;
+    case LsCount:
+      return TUnknownWordsModel::ColInstances;
+    default:
+      return -1;
+  }
+}
+
+void TWordListView::SetSortKey(TSortKey aSortCol) {
+  if (aSortCol == FSortCol) return;
+  FSortCol = aSortCol;
   viewport()->update();
 }
+
+void TWordListView::KeepSelectionAcross(const std::function<void()>& aSort) {
+  const TUnknownWord* const focusedWord = WordAt(FocusedRow());
+  const QString focusedText = focusedWord ? focusedWord->Text() : QString();
+  QStringList selectedTexts;
+  for (const QModelIndex& index : selectionModel()->selectedRows())
+    if (const TUnknownWord* word = WordAt(index.row())) selectedTexts << word->Text();
+
+  aSort();
+
+  // The rows of the texts, found in one pass; runs of rows are selected as one range each.
+  QHash<QString, int> rowOf;
+  const int rows = FModel->rowCount();
+  rowOf.reserve(rows);
+  for (int row = rows - 1; row >= 0; --row)
+    if (const TUnknownWord* word = WordAt(row)) rowOf.insert(word->Text(), row);
+  std::vector<int> selectedRows;
+  for (const QString& text : selectedTexts)
+    if (const auto found = rowOf.constFind(text); found != rowOf.cend()) selectedRows.push_back(*found);
+  std::sort(selectedRows.begin(), selectedRows.end());
+  QItemSelection selection;
+  for (size_t i = 0; i < selectedRows.size();) {
+    size_t j = i;
+    while (j + 1 < selectedRows.size() && selectedRows[j + 1] <= selectedRows[j] + 1) ++j;
+    selection.select(FModel->index(selectedRows[i], 0),
+                     FModel->index(selectedRows[j], TUnknownWordsModel::ColumnCount - 1));
+    i = j + 1;
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (const auto found = rowOf.constFind(focusedText); !focusedText.isEmpty() && found != rowOf.cend()) {
+    const QModelIndex focused = FModel->index(*found, 0);
+    selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    scrollTo(focused);
+  }
+}
+
+// ---- What the cells show ----------------------------------------------------------------------------------
 
 void TWordListView::SetShownInstance(int aInstance, bool aFollowsThisList) {
   if (aInstance == FShownInstance && aFollowsThisList == FPreviewFollows) return;
@@ -86,8 +195,8 @@ int TWordListView::TopRow() const {
 }
 
 int TWordListView::VisibleRowCount() const {
-  if (!model() || model()->rowCount() == 0) return 0;
-  const int height = std::max(1, visualRect(model()->index(TopRow(), 0)).height());
+  if (FModel->rowCount() == 0) return 0;
+  const int height = std::max(1, visualRect(FModel->index(TopRow(), 0)).height());
   return (viewport()->height() + height - 1) / height;
 }
 
@@ -96,58 +205,21 @@ void TWordListView::changeEvent(QEvent* aEvent) {
   if (aEvent->type() == QEvent::PaletteChange) FColors = TListColors::FromPalette(palette());
 }
 
-// ---- Keeping the selection across a re-sort ---------------------------------------------------------------
-
-void TWordListView::KeepSelectionAcross(const std::function<void()>& aSort) {
-  const QModelIndex current = currentIndex();
-  const TUnknownWord* const focusedWord = current.isValid() ? WordAt(current.row()) : nullptr;
-  const QString focusedText = focusedWord ? focusedWord->Text() : QString();
-  QStringList selectedTexts;
-  for (const QModelIndex& index : selectionModel()->selectedRows())
-    if (const TUnknownWord* word = WordAt(index.row())) selectedTexts << word->Text();
-
-  aSort();
-
-  // The rows of the texts, found in one pass; runs of rows are selected as one range each.
-  QHash<QString, int> rowOf;
-  const int rows = model()->rowCount();
-  rowOf.reserve(rows);
-  for (int row = rows - 1; row >= 0; --row)
-    if (const TUnknownWord* word = WordAt(row)) rowOf.insert(word->Text(), row);
-  std::vector<int> selectedRows;
-  for (const QString& text : selectedTexts)
-    if (const auto found = rowOf.constFind(text); found != rowOf.cend()) selectedRows.push_back(*found);
-  std::sort(selectedRows.begin(), selectedRows.end());
-  QItemSelection selection;
-  for (size_t i = 0; i < selectedRows.size();) {
-    size_t j = i;
-    while (j + 1 < selectedRows.size() && selectedRows[j + 1] <= selectedRows[j] + 1) ++j;
-    selection.select(model()->index(selectedRows[i], 0), model()->index(selectedRows[j], model()->columnCount() - 1));
-    i = j + 1;
-  }
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (const auto found = rowOf.constFind(focusedText); !focusedText.isEmpty() && found != rowOf.cend()) {
-    const QModelIndex focused = model()->index(*found, 0);
-    selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
-    scrollTo(focused);
-  }
-}
-
 // ---- Type-ahead ------------------------------------------------------------------------------------------
 
 void TWordListView::keyboardSearch(const QString& aSearch) {
-  if (aSearch.isEmpty() || !model()) return;
+  if (aSearch.isEmpty()) return;
   // Keys typed in quick succession extend the text; a pause starts a new one.
   const bool extends = FTypedClock.isValid() && FTypedClock.elapsed() <= QApplication::keyboardInputInterval();
   FTyped = extends ? FTyped + aSearch : aSearch;
   FTypedClock.start();
-  // Always from the first row, whatever row has the focus.
-  const bool byCount = FSortColumn == ColInstances;
-  const int rows = model()->rowCount();
+  // Always from the first row, whatever row has the focus; no match changes nothing.
+  const bool byCount = FSortCol == LsCount;
+  const int rows = FModel->rowCount();
   for (int row = 0; row < rows; ++row) {
     const TUnknownWord* const word = WordAt(row);
     if (!word || !TypeAheadMatches(*word, FTyped, byCount)) continue;
-    const QModelIndex found = model()->index(row, 0);
+    const QModelIndex found = FModel->index(row, 0);
     selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(found);
     return;
@@ -162,7 +234,7 @@ QString TWordListView::RowCaption(int aRow) const {
 }
 
 bool TWordListView::OverMarkedWord(QPoint aPoint) const {
-  return FHotRects.Hit(aPoint, TopRow(), VisibleRowCount(), model() ? model()->rowCount() : 0);
+  return FHotRects.Hit(aPoint, TopRow(), VisibleRowCount(), FModel->rowCount());
 }
 
 void TWordListView::mouseMoveEvent(QMouseEvent* aEvent) {
@@ -172,9 +244,8 @@ void TWordListView::mouseMoveEvent(QMouseEvent* aEvent) {
 
 void TWordListView::ShowTip(const QPoint& aGlobalPos, int aRow) {
   const std::uint32_t now = platform::TickCount();
-  const QString text = FTip.InfoTip(RowCaption(aRow), now, [this](const QString& aWord) {
-    return FSuggestions->Lookup(aWord);
-  });
+  const QString text =
+      FTip.InfoTip(RowCaption(aRow), now, [this](const QString& aWord) { return FSuggestions->Lookup(aWord); });
   if (text.isEmpty()) {
     QToolTip::hideText();
     return;
@@ -188,11 +259,10 @@ bool TWordListView::viewportEvent(QEvent* aEvent) {
   if (aEvent->type() != QEvent::ToolTip) return QTreeView::viewportEvent(aEvent);
   const auto* const help = static_cast<QHelpEvent*>(aEvent);
   const QModelIndex index = indexAt(help->pos());
-  if (!index.isValid()) {
+  if (index.isValid())
+    ShowTip(help->globalPos(), index.row());
+  else
     QToolTip::hideText();
-    return true;
-  }
-  ShowTip(help->globalPos(), index.row());
   return true;
 }
 
@@ -203,5 +273,3 @@ void TWordListView::SuggestionsReady(const QString& aWord) {
   const QModelIndex index = indexAt(viewport()->mapFromGlobal(global));
   if (index.isValid()) ShowTip(global, index.row());
 }
-
-}  // namespace review

@@ -1,10 +1,15 @@
 #pragma once
-// The review dialog's left list: a virtual report list of the unknown words that draws its own
-// cells (the word, "k of n" on the row whose instance the preview shows, the sample with the
-// word marked), offers the word's suggestions in a tip over the marked word, finds a row from
-// what the user types, and keeps the selection across a re-sort.
+// The review's left list ("&Unknown Words"): a report list over the word-list model with three
+// columns, multiple whole-row selection and a selection that stays visible without the focus.
+// It keeps its last column ("Sample") fitted to its width: a moved or double-clicked divider asks
+// for a refit, which the idle update carries out together with the refit after a width change.
+// Its delegate draws the cells (the sort column tinted, "k of n" on the row whose instance the
+// preview shows, the sample with the word marked); over a marked word it offers the word's
+// suggestions in a tip; it finds a row from what the user types; and it keeps the selection
+// across a re-sort asked for from the column headers.
 
 #include "model/UZVSpellerClasses.h"
+#include "speller/USpellerReview.h"
 #include "ui/review/USuggestionTip.h"
 #include "ui/review/UWordListColors.h"
 
@@ -12,44 +17,73 @@
 #include <QTreeView>
 #include <functional>
 
-namespace review {
+class TUnknownWordsModel;
+class TWordListDelegate;
 
 class TWordListView : public QTreeView {
   Q_OBJECT
 public:
-  // The word shown in a row, or nil for a row outside the word list.
-  using TWordAt = std::function<TUnknownWord*(int aRow)>;
+  explicit TWordListView(TUnknownWordsModel* aModel, QWidget* aParent = nullptr);
 
-  explicit TWordListView(QWidget* aParent = nullptr);
+  TUnknownWordsModel* WordsModel() const { return FModel; }
+  TWordListDelegate* Delegate() const { return FDelegate; }
+  // The word shown in a row, or nil.
+  TUnknownWord* WordAt(int aRow) const;
 
-  void SetWordSource(TWordAt aWordAt) { FWordAt = std::move(aWordAt); }
-  TUnknownWord* WordAt(int aRow) const { return FWordAt ? FWordAt(aRow) : nullptr; }
-  // The column that holds the sort key (its cells are tinted), -1 for none; with the Instances
-  // column the type-ahead compares instance counts.
-  void SetSortColumn(int aColumn);
-  int SortColumn() const { return FSortColumn; }
-  // Colour depth of the screen: below 15 bits the sort column's text is blue.
-  void SetBitsPerPixel(int aBits) { FBitsPerPixel = aBits; }
-  // The preview's instance number, and whether the preview follows this list's focused row.
-  void SetShownInstance(int aInstance, bool aFollowsThisList);
-  int ShownInstance() const { return FShownInstance; }
-  bool PreviewFollows() const { return FPreviewFollows; }
-  // The speller whose suggestions the tip shows; they are kept per word while the list lives.
-  void SetSpeller(IZVSpellerPtr aSpeller) { FSuggestions->SetSpeller(std::move(aSpeller)); }
+  // Lays the columns out again so that "Sample" takes the width the other two leave.
+  void RefitColumns();
+  // Asks for a refit at the next idle update (FDoListResize).
+  void RequestRefit() { FDoListResize = true; }
+  // The idle update's part of the list: a lone selection follows the focused word, and the
+  // columns are refitted when the width changed or a refit was asked for.
+  void IdleUpdate();
 
+  // The focused row, or -1.
+  int FocusedRow() const;
+  int SelectedCount() const;
+  // Adds aRow to the selection, making it the focused row first when aMakeCurrent.
+  void SelectRow(int aRow, bool aMakeCurrent);
+  // Only aRow selected and focused, scrolled into view.
+  void SelectOnly(int aRow);
+  void ClearSelection();
+
+  // ---- Sorting from the column headers ----
+  // The sort state after a click on aColumn: the sort column reverses the order, another column
+  // sorts ascending by its key, "Sample" keeps the key.
+  static void ColumnClickSort(int aColumn, TSortKey& aSortCol, bool& aSortDesc);
+  // The column that shows a sort key, -1 for none.
+  static int ColumnOf(TSortKey aSortCol);
+  // The key in force: its column's cells are tinted, and with the count the type-ahead compares
+  // instance counts.
+  void SetSortKey(TSortKey aSortCol);
+  TSortKey SortKey() const { return FSortCol; }
   // Runs aSort (which reorders the rows) and then selects the words that were selected before,
   // makes the focused word focused again and scrolls it into view.
   void KeepSelectionAcross(const std::function<void()>& aSort);
 
+  // ---- What the cells show ----
+  // Colour depth of the screen: below 15 bits the sort column's text is blue.
+  void SetBitsPerPixel(int aBits) { FBitsPerPixel = aBits; }
+  int BitsPerPixel() const { return FBitsPerPixel; }
+  // The preview's instance number, and whether the preview follows this list's focused row (the
+  // row then shows "k of n" and that instance's sample). A change repaints the row.
+  void SetShownInstance(int aInstance, bool aFollowsThisList);
+  int ShownInstance() const { return FShownInstance; }
+  bool PreviewFollows() const { return FPreviewFollows; }
+  const TListColors& Colors() const { return FColors; }
   // The row at the top of the list and the number of rows at least partly shown.
   int TopRow() const;
   int VisibleRowCount() const;
+
+  // ---- The suggestion tip ----
+  // The speller whose suggestions the tip shows; they are kept per word while the list lives.
+  void SetSpeller(IZVSpellerPtr aSpeller) { FSuggestions->SetSpeller(std::move(aSpeller)); }
   const THotRects& HotRects() const { return FHotRects; }
   THotRects& HotRects() { return FHotRects; }
   const TSuggestionTip& Tip() const { return FTip; }
-  const TListColors& Colors() const { return FColors; }
   TSuggestionSource& Suggestions() { return *FSuggestions; }
 
+  // The type-ahead: the first row from the top whose word matches what was typed.
   void keyboardSearch(const QString& aSearch) override;
 
 Q_SIGNALS:
@@ -67,17 +101,20 @@ private:
   void ShowTip(const QPoint& aGlobalPos, int aRow);
   void SuggestionsReady(const QString& aWord);
 
-  TWordAt FWordAt;
-  int FSortColumn = -1;
+  TUnknownWordsModel* FModel;
+  TWordListDelegate* FDelegate;
+  bool FDoListResize = false;
+  bool FRefitting = false;  // the refit's own section resizes are not the user's
+  int FLastWidth = 0;
+
+  TSortKey FSortCol = LsNone;
   int FBitsPerPixel = 32;
   int FShownInstance = 0;
   bool FPreviewFollows = false;
   TListColors FColors;
   THotRects FHotRects;
   TSuggestionTip FTip;
-  TSuggestionSource* FSuggestions = nullptr;
-  QString FTyped;               // what the user typed so far for the type-ahead
+  TSuggestionSource* FSuggestions;
+  QString FTyped;  // what the user typed so far for the type-ahead
   QElapsedTimer FTypedClock;
 };
-
-}  // namespace review
