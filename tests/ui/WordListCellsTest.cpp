@@ -341,10 +341,10 @@ TEST(SuggestionSource, BackgroundSpellerAnswersOnItsOwnThreadNewestFirst) {
   speller->Background = std::make_shared<TSuggestingSpeller>();
   TSuggestionSource source;
   source.SetSpeller(speller);
-  ASSERT_TRUE(source.InBackground());
   QSignalSpy ready(&source, &TSuggestionSource::Ready);
   // Three words asked while the first is under way: the second is passed over for the third.
   EXPECT_FALSE(source.Lookup(QStringLiteral("een")).has_value());
+  ASSERT_TRUE(source.InBackground());
   EXPECT_FALSE(source.Lookup(QStringLiteral("twee")).has_value());
   EXPECT_FALSE(source.Lookup(QStringLiteral("drie")).has_value());
   ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2; }));

@@ -109,7 +109,14 @@ void TSuggestionSource::SetSpeller(IZVSpellerPtr aSpeller) {
   Stop();
   FCache.clear();
   FSpeller = std::move(aSpeller);
-  FBackground = FSpeller ? FSpeller->NewBackgroundSpeller() : nullptr;
+  FBackgroundAsked = false;
+}
+
+void TSuggestionSource::StartBackground() {
+  // Asked at the first lookup, not earlier: a speller offers its second handle once its own
+  // dictionary has opened, which the first check does.
+  FBackgroundAsked = true;
+  FBackground = FSpeller->NewBackgroundSpeller();
   if (!FBackground) return;
   FThread = new QThread;
   FThread->setObjectName(QStringLiteral("ZorvikSuggestions"));
@@ -121,6 +128,7 @@ void TSuggestionSource::SetSpeller(IZVSpellerPtr aSpeller) {
 std::optional<QStringList> TSuggestionSource::Lookup(const QString& aWord) {
   if (const auto found = FCache.constFind(aWord); found != FCache.cend()) return *found;
   if (!FSpeller) return QStringList();
+  if (!FBackgroundAsked) StartBackground();
   if (!FThread) {
     const QStringList suggestions = SuggestionsOf(*FSpeller, aWord);
     FCache.insert(aWord, suggestions);

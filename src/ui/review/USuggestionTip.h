@@ -78,10 +78,12 @@ public:
   explicit TSuggestionSource(QObject* aParent = nullptr);
   ~TSuggestionSource() override;
 
-  // The speller of the run; its background speller is asked for here. Forgets what was known.
+  // The speller of the run; its background speller is asked for at the first lookup. Forgets
+  // what was known.
   void SetSpeller(IZVSpellerPtr aSpeller);
   // The suggestions when known; otherwise nothing, and Ready(aWord) follows once they are.
   std::optional<QStringList> Lookup(const QString& aWord);
+  // Whether the lookups run on a thread of their own (known after the first lookup).
   bool InBackground() const { return FThread != nullptr; }
 
 Q_SIGNALS:
@@ -89,10 +91,12 @@ Q_SIGNALS:
 
 private:
   void Stop();
+  void StartBackground();
   void Send(const QString& aWord);
   void Fetched(const QString& aWord, const QStringList& aSuggestions);
 
   IZVSpellerPtr FSpeller;
+  bool FBackgroundAsked = false;
   IZVSpellerPtr FBackground;   // used on FThread only, freed here once it has stopped
   QThread* FThread = nullptr;
   QObject* FWorker = nullptr;  // lives in FThread
