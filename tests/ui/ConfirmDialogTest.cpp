@@ -45,15 +45,6 @@ public Q_SLOTS:
 
 namespace {
 
-// Texts of the segments: "fout" three times, "Huis"/"huis" twice, "NAVO" once, "vaut" once.
-const QStringList kTargets = {
-    QStringLiteral("een fout hier Huis"),
-    QStringLiteral("fout fout en huis"),
-    QStringLiteral("de NAVO en vaut"),
-};
-const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
-                              QStringLiteral("NAVO"), QStringLiteral("vaut")};
-
 class ConfirmDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -69,13 +60,7 @@ protected:
   // A dialog after its first check, shown and active as Execute leaves it.
   TSpellerConfirmDialog& Open(TWorkingMode aMode = wmDiscard) {
     Run.Options.WorkingMode = aMode;
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    Dialog->Initialize(Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenReview(Run);
     return *Dialog;
   }
 

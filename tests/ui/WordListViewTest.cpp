@@ -50,13 +50,7 @@ protected:
     Run = std::make_unique<TRun>(aTargets, aUnknown);
     Run->Speller = std::make_shared<TSuggestingFakeSpeller>(aUnknown);
     Run->Options.WorkingMode = aMode;
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    Dialog->Initialize(Run->Options, Run->Segments, Run->Confirmed, Run->Discarded, Run->Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenReview(*Run);
     return *Dialog;
   }
 
@@ -111,14 +105,6 @@ protected:
   std::unique_ptr<TRun> Run;
   std::unique_ptr<TSpellerConfirmDialog> Dialog;
 };
-
-const QStringList kTargets = {
-    QStringLiteral("een fout hier Huis"),
-    QStringLiteral("fout fout en huis"),
-    QStringLiteral("de NAVO en vaut"),
-};
-const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
-                              QStringLiteral("NAVO"), QStringLiteral("vaut")};
 
 TEST_F(WordListViewTest, TipOverTheMarkedWordListsSuggestionsWithoutSpaces) {
   Open(kTargets, kUnknown);
