@@ -93,13 +93,13 @@ void TInstancePreview::ApplyFont(const QFont& aFont) {
 }
 
 int TInstancePreview::FitTo(int aCount) {
-  if (aCount <= 0) {
-    FCurrentSegmentEdit->setRange(0, 0);
-    return 0;
-  }
-  const int k = std::clamp(FCurrentSegmentEdit->value(), 1, aCount);
-  FCurrentSegmentEdit->setRange(1, aCount);
-  FCurrentSegmentEdit->setValue(k);
+  // Runs at every idle update: the field is touched only when its range changes.
+  const int low = aCount > 0 ? 1 : 0;
+  const int high = std::max(aCount, 0);
+  const int k = std::clamp(FCurrentSegmentEdit->value(), low, high);
+  if (FCurrentSegmentEdit->minimum() != low || FCurrentSegmentEdit->maximum() != high)
+    FCurrentSegmentEdit->setRange(low, high);
+  if (FCurrentSegmentEdit->value() != k) FCurrentSegmentEdit->setValue(k);
   return k;
 }
 
