@@ -30,14 +30,15 @@ namespace {
 
 QString CorpusFile(const char* aName) { return QStringLiteral(ZV_SOURCE_DIR "/tests/data/corpus/") + QLatin1String(aName); }
 
-// 100,000 words, each with one instance whose target is a real segment with the word in its middle.
+// 100,000 words, each with one to three instances whose target is a real segment with the word in
+// its middle: the long help texts of a program's catalogue, or the short messages of an app.
 struct TBigList {
   std::vector<std::unique_ptr<TSegmentData>> segments;
   std::vector<std::unique_ptr<TUnknownWord>> words;
   TUnknownWordSortedList list{[](const TUnknownWord&, const TUnknownWord&) { return 0; }};
 
-  explicit TBigList(int aCount) {
-    std::vector<TPair> pairs = ReadCatalogue(CorpusFile("coreutils.nl.po"));
+  TBigList(int aCount, const QString& aCatalogue) {
+    std::vector<TPair> pairs = ReadCatalogue(aCatalogue);
     if (pairs.empty()) pairs.push_back({QString(), QStringLiteral("een zin zonder meer")});
     for (int i = 0; i < aCount; ++i) {
       const QString& text = pairs[static_cast<size_t>(i) % pairs.size()].target;
@@ -54,7 +55,9 @@ struct TBigList {
 };
 
 void BM_PaintPage(benchmark::State& state) {
-  static TBigList big(100000);
+  static TBigList longSegments(100000, CorpusFile("coreutils.nl.po"));
+  static TBigList shortSegments(100000, QStringLiteral(ZV_SOURCE_DIR "/examples/routewijzer.nl.po"));
+  TBigList& big = state.range(0) ? longSegments : shortSegments;
   TUnknownWordsModel model(big.list);
   model.Refresh();
   TWordListView view(&model);
@@ -152,7 +155,7 @@ void PrintHoverCost(const QStringList& aFiles) {
 
 }  // namespace
 
-BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PaintPage)->ArgName("long_segments")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
