@@ -1,7 +1,7 @@
 #include "ui/review/UReviewText.h"
 
 #include "model/UZVSpellerClasses.h"
-#include "speller/USpellerSpanish.h"
+#include "lang/UTextScan.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -12,10 +12,10 @@ namespace {
 
 const QString kEllipsis = QStringLiteral("...");
 
-bool IsLetterOrDigit(QChar c) { return c.isLetter() || c.isDigit(); }
+bool IsLetterOrDigit(QChar c) { return vtl::IsLetterOrDigit(c.unicode()); }
 
 bool HasCapital(QStringView aText) {
-  return std::any_of(aText.begin(), aText.end(), [](QChar c) { return c.category() == QChar::Letter_Uppercase; });
+  return std::any_of(aText.begin(), aText.end(), [](QChar c) { return vtl::IsUpper(c.unicode()); });
 }
 
 // The first occurrence of aWord in aText with neither a letter nor a digit right before or after
@@ -127,7 +127,7 @@ std::vector<TTextRange> WholeWordMarks(const QString& aText, const QString& aWor
   int pos = 0;
   while (FindWholeWord(word, QStringView(text).mid(from), pos)) {
     const qsizetype at = from + pos - 1;
-    if (at == from && at > 0 && text[at - 1].isLetter()) {
+    if (at == from && at > 0 && vtl::IsLetter(text[at - 1].unicode())) {
       from = at + 1;
       continue;
     }
@@ -142,10 +142,6 @@ QString InstancesText(int aInstance, int aCount) { return QStringLiteral("%1 of 
 bool TypeAheadMatches(const TUnknownWord& aWord, QStringView aTyped, bool aSortedByCount) {
   if (aSortedByCount) return aTyped == QString::number(aWord.Data().size());
   const QString& text = aWord.Text();
-  if (text.size() < aTyped.size()) return false;
-  const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
-  for (qsizetype i = 0; i < aTyped.size(); ++i)
-    if (fold(text[i]) != fold(aTyped[i])) return false;
-  return true;
+  return text.size() >= aTyped.size() && vtl::SameIgnoringAsciiCase(QStringView(text).left(aTyped.size()), aTyped);
 }
 
