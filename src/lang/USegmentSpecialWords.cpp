@@ -3,14 +3,18 @@
 
 #include "lang/USegmentPrivate.h"
 #include "platform/CodePage.h"
+#include "platform/PlainFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
+
+// Far beyond any real list of special words (the shipped one is a few kilobytes); of a larger file
+// only this much is read.
+constexpr qint64 kMaxSpecialWordsFileBytes = qint64(64) << 20;
 
 std::u16string_view U16(QStringView s) { return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())}; }
 
@@ -117,17 +121,22 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
   if (!info.exists() || info.isDir()) return;
   if (!aIsAddendum) Clear();
 
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + file.errorString().toStdString());
+  // Only a plain file is read (a pipe or device would block or never end), and only up to a cap.
+  // Addendum files are the user's own word lists and are never read through a link.
+  const platform::TReadResult read = platform::ReadPlainFile(
+      aFileName, kMaxSpecialWordsFileBytes, aIsAddendum ? platform::TLinks::Refuse : platform::TLinks::Follow);
+  if (!read.Read()) {
+    const char* const why = read.Status == platform::TReadStatus::NotPlain ? "it is not a plain file" : "it cannot be read";
+    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + why);
+  }
   int bomLength = 0;
-  const TEncoding encoding = DetectEncoding(file.peek(4), bomLength);
+  const TEncoding encoding = DetectEncoding(read.Bytes.left(4), bomLength);
 
   // Whatever goes wrong from here on ends the reading; what was read stays and is sorted.
   try {
-    file.seek(bomLength);
-    const QByteArray bytes = file.readAll();
-    const QString text = Decode(bytes, encoding);
+    QString text = Decode(read.Bytes.sliced(bomLength), encoding);
+    // Past the cap the reading ends as after a read error, without the line that the cap cut.
+    if (read.Status == platform::TReadStatus::TooLarge) text.truncate(std::max<qsizetype>(text.lastIndexOf(u'\n'), 0));
     const bool upperVariants = !aIsAddendum;
     for (const QStringView rawLine : QStringView(text).tokenize(QLatin1Char('\n'))) {
       const QStringView line = TrimLine(rawLine);
