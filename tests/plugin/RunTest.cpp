@@ -54,14 +54,11 @@ protected:
     QFile::remove(AddendumListFile());
     SetBatch(true);
   }
-  void TearDown() override { ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE"); }
+  void TearDown() override { SetBatch(false); }
 
-  static void SetBatch(bool aBatch) {
-    if (aBatch)
-      ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
-    else
-      ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE");
-  }
+  // Interactive runs show their windows on the offscreen platform, which the plug-in does only
+  // when asked to on purpose.
+  static void SetBatch(bool aBatch) { ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", aBatch ? "1" : "0", 1); }
 
   // One whole run; aReview runs while the review window is up (interactive runs only).
   std::vector<TResult> WholeRun(const QStringList& aTargets, const std::function<void(QWidget&)>& aReview = {}) {
