@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,8 +59,10 @@ bool WriteAll(int aFd, const char* aData, qint64 aSize) {
 
 // A name for the temporary file beside aName that no one else can have made: hidden, random, and
 // created exclusively.
+QByteArray TemporaryPrefix(const QByteArray& aName) { return '.' + aName + ".tmp-"; }
+
 QByteArray TemporaryName(const QByteArray& aName) {
-  return '.' + aName + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  return TemporaryPrefix(aName) + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 }  // namespace
@@ -148,6 +151,22 @@ bool ReplaceFileAt(const TFd& aFolder, const QByteArray& aName, const QByteArray
     return false;
   }
   return true;
+}
+
+void RemoveStaleTemporaryFilesAt(const TFd& aFolder, const QByteArray& aName) {
+  if (!aFolder.Valid()) return;
+  const int fd = ::dup(aFolder.Get());
+  DIR* const dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!dir) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  ::rewinddir(dir);
+  const QByteArray prefix = TemporaryPrefix(aName);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (QByteArrayView(entry->d_name).startsWith(prefix)) ::unlinkat(aFolder.Get(), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 void SetReplaceWriteLimitForTesting(qint64 aBytes) { ReplaceWriteLimit() = aBytes; }

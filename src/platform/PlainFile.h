@@ -64,6 +64,11 @@ TFd OpenFolder(const QByteArray& aPath);
 // temporary file left, when anything fails.
 bool ReplaceFileAt(const TFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode);
 
+// Removes the temporary files that replacements of aName left behind when their process was killed.
+// Only for a folder whose writers exclude one another (a lock): it would remove the temporary file
+// of a replacement still under way.
+void RemoveStaleTemporaryFilesAt(const TFd& aFolder, const QByteArray& aName);
+
 // Tests simulate a full disk or an interrupted write: each replacement writes at most this many
 // bytes of its new content and then fails as the disk would (-1: no limit).
 void SetReplaceWriteLimitForTesting(qint64 aBytes);

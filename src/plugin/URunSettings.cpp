@@ -99,6 +99,8 @@ void WriteLocked(const char* aName, const QByteArray& aBytes) {
   if (!folder.Valid()) return;
   const TFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
   if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return;
+  // Holding that lock, no other writer of the file is under way: temporary files are stale.
+  platform::RemoveStaleTemporaryFilesAt(folder, aName);
   platform::ReplaceFileAt(folder, aName, aBytes, 0600);
 }
 

@@ -354,12 +354,13 @@ TEST_F(RunSettingsFiles, AFullDiskOrAnInterruptedWriteLeavesTheOldListWhole) {
   ReadWordList(back);
   EXPECT_EQ(back.Count(), 3);
 
-  // The write that succeeds replaces the list; a killed writer's temporary file is never read.
+  // The write that succeeds replaces the list and removes what the killed writer left behind.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed writer's temporary file";
   WriteWordList(big);
   TUnknownWordList all;
   ReadWordList(all);
   EXPECT_EQ(all.Count(), 4000);
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
 }
 
 TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
