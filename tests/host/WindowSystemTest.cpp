@@ -195,7 +195,12 @@ TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies
       std::this_thread::sleep_for(std::chrono::seconds(4));
       ::kill(server, SIGTERM);
     });
-    const TRun run = RunHost({{"DISPLAY", display.constData()}});
+    // Under the leak checker, Qt's exit while its threads still run makes the checker itself fail
+    // at exit; the leaks of such an end mean nothing.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS") + ":detect_leaks=0";
+    const bool sanitized = qgetenv("ZV_SANITIZED") == "ON";
+    const TRun run = RunHost({{"DISPLAY", display.constData()},
+                              {"ASAN_OPTIONS", sanitized ? sanitizerOptions.constData() : nullptr}});
     killer.join();
     ::waitpid(server, nullptr, 0);
     EXPECT_TRUE(run.Finished) << "hangs";
