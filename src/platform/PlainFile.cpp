@@ -43,7 +43,7 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 TReadResult ReadOpened(int aFd, qint64 aMaxBytes) {
   if (aFd < 0) return Only(OpenFailure(errno));
-  return ReadOpenFile(TFd(aFd), aMaxBytes);
+  return ReadOpenFile(TUniqueFd(aFd), aMaxBytes);
 }
 
 bool WriteAll(int aFd, const char* aData, qint64 aSize) {
@@ -67,20 +67,7 @@ QByteArray TemporaryName(const QByteArray& aName) {
 
 }  // namespace
 
-TFd::~TFd() {
-  if (FFd >= 0) ::close(FFd);
-}
-
-TFd& TFd::operator=(TFd&& aOther) noexcept {
-  if (this != &aOther) {
-    if (FFd >= 0) ::close(FFd);
-    FFd = aOther.FFd;
-    aOther.FFd = -1;
-  }
-  return *this;
-}
-
-TReadResult ReadOpenFile(const TFd& aFile, qint64 aMaxBytes) {
+TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
   struct stat st{};
   if (::fstat(aFile.Get(), &st) != 0) return Only(TReadStatus::Failed);
   if (!S_ISREG(st.st_mode)) return Only(TReadStatus::NotPlain);
@@ -121,23 +108,23 @@ TReadResult ReadPlainFile(const QString& aPath, qint64 aMaxBytes, TLinks aLinks)
   return ReadOpened(::open(QFile::encodeName(aPath).constData(), flags), aMaxBytes);
 }
 
-TReadResult ReadPlainFileAt(const TFd& aFolder, const QByteArray& aName, qint64 aMaxBytes) {
+TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, qint64 aMaxBytes) {
   if (!aFolder.Valid() || aName.isEmpty() || aName.contains('/')) return Only(TReadStatus::Missing);
   return ReadOpened(::openat(aFolder.Get(), aName.constData(), kReadFlags | O_NOFOLLOW), aMaxBytes);
 }
 
-TFd OpenFolder(const QByteArray& aPath) {
-  if (aPath.isEmpty()) return TFd();
-  return TFd(::open(aPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+TUniqueFd OpenFolder(const QByteArray& aPath) {
+  if (aPath.isEmpty()) return TUniqueFd();
+  return TUniqueFd(::open(aPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool ReplaceFileAt(const TFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode) {
+bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode) {
   if (!aFolder.Valid() || aName.isEmpty() || aName.contains('/')) return false;
   QByteArray temporary;
-  TFd file;
+  TUniqueFd file;
   for (int attempt = 0; attempt < 8 && !file.Valid(); ++attempt) {
     temporary = TemporaryName(aName);
-    file = TFd(::openat(aFolder.Get(), temporary.constData(),
+    file = TUniqueFd(::openat(aFolder.Get(), temporary.constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, aMode ? aMode : 0666));
     if (!file.Valid() && errno != EEXIST) return false;
   }
@@ -153,7 +140,7 @@ bool ReplaceFileAt(const TFd& aFolder, const QByteArray& aName, const QByteArray
   return true;
 }
 
-void RemoveStaleTemporaryFilesAt(const TFd& aFolder, const QByteArray& aName) {
+void RemoveStaleTemporaryFilesAt(const TUniqueFd& aFolder, const QByteArray& aName) {
   if (!aFolder.Valid()) return;
   const int fd = ::dup(aFolder.Get());
   DIR* const dir = fd < 0 ? nullptr : ::fdopendir(fd);

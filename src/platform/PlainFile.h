@@ -5,27 +5,13 @@
 // writing a temporary file in the same folder and renaming it over the old one, so that a failed
 // or interrupted write leaves the old file whole.
 
+#include "platform/PrivateFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
 
 namespace platform {
-
-// An owned file descriptor, closed with the object.
-class TFd {
-public:
-  explicit TFd(int aFd = -1) : FFd(aFd) {}
-  ~TFd();
-  TFd(TFd&& aOther) noexcept : FFd(aOther.FFd) { aOther.FFd = -1; }
-  TFd& operator=(TFd&& aOther) noexcept;
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  bool Valid() const { return FFd >= 0; }
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
 
 enum class TReadStatus {
   Ok,        // the whole file was read
@@ -50,24 +36,24 @@ enum class TLinks { Follow, Refuse };
 TReadResult ReadPlainFile(const QString& aPath, qint64 aMaxBytes, TLinks aLinks = TLinks::Follow);
 // The same for a file named aName (a single path component) in an open folder; never follows a
 // link.
-TReadResult ReadPlainFileAt(const TFd& aFolder, const QByteArray& aName, qint64 aMaxBytes);
+TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, qint64 aMaxBytes);
 // Reads the rest of an open descriptor, at most aMaxBytes; Failed on a read error.
-TReadResult ReadOpenFile(const TFd& aFile, qint64 aMaxBytes);
+TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes);
 
 // Opens a folder for the *At functions; invalid when it is not a folder.
-TFd OpenFolder(const QByteArray& aPath);
+TUniqueFd OpenFolder(const QByteArray& aPath);
 
 // Replaces the file aName of aFolder by aBytes: a temporary file of the same folder is written,
 // flushed to disk and renamed over the old name. A link in place of aName is replaced, never
 // followed. aMode gives the new file's permission bits (0: as for any new file, 0666 less the
 // umask). False, with the old file untouched and no
 // temporary file left, when anything fails.
-bool ReplaceFileAt(const TFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode);
+bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode);
 
 // Removes the temporary files that replacements of aName left behind when their process was killed.
 // Only for a folder whose writers exclude one another (a lock): it would remove the temporary file
 // of a replacement still under way.
-void RemoveStaleTemporaryFilesAt(const TFd& aFolder, const QByteArray& aName);
+void RemoveStaleTemporaryFilesAt(const TUniqueFd& aFolder, const QByteArray& aName);
 
 // Tests simulate a full disk or an interrupted write: each replacement writes at most this many
 // bytes of its new content and then fails as the disk would (-1: no limit).

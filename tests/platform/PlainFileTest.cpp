@@ -50,7 +50,7 @@ TEST(PlainFile, OnlyPlainFilesAreReadAndNeverPastTheCap) {
     EXPECT_EQ(read.Bytes, c.Bytes) << c.Name << " cap " << c.Cap;
   }
   // In a folder, a link is never followed.
-  const platform::TFd folder = platform::OpenFolder(Bytes(dir));
+  const platform::TUniqueFd folder = platform::OpenFolder(Bytes(dir));
   EXPECT_EQ(platform::ReadPlainFileAt(folder, "link", 100).Status, TReadStatus::NotPlain);
   EXPECT_EQ(platform::ReadPlainFileAt(folder, "fifo", 100).Status, TReadStatus::NotPlain);
   EXPECT_EQ(platform::ReadPlainFileAt(folder, "plain", 100).Bytes, QByteArray("0123456789"));
@@ -66,7 +66,7 @@ protected:
   void TearDown() override { platform::SetReplaceWriteLimitForTesting(-1); }
   QStringList Entries() const { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
   QString dir, outside;
-  platform::TFd folder;
+  platform::TUniqueFd folder;
 };
 
 TEST_F(ReplaceFile, ALinkInPlaceOfTheFileIsReplacedNotWrittenThrough) {
@@ -98,7 +98,7 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   // A name that would leave the folder is refused.
   platform::SetReplaceWriteLimitForTesting(-1);
   EXPECT_FALSE(platform::ReplaceFileAt(folder, "../words", "x", 0));
-  EXPECT_FALSE(platform::ReplaceFileAt(platform::TFd(), "words", "x", 0));
+  EXPECT_FALSE(platform::ReplaceFileAt(platform::TUniqueFd(), "words", "x", 0));
 }
 
 // ---- The settings store's file ---------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
+#include "ui/about/UBaseAboutBox.h"
 #include "ui/about/UVersionInfo.h"
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UPaintSuspender.h"
@@ -222,6 +224,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionLayoutSwapWorkingMode, [this] { SwapWorkingMode(); });
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
+  c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
 }
 
@@ -530,6 +533,8 @@ void TSpellerConfirmDialog::StoreResults() {
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
+
+TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return WordOf(aItem); }
 
 void TSpellerConfirmDialog::AddRightListEntry(TUnknownWord* aWord) {
   auto* const item = new TRightListItem(aWord);
