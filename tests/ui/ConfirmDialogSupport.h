@@ -8,8 +8,8 @@
 #include <QSet>
 #include <QTest>
 #include <QStringList>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace reviewtest {
 
@@ -68,8 +68,15 @@ struct TRun {
   }
 };
 
-// A dialog after its first check over aRun, shown and active as Execute leaves it.
-inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun) {
+inline QStringList TextsOf(const TUnknownWordList& aList) {
+  QStringList texts;
+  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
+  return texts;
+}
+
+// A review of aRun after its first check, shown and active as Execute leaves it.
+inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMode aMode) {
+  aRun.Options.WorkingMode = aMode;
   auto dialog = std::make_unique<TSpellerConfirmDialog>();
   dialog->Initialize(aRun.Options, aRun.Segments, aRun.Confirmed, aRun.Discarded, aRun.Speller);
   EXPECT_TRUE(dialog->RunCheck(false));
@@ -78,12 +85,6 @@ inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
   dialog->MainActionListUpdate();
   return dialog;
-}
-
-inline QStringList TextsOf(const TUnknownWordList& aList) {
-  QStringList texts;
-  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
-  return texts;
 }
 
 inline QStringList LeftTexts(const TSpellerConfirmDialog& aDialog) {

@@ -49,8 +49,7 @@ protected:
   TSpellerConfirmDialog& Open(const QStringList& aTargets, const QStringList& aUnknown, TWorkingMode aMode = wmDiscard) {
     Run = std::make_unique<TRun>(aTargets, aUnknown);
     Run->Speller = std::make_shared<TSuggestingFakeSpeller>(aUnknown);
-    Run->Options.WorkingMode = aMode;
-    Dialog = OpenReview(*Run);
+    Dialog = OpenReview(*Run, aMode);
     return *Dialog;
   }
 
