@@ -42,6 +42,16 @@ public:
   int Reloads = 0;
 };
 
+// A small run's targets and unknown words: "fout" three times, "Huis"/"huis" twice (one word),
+// "NAVO" once, "vaut" once.
+inline const QStringList kTargets = {
+    QStringLiteral("een fout hier Huis"),
+    QStringLiteral("fout fout en huis"),
+    QStringLiteral("de NAVO en vaut"),
+};
+inline const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
+                                     QStringLiteral("NAVO"), QStringLiteral("vaut")};
+
 // The data of one run as the plug-in holds it.
 struct TRun {
   TSegmentDataList Segments;

@@ -47,15 +47,6 @@ public Q_SLOTS:
 
 namespace {
 
-// Texts of the segments: "fout" three times, "Huis"/"huis" twice, "NAVO" once, "vaut" once.
-const QStringList kTargets = {
-    QStringLiteral("een fout hier Huis"),
-    QStringLiteral("fout fout en huis"),
-    QStringLiteral("de NAVO en vaut"),
-};
-const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
-                              QStringLiteral("NAVO"), QStringLiteral("vaut")};
-
 class ConfirmDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -717,9 +708,8 @@ TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
 
 TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the instance steps and the addendum commands. They are disabled whatever the
-  // lists hold.
-  for (const TReviewAction a : {ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
+  // Not built yet: the addendum commands. They are disabled whatever the lists hold.
+  for (const TReviewAction a : {ActionManageAddendums, ActionAddendumsDir})
     EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;

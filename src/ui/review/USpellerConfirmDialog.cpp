@@ -203,6 +203,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
     FBitsPerPixel = screen->depth();
+    FWordListView->SetBitsPerPixel(FBitsPerPixel);
   }
 
   FIdleTimer = new QTimer(this);
@@ -226,6 +227,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
+  CreateInstanceCommands();
 }
 
 void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
@@ -396,6 +398,8 @@ void TSpellerConfirmDialog::Initialize(const TOptions& aOptions, const TSegmentD
   FSpeller = std::move(aSpeller);
   FSortCol = LsCount;
   FSortDesc = WorkingMode() != wmAccept;
+  FWordListView->SetSortKey(FSortCol);
+  FWordListView->SetSpeller(FSpeller);
 }
 
 void TSpellerConfirmDialog::SetOptions(const TOptions& aOptions) {
@@ -446,6 +450,7 @@ bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
 
   if (aKeepRightList) SaveRightList();
+  FPreview->Forget();  // the words it showed are freed by the check
   const bool result = DoSpellCheck();
   RestoreRightList();
   UpdateStatusBar();
@@ -523,6 +528,10 @@ QStringList TSpellerConfirmDialog::RightListTexts() const {
   texts.reserve(FExcludedListBox->count());
   for (int i = 0; i < FExcludedListBox->count(); ++i) texts << FExcludedListBox->item(i)->text();
   return texts;
+}
+
+TUnknownWord* TSpellerConfirmDialog::RightListWord(int aIndex) const {
+  return aIndex >= 0 && aIndex < FExcludedListBox->count() ? WordOf(FExcludedListBox->item(aIndex)) : nullptr;
 }
 
 void TSpellerConfirmDialog::StoreResults() {
@@ -746,4 +755,5 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
   }
   FWordListView->IdleUpdate();
   FCommands->Update(CommandState());
+  UpdatePreview();
 }

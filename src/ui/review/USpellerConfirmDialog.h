@@ -114,6 +114,8 @@ public:
   QWidget* ActiveList() const { return FActiveList; }
   // Texts of the right list in its order.
   QStringList RightListTexts() const;
+  // The word of right-list entry aIndex, or nil outside the list.
+  TUnknownWord* RightListWord(int aIndex) const;
 
 protected:
   void changeEvent(QEvent* aEvent) override;
@@ -165,6 +167,13 @@ private:
   void WordListPopupPopup(const QPoint& aPos);
   void ExcludedPopupPopup(const QPoint& aPos);
   void CreateAddendumCommands();
+
+  // The instance commands, the preview and the left list's column clicks
+  // (USpellerConfirmDialogPreview.cpp).
+  void CreateInstanceCommands();
+  void GetCurrentInstance(TUnknownWord*& aWord, int& aInstance, QString& aText);
+  void UpdatePreview();
+  void WordListViewColumnClick(int aColumn);
 
   void AddRightListEntry(TUnknownWord* aWord);
   // The word of a right-list entry.
