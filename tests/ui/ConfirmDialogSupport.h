@@ -6,8 +6,8 @@
 #include "ui/review/UWordListView.h"
 
 #include <QSet>
-#include <QStringList>
 #include <QTest>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,6 +42,16 @@ public:
   int Reloads = 0;
 };
 
+// A small run's targets and unknown words: "fout" three times, "Huis"/"huis" twice (one word),
+// "NAVO" once, "vaut" once.
+inline const QStringList kTargets = {
+    QStringLiteral("een fout hier Huis"),
+    QStringLiteral("fout fout en huis"),
+    QStringLiteral("de NAVO en vaut"),
+};
+inline const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
+                                     QStringLiteral("NAVO"), QStringLiteral("vaut")};
+
 // The data of one run as the plug-in holds it.
 struct TRun {
   TSegmentDataList Segments;
@@ -58,7 +68,13 @@ struct TRun {
   }
 };
 
-// A review after its first check, shown and active as Execute leaves it.
+inline QStringList TextsOf(const TUnknownWordList& aList) {
+  QStringList texts;
+  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
+  return texts;
+}
+
+// A review of aRun after its first check, shown and active as Execute leaves it.
 inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMode aMode) {
   aRun.Options.WorkingMode = aMode;
   auto dialog = std::make_unique<TSpellerConfirmDialog>();
@@ -69,12 +85,6 @@ inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMod
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
   dialog->MainActionListUpdate();
   return dialog;
-}
-
-inline QStringList TextsOf(const TUnknownWordList& aList) {
-  QStringList texts;
-  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
-  return texts;
 }
 
 inline QStringList LeftTexts(const TSpellerConfirmDialog& aDialog) {

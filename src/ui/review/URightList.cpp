@@ -68,6 +68,11 @@ TRightList::TRightList(QListWidget* aList) : QObject(aList), FList(aList) {
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FVariants.clear(); });
 }
 
+TUnknownWord* TRightList::WordOf(const QListWidgetItem* aItem) {
+  const auto* const item = dynamic_cast<const TRightListItem*>(aItem);
+  return item ? item->Word : nullptr;
+}
+
 bool TRightList::Less(const TEntry& a, const TEntry& b) { return InOrder(a.Key, a.Word->Text(), b.Key, b.Word->Text()); }
 
 TRightList::TEntry TRightList::EntryOf(int aRow) const {
@@ -99,8 +104,7 @@ int TRightList::Count() {
 
 TUnknownWord* TRightList::WordAt(int aRow) {
   Place();
-  const auto* const item = dynamic_cast<const TRightListItem*>(FList->item(aRow));
-  return item ? item->Word : nullptr;
+  return WordOf(FList->item(aRow));
 }
 
 QStringList TRightList::Texts() {

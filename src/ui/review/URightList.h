@@ -16,6 +16,7 @@
 #include <vector>
 
 class QListWidget;
+class QListWidgetItem;
 class TRightListItem;
 class TUnknownWord;
 
@@ -26,6 +27,8 @@ public:
   explicit TRightList(QListWidget* aList);
 
   QListWidget* List() const { return FList; }
+  // The word an entry carries; nil for an entry not made here.
+  static TUnknownWord* WordOf(const QListWidgetItem* aItem);
   int Count();
   TUnknownWord* WordAt(int aRow);
   QStringList Texts();

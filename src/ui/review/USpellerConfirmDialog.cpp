@@ -1,8 +1,10 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
+#include "ui/about/UBaseAboutBox.h"
 #include "ui/about/UVersionInfo.h"
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UPaintSuspender.h"
@@ -187,6 +189,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
     FBitsPerPixel = screen->depth();
+    FWordListView->SetBitsPerPixel(FBitsPerPixel);
   }
 
   FIdleTimer = new QTimer(this);
@@ -208,7 +211,9 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionLayoutSwapWorkingMode, [this] { SwapWorkingMode(); });
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
+  c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
+  CreateInstanceCommands();
 }
 
 void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
@@ -384,6 +389,8 @@ void TSpellerConfirmDialog::Initialize(const TOptions& aOptions, const TSegmentD
   FSpeller = std::move(aSpeller);
   FSortCol = LsCount;
   FSortDesc = WorkingMode() != wmAccept;
+  FWordListView->SetSortKey(FSortCol);
+  FWordListView->SetSpeller(FSpeller);
 }
 
 void TSpellerConfirmDialog::SetOptions(const TOptions& aOptions) {
@@ -434,6 +441,7 @@ bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
 
   if (aKeepRightList) SaveRightList();
+  FPreview->Forget();  // the words it showed are freed by the check
   const bool result = DoSpellCheck();
   RestoreRightList();
   UpdateStatusBar();
@@ -508,6 +516,8 @@ void TSpellerConfirmDialog::SelectFirstItems() {
 
 QStringList TSpellerConfirmDialog::RightListTexts() const { return FRightList->Texts(); }
 
+TUnknownWord* TSpellerConfirmDialog::RightListWord(int aIndex) const { return FRightList->WordAt(aIndex); }
+
 void TSpellerConfirmDialog::StoreResults() {
   StoreReviewOutcome(WorkingMode(), *FPending, FUnknownWords, RightListTexts(), *FConfirmed, *FDiscarded);
   // The words now belong to the caller: the views let go of them.
@@ -516,6 +526,8 @@ void TSpellerConfirmDialog::StoreResults() {
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
+
+TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return TRightList::WordOf(aItem); }
 
 void TSpellerConfirmDialog::DiscardItem(int aIndex) {
   if (aIndex < 0 || aIndex >= FUnknownWords.Count()) return;
@@ -714,4 +726,5 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
   }
   FWordListView->IdleUpdate();
   FCommands->Update(CommandState());
+  UpdatePreview();
 }
