@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
-#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
@@ -21,21 +20,11 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace reviewtest;
 
 inline void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
-
-// Catches the URLs the desktop would open.
-class TOpenedUrls : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> Urls;
-public Q_SLOTS:
-  void open(const QUrl& aUrl) { Urls << aUrl; }
-};
 
 namespace {
 
@@ -140,33 +129,28 @@ TEST(ConfirmMovesTest, CaseVariantsAreFoundHoweverTheCollationOrdersThem) {
 }
 
 TEST(ConfirmButtonsTest, EnterWorksTheFocusedButtonAndOkOtherwise) {
+  // (Help: ConfirmDialogTest, where the help page is caught.)
   struct TCase {
     const char* Focus;  // object name of the focused control
     int Result;         // the dialog's result; 0 while it stays open
-    bool HelpOpened;
     bool FrameExpanded;
   };
   const TCase cases[] = {
-      {"CancelButton", mrCancel, false, false},
-      {"HelpButton", 0, true, false},
-      {"ExpandButton", 0, false, true},
-      {"WordListView", mrOk, false, false},
+      {"CancelButton", mrCancel, false},
+      {"ExpandButton", 0, true},
+      {"WordListView", mrOk, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Focus);
     TRun run({QStringLiteral("een fout")}, {QStringLiteral("fout")});
     auto d = OpenReview(run, wmDiscard);
-    TOpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     auto* const target = d->findChild<QWidget*>(QLatin1String(c.Focus));
     ASSERT_NE(target, nullptr);
     target->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(target->hasFocus());
     QTest::keyClick(target, Qt::Key_Return);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(d->result(), c.Result);
     EXPECT_EQ(d->isVisible(), c.Result == 0);
-    EXPECT_EQ(opened.Urls.size(), c.HelpOpened ? 1 : 0);
     EXPECT_EQ(d->OptionsFrame()->Expanded(), c.FrameExpanded);
   }
 }
@@ -235,5 +219,3 @@ TEST(ConfirmOptionsFrameTest, CollapsingAfterAResizeSpansTheWordAreaAsItIsNow) {
 }
 
 }  // namespace
-
-#include "ConfirmDialogMovesAndButtonsTest.moc"

@@ -6,7 +6,8 @@
 // The dialog keeps its own work: creation, activation, the working modes, the moves between the
 // lists, the status bar and the idle update, which asks each part to bring itself up to date. Its
 // parts live beside it: the word-list model (UUnknownWordsModel), the left list (UWordListView)
-// and its cells (UWordListDelegate), the instance preview (UInstancePreview), the commands
+// and its cells (UWordListDelegate), the right list's order and index (URightList), the
+// instance preview (UInstancePreview), the commands
 // (UReviewCommands), the menus (UReviewMenus), the export (UWordListExport) and the exclusion
 // options (USpellerConfirmOptionsFrame). The accept and discard commands and the addendum
 // commands have a .cpp of the unit each. The review logic without a window is
