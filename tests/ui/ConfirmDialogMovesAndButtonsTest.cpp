@@ -105,6 +105,17 @@ TEST(ConfirmMovesTest, ScatteredMovesKeepTheRightListInOrderAndSelectTheMovedWor
       if (platform::CompareUserLocale(text, first) < 0) first = text;
     EXPECT_EQ(d->UnknownWords().At(d->WordListView()->currentIndex().row())->Text(), first);
     for (const QString& text : accepted) EXPECT_FALSE(d->IsDiscarded(text)) << text.toStdString();
+
+    // Hundreds more go right while the right list is scrolled: its top entry stays at the top.
+    if (count < 100) continue;
+    right->scrollToItem(right->item(right->count() / 2), QAbstractItemView::PositionAtTop);
+    const QString top = right->itemAt(1, 1)->text();
+    rows.clear();
+    for (int r = 0; r < d->UnknownWords().Count(); r += 2) rows.push_back(r);
+    SelectRows(d->WordListView()->selectionModel(), rows);
+    d->MainActionListUpdate();
+    d->Action(ActionDiscardSelection)->trigger();
+    EXPECT_EQ(right->itemAt(1, 1)->text(), top);
   }
 }
 

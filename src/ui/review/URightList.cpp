@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -168,6 +169,9 @@ void TRightList::Place() {
 }
 
 void TRightList::Rebuild(const std::vector<TEntry>& aEntries, int aCurrent) {
+  // The entry at the top of the view stays there (or the next one, when it left).
+  const QModelIndex top = FList->count() > 0 ? FList->indexAt(QPoint(0, 0)) : QModelIndex();
+  const std::optional<TEntry> topEntry = top.isValid() ? std::optional(EntryOf(top.row())) : std::nullopt;
   FList->clear();
   std::vector<int> selected;
   for (const TEntry& entry : aEntries) {
@@ -177,6 +181,10 @@ void TRightList::Rebuild(const std::vector<TEntry>& aEntries, int aCurrent) {
   if (aCurrent >= 0)
     FList->selectionModel()->setCurrentIndex(FList->model()->index(aCurrent, 0), QItemSelectionModel::NoUpdate);
   SelectRowsAtOnce(*FList->selectionModel(), selected);
+  if (topEntry) {
+    const auto row = std::lower_bound(aEntries.begin(), aEntries.end(), *topEntry, &TRightList::Less) - aEntries.begin();
+    if (row < FList->count()) FList->scrollTo(FList->model()->index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
+  }
 }
 
 TUnknownWord* TRightList::Take(int aRow) {
