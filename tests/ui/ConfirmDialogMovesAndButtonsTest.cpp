@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
+#include "ui/review/UUnknownWordsModel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -106,15 +107,15 @@ TEST(ConfirmMovesTest, ScatteredMovesKeepTheRightListInOrderAndSelectTheMovedWor
     EXPECT_EQ(d->UnknownWords().At(d->WordListView()->currentIndex().row())->Text(), first);
     for (const QString& text : accepted) EXPECT_FALSE(d->IsDiscarded(text)) << text.toStdString();
 
-    // Hundreds more go right while the right list is scrolled: its top entry stays at the top.
+    // Hundreds more go right at once while the right list is scrolled: its top entry stays at the top.
     if (count < 100) continue;
     right->scrollToItem(right->item(right->count() / 2), QAbstractItemView::PositionAtTop);
     const QString top = right->itemAt(1, 1)->text();
-    rows.clear();
-    for (int r = 0; r < d->UnknownWords().Count(); r += 2) rows.push_back(r);
-    SelectRows(d->WordListView()->selectionModel(), rows);
-    d->MainActionListUpdate();
-    d->Action(ActionDiscardSelection)->trigger();
+    {
+      const TBulkChange bulk(*d->WordsModel());
+      for (int r = d->UnknownWords().Count() - 1; r >= 0; r -= 2) d->DiscardItem(r);
+    }
+    ASSERT_GT(right->count(), staying.size() + 100);
     EXPECT_EQ(right->itemAt(1, 1)->text(), top);
   }
 }
