@@ -296,8 +296,7 @@ void TSpellerConfirmDialog::CreateActions() {
        {"ActionDiscardUpper", "ActionDiscardUpperInSource", "ActionDiscardAbbreviations", "ActionDiscardCopy",
         "ActionDiscardOpenMSWord", "ActionDiscardOpenMSExcel", "ActionAcceptUpper", "ActionAcceptUpperInSource",
         "ActionAcceptAbbreviations", "ActionAcceptCopy", "ActionAcceptOpenMSWord", "ActionAcceptOpenMSExcel",
-        "ActionInstancePrevious", "ActionInstanceNext", "ActionManageAddendums", "ActionAddendumsDir",
-        "ActionHelpAbout"}) {
+        "ActionInstancePrevious", "ActionInstanceNext", "ActionHelpAbout"}) {
     QAction* const action = Action(QLatin1String(name));
     action->setEnabled(false);
     FUnavailable.push_back(action);
@@ -339,6 +338,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   CreateActions();
   CreateControls();
   CreateMenus();
+  CreateAddendumCommands();
 
   FOptions.Speller = kDefaultSpellerOptions;
   // The dialog's typeface: Segoe UI on Windows, Tahoma elsewhere (the desktop's substitute
@@ -894,6 +894,8 @@ QStringList TSpellerConfirmDialog::RightListTexts() const {
   for (int i = 0; i < FExcludedListBox->count(); ++i) texts << FExcludedListBox->item(i)->text();
   return texts;
 }
+
+TUnknownWord* TSpellerConfirmDialog::RightListWord(int aIndex) const { return WordOf(FExcludedListBox->item(aIndex)); }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
 

@@ -28,6 +28,7 @@ class QTextEdit;
 class QToolButton;
 class QTreeView;
 class TSpellerConfirmOptionsFrame;
+class TVtAddendumFile;
 class TVtAddendumFilesList;
 
 // The run's segments in the order the host delivered them; the run owns them.
@@ -206,6 +207,21 @@ private:
   void InstallListShortcuts(bool aLeftList);
   void RemoveListShortcuts();
 
+  // Addendum commands
+  void CreateAddendumCommands();
+  void WordListPopupPopup();
+  void ExcludedPopupPopup();
+  void RebuildAddendumItems(QMenu* aMenu, std::vector<QAction*>& aItems, void (TSpellerConfirmDialog::*aClick)(int));
+  void miWordAddToAddendumClick(int aIndex);
+  void miExcludedAddToAddendumClick(int aIndex);
+  // Puts the forms of aWord that the user picks into aFile and drops the instances they cover;
+  // false when the user cancelled the choice (nothing changed).
+  bool AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile);
+  std::unique_ptr<TUnknownWord> TakeIfNoInstanceLeft(const TUnknownWord& aWord);
+  void ManageAddendums();
+  void SetAddendumsDir();
+  TUnknownWord* RightListWord(int aIndex) const;
+
   int SelectedWordCount() const;
   int FocusedRow() const;
   void SelectRow(int aRow, bool aMakeCurrent);
@@ -280,4 +296,7 @@ private:
   std::vector<std::pair<QAction*, QAction*>> FProxyItems;
   // Commands whose work is not part of this dialog yet: they stay disabled.
   std::vector<QAction*> FUnavailable;
+  // The "Add to addendum: " items of the last opening of each list's menu.
+  std::vector<QAction*> FLeftAddendumItems;
+  std::vector<QAction*> FRightAddendumItems;
 };

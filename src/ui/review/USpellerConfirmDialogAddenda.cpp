@@ -1,0 +1,211 @@
+// The review dialog's addendum commands: putting the selected words into one of the user's
+// addenda from either list's context menu, and opening the addendum management and folder windows.
+#include "ui/review/USpellerConfirmDialog.h"
+
+#include "platform/Platform.h"
+#include "speller/USpellerSpanish.h"
+#include "ui/addenda/UAddendumWordsSelectDialog.h"
+#include "ui/addenda/UAddendumsDirDialog.h"
+#include "ui/addenda/UManageAddendumsDialog.h"
+#include "ui/addenda/UShared.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QTreeView>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kAddToAddendum = QStringLiteral("Add to addendum: ");
+
+bool IsLetterOrDigit(QChar c) { return c.isLetter() || c.isDigit(); }
+
+// Whether the aLength characters at aPos of aText stand as a whole word: neither the character
+// before them nor the one after them is a letter or a digit.
+bool IsWholeAt(QStringView aText, qsizetype aPos, qsizetype aLength) {
+  const qsizetype end = aPos + aLength;
+  return (aPos == 0 || !IsLetterOrDigit(aText[aPos - 1])) && (end >= aText.size() || !IsLetterOrDigit(aText[end]));
+}
+
+// The written forms of aWord in the targets of its instances: every whole-word occurrence of the
+// word in any case, taken from the target as it is written there.
+TWordFormList FormsOf(const TUnknownWord& aWord) {
+  const QLocale locale = QLocale::system();
+  const QString lowWord = locale.toLower(aWord.Text());
+  const qsizetype length = lowWord.size();
+  TWordFormList forms;
+  for (const TSegmentData* const segment : aWord.Data()) {
+    if (!segment || length == 0) continue;
+    const QString& target = segment->Target();
+    const QString lowTarget = locale.toLower(target);
+    // Lowering keeps the positions unless it changed the length (a few letters lower to two).
+    const bool samePositions = lowTarget.size() == target.size();
+    for (qsizetype at = 0; at + length <= target.size(); ++at) {
+      const bool found = samePositions ? QStringView(lowTarget).sliced(at, length) == lowWord
+                                       : locale.toLower(QStringView(target).sliced(at, length).toString()) == lowWord;
+      if (found && IsWholeAt(target, at, length)) forms.Add(target.sliced(at, length), 1);
+    }
+  }
+  if (forms.Count() == 0) forms.Add(aWord.Text(), 1);
+  return forms;
+}
+
+// Whether aTarget holds, as a whole word and in exactly its case, a form the user left out.
+bool HoldsLeftOutForm(QStringView aTarget, const TWordFormList& aForms) {
+  for (const TWordFormList::TForm& form : aForms.Forms()) {
+    if (form.Marker != 0 || form.Text.isEmpty()) continue;
+    for (qsizetype at = aTarget.indexOf(form.Text); at >= 0; at = aTarget.indexOf(form.Text, at + 1))
+      if (IsWholeAt(aTarget, at, form.Text.size())) return true;
+  }
+  return false;
+}
+
+// A menu caption shown exactly as given: an "&" is a character, not an accelerator.
+QString LiteralCaption(QString aText) { return aText.replace(u'&', QStringLiteral("&&")); }
+
+}  // namespace
+
+void TSpellerConfirmDialog::CreateAddendumCommands() {
+  connect(Action(QStringLiteral("ActionManageAddendums")), &QAction::triggered, this,
+          &TSpellerConfirmDialog::ManageAddendums);
+  connect(Action(QStringLiteral("ActionAddendumsDir")), &QAction::triggered, this,
+          &TSpellerConfirmDialog::SetAddendumsDir);
+  connect(FLeftListMenu, &QMenu::aboutToShow, this, &TSpellerConfirmDialog::WordListPopupPopup);
+  connect(FRightListMenu, &QMenu::aboutToShow, this, &TSpellerConfirmDialog::ExcludedPopupPopup);
+}
+
+void TSpellerConfirmDialog::WordListPopupPopup() {
+  RebuildAddendumItems(FLeftListMenu, FLeftAddendumItems, &TSpellerConfirmDialog::miWordAddToAddendumClick);
+}
+
+void TSpellerConfirmDialog::ExcludedPopupPopup() {
+  RebuildAddendumItems(FRightListMenu, FRightAddendumItems, &TSpellerConfirmDialog::miExcludedAddToAddendumClick);
+}
+
+// One item per active addendum, in list order, directly before "Manage Addendums...".
+void TSpellerConfirmDialog::RebuildAddendumItems(QMenu* aMenu, std::vector<QAction*>& aItems,
+                                                 void (TSpellerConfirmDialog::*aClick)(int)) {
+  for (QAction* item : aItems) delete item;
+  aItems.clear();
+  const TVtAddendumFilesList* const addenda = FOptions.Addendums;
+  if (!addenda) return;
+  QAction* const manage = Action(QStringLiteral("ActionManageAddendums"));
+  for (int i = 0; i < addenda->AddendumCount(); ++i) {
+    const TVtAddendumFile* const file = addenda->GetAddendum(i);
+    if (!file->IsActive()) continue;
+    auto* const item = new QAction(LiteralCaption(kAddToAddendum + file->Name()), aMenu);
+    connect(item, &QAction::triggered, this, [this, aClick, i] { (this->*aClick)(i); });
+    aMenu->insertAction(manage, item);
+    aItems.push_back(item);
+  }
+}
+
+bool TSpellerConfirmDialog::AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile) {
+  TWordFormList forms = FormsOf(aWord);
+  if (forms.Count() > 1) {
+    TAddendumWordsSelectDialog select(this);
+    select.SetWordList(&forms);
+    if (select.exec() == mrCancel) return false;
+  }
+  for (const TWordFormList::TForm& form : forms.Forms())
+    if (form.Marker == 1) aFile.Add(form.Text);
+  // The word keeps exactly the instances that still hold a form the user left out.
+  for (int i = static_cast<int>(aWord.Data().size()) - 1; i >= 0; --i) {
+    const TSegmentData* const segment = aWord.Data()[static_cast<size_t>(i)];
+    if (!segment || !HoldsLeftOutForm(segment->Target(), forms)) aWord.DeleteInstance(i);
+  }
+  return true;
+}
+
+// The word, taken out of the pending words, when it has no instance left; null otherwise.
+std::unique_ptr<TUnknownWord> TSpellerConfirmDialog::TakeIfNoInstanceLeft(const TUnknownWord& aWord) {
+  int index = -1;
+  if (!aWord.Data().empty() || !FPending->Find(aWord.Key(), index)) return nullptr;
+  return FPending->Extract(index);
+}
+
+void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
+  const QModelIndexList selected = FWordListView->selectionModel()->selectedRows();
+  TVtAddendumFile* const file = FOptions.Addendums ? FOptions.Addendums->GetAddendum(aIndex) : nullptr;
+  if (selected.isEmpty() || !file) return;
+  std::vector<int> rows;
+  for (const QModelIndex& index : selected) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  int last = -1;
+  {
+    // The list's row count follows the words at the end, also when an error leaves the loop.
+    struct TBulk {
+      TSpellerConfirmDialog& D;
+      explicit TBulk(TSpellerConfirmDialog& aD) : D(aD) {
+        D.FWordListView->setUpdatesEnabled(false);
+        D.FModel->BeginBulkChange();
+      }
+      ~TBulk() {
+        D.FModel->EndBulkChange();
+        D.FWordListView->setUpdatesEnabled(true);
+      }
+    } bulk(*this);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      const int row = *it;
+      FWordListView->selectionModel()->select(FModel->index(row, 0),
+                                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+      TUnknownWord* const word = FUnknownWords.At(row);
+      if (!AddWordToAddendum(*word, *file)) continue;
+      if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {
+        FUnknownWords.Delete(row);
+        last = row;
+      }
+    }
+  }
+  last = std::min(last, FUnknownWords.Count() - 1);
+  if (last >= 0) {
+    FWordListView->selectionModel()->clearSelection();
+    SelectRow(last, true);
+    FWordListView->scrollTo(FModel->index(last, 0));
+  }
+  file->SaveToDisk();  // a failure keeps the words unsaved: the run's save tries again
+}
+
+void TSpellerConfirmDialog::miExcludedAddToAddendumClick(int aIndex) {
+  TVtAddendumFile* const file = FOptions.Addendums ? FOptions.Addendums->GetAddendum(aIndex) : nullptr;
+  if (FExcludedListBox->selectedItems().isEmpty() || !file) return;
+  int last = -1;
+  for (int i = FExcludedListBox->count() - 1; i >= 0; --i) {
+    if (!FExcludedListBox->item(i)->isSelected()) continue;
+    TUnknownWord* const word = RightListWord(i);
+    if (!AddWordToAddendum(*word, *file)) continue;
+    if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {
+      delete FExcludedListBox->takeItem(i);
+      last = i;
+    }
+  }
+  last = std::min(last, FExcludedListBox->count() - 1);
+  if (last >= 0) FExcludedListBox->setCurrentRow(last, QItemSelectionModel::ClearAndSelect);
+  file->SaveToDisk();
+}
+
+void TSpellerConfirmDialog::ManageAddendums() {
+  if (!FOptions.Addendums) return;
+  {
+    TManageAddendumsDialog manage(this);
+    manage.ShowModal(FOptions.Addendums);
+  }
+  // New words take effect at the next check; files changed meanwhile are read again.
+  FOptions.Addendums->Refresh();
+}
+
+void TSpellerConfirmDialog::SetAddendumsDir() {
+  if (!FOptions.Addendums) return;
+  TAddendumsDirDialog folder(this);
+  folder.AddendumsDir = FOptions.Addendums->BaseDir();
+  try {
+    if (folder.ShowModal() == mrOk) FOptions.Addendums->SetBaseDir(folder.AddendumsDir);
+  } catch (const EVelto& e) {
+    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), e.Message(), platform::MessageKind::Error);
+  }
+}
