@@ -195,12 +195,12 @@ TEST(SegmentInfo, SegmentDataCopiesTheTexts) {
   char ansi[] = "bron";
   char16_t wide[] = u"doel";
   int id = 0;
-  const TSegmentData seg(TQASegmentInfo{ansi, nullptr, nullptr, wide, &id});
+  const std::unique_ptr<TSegmentData> seg = NewSegmentData(TQASegmentInfo{ansi, nullptr, nullptr, wide, &id});
   ansi[0] = 'X';
   wide[0] = u'X';
-  EXPECT_EQ(seg.Id(), &id);
-  EXPECT_EQ(seg.Source(), QStringLiteral("bron"));
-  EXPECT_EQ(seg.Target(), QStringLiteral("doel"));
+  EXPECT_EQ(seg->Id(), &id);
+  EXPECT_EQ(seg->Source(), QStringLiteral("bron"));
+  EXPECT_EQ(seg->Target(), QStringLiteral("doel"));
 }
 
 }  // namespace

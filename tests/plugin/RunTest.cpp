@@ -88,12 +88,12 @@ protected:
       aStep(*review);
     });
   }
+  // Clicks the review's button of that object name.
   static void Press(QWidget& aReview, const QString& aButton) {
-    for (QPushButton* b : aReview.findChildren<QPushButton*>())
-      if (b->text() == aButton) {
-        QTest::mouseClick(b, Qt::LeftButton);
-        return;
-      }
+    if (auto* const b = aReview.findChild<QPushButton*>(aButton)) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
     ADD_FAILURE() << "no button " << aButton.toStdString();
   }
   // Answers the information box that the next step opens.
@@ -186,7 +186,7 @@ TEST_F(RunTest, BatchRunWritesNoFilesAtAll) {
 TEST_F(RunTest, RunWithoutSegmentsReportsNothing) {
   EXPECT_TRUE(WholeRun({}).empty());
   SetBatch(false);
-  EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OK")); }).empty());
+  EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); }).empty());
   // The confirmed run still saves: the record, and an empty word list for the mode it left.
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()).size(), 256);
   ASSERT_TRUE(QFile::exists(GetWordListFileName()));
@@ -225,7 +225,7 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   EXPECT_EQ(options, kDefaultSpellerOptions);
 
   // The next run starts with zwuip among the false alarms: OK at once reports the rest.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   EXPECT_EQ(again.size(), 3u);
 }
 
@@ -245,7 +245,7 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&review));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
-    Press(review, QStringLiteral("OK"));
+    Press(review, QStringLiteral("OkButton"));
   });
   ASSERT_FALSE(results.empty());
   const QString confirmed = results[0].Text;
@@ -257,14 +257,14 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   EXPECT_EQ(WordListFileWords(), QStringList{confirmed});
 
   // Read back into the confirmed list: OK at once reports that word again.
-  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   ASSERT_FALSE(again.empty());
   for (const TResult& r : again) EXPECT_EQ(r.Text, confirmed);
 }
 
 TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
   SetBatch(false);
-  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
   EXPECT_FALSE(QFile::exists(GetSettingsFileName()));
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
 }
@@ -272,7 +272,7 @@ TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);
   // A confirmed run first, so that a stale outcome could be mistaken for this run's.
-  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
   const QByteArray wordsBefore = testenv::ReadFile(GetWordListFileName());
 
@@ -310,7 +310,7 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
 
   // A review closed with Cancel still saves the addenda.
   SetBatch(false);
-  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16(QStringLiteral("1Medisch\r\n")));
   QFile::remove(AddendumListFile());
 }

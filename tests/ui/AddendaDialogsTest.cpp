@@ -2,6 +2,7 @@
 // folder creation, the management window (folder check, add, edit, delete, on/off), and the
 // selection of the forms to add.
 
+#include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
 #include "speller/USpellerSpanish.h"
 #include "support/TestEnv.h"

@@ -318,7 +318,7 @@ TEST_F(ConfirmDialogAddendaTest, ManageAddendumsThenReadsChangedFilesAgain) {
     testenv::WriteFile(file, "\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nbloeddruk\r\n");
     QTest::keyClick(&manage, Qt::Key_Return);
   });
-  d.Action(QStringLiteral("ActionManageAddendums"))->trigger();
+  d.Action(ActionManageAddendums)->trigger();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Medisch"), QStringLiteral("Juridisch"), QStringLiteral("A&B")}));
   EXPECT_EQ(AddendumWords(QStringLiteral("Medisch")), QStringList{QStringLiteral("bloeddruk")});
 }
@@ -334,7 +334,7 @@ TEST_F(ConfirmDialogAddendaTest, SetAddendumFolderStoresTheFolderOnOkOnly) {
       QTest::keyClicks(folder.AddendumDirEdit(), other);
       QTest::keyClick(&folder, ok ? Qt::Key_Return : Qt::Key_Escape);
     });
-    d.Action(QStringLiteral("ActionAddendumsDir"))->trigger();
+    d.Action(ActionAddendumsDir)->trigger();
     EXPECT_EQ(preset, Dir + u'/');
     EXPECT_EQ(Addenda->BaseDir(), ok ? other : Dir + u'/');
     EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), ok ? other : Dir);

@@ -1,7 +1,7 @@
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
 
+#include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
-#include "ui/addenda/UShared.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,5 +1,6 @@
 #include "ui/addenda/UAddendumsDirDialog.h"
 
+#include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
 #include "ui/addenda/UShared.h"
 

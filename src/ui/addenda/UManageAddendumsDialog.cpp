@@ -1,5 +1,6 @@
 #include "ui/addenda/UManageAddendumsDialog.h"
 
+#include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/addenda/UAddendumsDirDialog.h"

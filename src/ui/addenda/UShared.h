@@ -24,7 +24,3 @@ public:
   // Tests compute both again after changing the environment.
   static void ResetForTesting();
 };
-
-// The results of the plug-in's modal windows.
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;

@@ -8,6 +8,9 @@
 #include "ui/addenda/UAddendumsDirDialog.h"
 #include "ui/addenda/UManageAddendumsDialog.h"
 #include "ui/addenda/UShared.h"
+#include "ui/review/UPaintSuspender.h"
+#include "ui/review/UUnknownWordsModel.h"
+#include "ui/review/UWordListView.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -71,20 +74,18 @@ QString LiteralCaption(QString aText) { return aText.replace(u'&', QStringLitera
 }  // namespace
 
 void TSpellerConfirmDialog::CreateAddendumCommands() {
-  connect(Action(QStringLiteral("ActionManageAddendums")), &QAction::triggered, this,
-          &TSpellerConfirmDialog::ManageAddendums);
-  connect(Action(QStringLiteral("ActionAddendumsDir")), &QAction::triggered, this,
-          &TSpellerConfirmDialog::SetAddendumsDir);
-  connect(FLeftListMenu, &QMenu::aboutToShow, this, &TSpellerConfirmDialog::WordListPopupPopup);
-  connect(FRightListMenu, &QMenu::aboutToShow, this, &TSpellerConfirmDialog::ExcludedPopupPopup);
+  FCommands->Bind(ActionManageAddendums, [this] { ManageAddendums(); });
+  FCommands->Bind(ActionAddendumsDir, [this] { SetAddendumsDir(); });
 }
 
-void TSpellerConfirmDialog::WordListPopupPopup() {
-  RebuildAddendumItems(FLeftListMenu, FLeftAddendumItems, &TSpellerConfirmDialog::miWordAddToAddendumClick);
+void TSpellerConfirmDialog::WordListPopupPopup(const QPoint& aPos) {
+  RebuildAddendumItems(LeftListMenu(), FLeftAddendumItems, &TSpellerConfirmDialog::miWordAddToAddendumClick);
+  LeftListMenu()->popup(FWordListView->viewport()->mapToGlobal(aPos));
 }
 
-void TSpellerConfirmDialog::ExcludedPopupPopup() {
-  RebuildAddendumItems(FRightListMenu, FRightAddendumItems, &TSpellerConfirmDialog::miExcludedAddToAddendumClick);
+void TSpellerConfirmDialog::ExcludedPopupPopup(const QPoint& aPos) {
+  RebuildAddendumItems(RightListMenu(), FRightAddendumItems, &TSpellerConfirmDialog::miExcludedAddToAddendumClick);
+  RightListMenu()->popup(FExcludedListBox->viewport()->mapToGlobal(aPos));
 }
 
 // One item per active addendum, in list order, directly before "Manage Addendums...".
@@ -94,7 +95,7 @@ void TSpellerConfirmDialog::RebuildAddendumItems(QMenu* aMenu, std::vector<QActi
   aItems.clear();
   const TVtAddendumFilesList* const addenda = FOptions.Addendums;
   if (!addenda) return;
-  QAction* const manage = Action(QStringLiteral("ActionManageAddendums"));
+  QAction* const manage = Action(ActionManageAddendums);
   for (int i = 0; i < addenda->AddendumCount(); ++i) {
     const TVtAddendumFile* const file = addenda->GetAddendum(i);
     if (!file->IsActive()) continue;
@@ -139,17 +140,8 @@ void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
   int last = -1;
   {
     // The list's row count follows the words at the end, also when an error leaves the loop.
-    struct TBulk {
-      TSpellerConfirmDialog& D;
-      explicit TBulk(TSpellerConfirmDialog& aD) : D(aD) {
-        D.FWordListView->setUpdatesEnabled(false);
-        D.FModel->BeginBulkChange();
-      }
-      ~TBulk() {
-        D.FModel->EndBulkChange();
-        D.FWordListView->setUpdatesEnabled(true);
-      }
-    } bulk(*this);
+    const TPaintSuspender suspend{FWordListView};
+    const TBulkChange bulk(*FModel);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       const int row = *it;
       FWordListView->selectionModel()->select(FModel->index(row, 0),
@@ -163,11 +155,7 @@ void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
     }
   }
   last = std::min(last, FUnknownWords.Count() - 1);
-  if (last >= 0) {
-    FWordListView->selectionModel()->clearSelection();
-    SelectRow(last, true);
-    FWordListView->scrollTo(FModel->index(last, 0));
-  }
+  if (last >= 0) FWordListView->SelectOnly(last);
   file->SaveToDisk();  // a failure keeps the words unsaved: the run's save tries again
 }
 
@@ -175,6 +163,7 @@ void TSpellerConfirmDialog::miExcludedAddToAddendumClick(int aIndex) {
   TVtAddendumFile* const file = FOptions.Addendums ? FOptions.Addendums->GetAddendum(aIndex) : nullptr;
   if (FExcludedListBox->selectedItems().isEmpty() || !file) return;
   int last = -1;
+  const TPaintSuspender suspend{FExcludedListBox};
   for (int i = FExcludedListBox->count() - 1; i >= 0; --i) {
     if (!FExcludedListBox->item(i)->isSelected()) continue;
     TUnknownWord* const word = RightListWord(i);
