@@ -304,6 +304,14 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
     for (const QString& answer : answers) {
       PressAccelerator(d, Qt::Key_A, AnswerInputBox(answer, &caption, &prompt));
     }
+    // A name with a line break pasted into it would break the list file's lines.
+    auto pasted = std::make_shared<bool>(false);
+    WhenShown<QInputDialog>([pasted](QInputDialog& box) {
+      *pasted = true;
+      box.findChild<QLineEdit*>()->setText(QStringLiteral("Twee\r\n1regels"));
+      QTest::keyClick(box.findChild<QLineEdit*>(), Qt::Key_Return);
+    });
+    PressAccelerator(d, Qt::Key_A, pasted);
     shown = Entries(d);
     QTest::mouseClick(Button(d, "CloseButton"), Qt::LeftButton);
   });

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -153,6 +154,8 @@ void TManageAddendumsDialog::AddActionExecute() {
   const QString name = QInputDialog::getText(this, BoxCaption(), QStringLiteral("Enter a Name for the new Addendum"),
                                              QLineEdit::Normal, QString(), &ok);
   if (!ok || name.isEmpty()) return;
+  // The list file keeps one name per line: a pasted line break would split the name in two.
+  if (std::any_of(name.begin(), name.end(), [](QChar c) { return c == u'\r' || c == u'\n'; })) return;
   // AddAddendum looks the name up by the form it is stored under (characters that no file name may
   // hold replaced): an addendum found that way already exists, and a second one of the same name
   // would share its file and overwrite its words.

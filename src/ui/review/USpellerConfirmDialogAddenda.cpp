@@ -46,13 +46,17 @@ TWordFormList FormsOf(const TUnknownWord& aWord) {
     if (!segment || length == 0) continue;
     const QString& target = segment->Target();
     const QString lowTarget = locale.toLower(target);
-    // Lowering keeps the positions unless it changed the length (a few letters lower to two).
-    const bool samePositions = lowTarget.size() == target.size();
-    for (qsizetype at = 0; at + length <= target.size(); ++at) {
-      const bool found = samePositions ? QStringView(lowTarget).sliced(at, length) == lowWord
-                                       : locale.toLower(QStringView(target).sliced(at, length).toString()) == lowWord;
-      if (found && IsWholeAt(target, at, length)) forms.Add(target.sliced(at, length), 1);
+    const auto addIfWhole = [&](qsizetype aAt) {
+      if (IsWholeAt(target, aAt, length)) forms.Add(target.sliced(aAt, length), 1);
+    };
+    if (lowTarget.size() == target.size()) {
+      // Lowering kept every position: the occurrences in the lowered text are those of the target.
+      for (qsizetype at = lowTarget.indexOf(lowWord); at >= 0; at = lowTarget.indexOf(lowWord, at + 1)) addIfWhole(at);
+      continue;
     }
+    // A letter lowered to two (or two to one) moved the positions: each start is tried on its own.
+    for (qsizetype at = 0; at + length <= target.size(); ++at)
+      if (locale.toLower(target.sliced(at, length)) == lowWord) addIfWhole(at);
   }
   if (forms.Count() == 0) forms.Add(aWord.Text(), 1);
   return forms;
