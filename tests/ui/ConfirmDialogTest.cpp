@@ -522,7 +522,7 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   EXPECT_FALSE(Enabled(ActionAcceptSelection));
   EXPECT_TRUE(Enabled(ActionAcceptAll));
   // Commands of the table that are always available.
-  for (const TReviewAction action : {ActionLayoutSwapWorkingMode, ActionSpellerCheck, ActionHelpHelp})
+  for (const TReviewAction action : {ActionLayoutSwapWorkingMode, ActionSpellerCheck, ActionHelpHelp, ActionHelpAbout})
     EXPECT_TRUE(Enabled(action)) << TReviewCommands::Spec(action).Name;
   // The context-menu items follow their actions.
   for (QAction* item : d.LeftListMenu()->actions()) {
@@ -715,10 +715,10 @@ TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
 
 TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the rule-based moves, the exports, the instance steps and the About box. They
-  // are disabled whatever the lists hold.
+  // Not built yet: the rule-based moves, the exports and the instance steps. They are disabled
+  // whatever the lists hold.
   for (const TReviewAction a : {ActionDiscardUpper, ActionDiscardCopy, ActionAcceptAbbreviations,
-                                ActionInstanceNext, ActionHelpAbout})
+                                ActionInstanceNext})
     EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;

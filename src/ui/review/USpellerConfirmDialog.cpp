@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
+#include "ui/about/UBaseAboutBox.h"
 #include "ui/about/UVersionInfo.h"
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UPaintSuspender.h"
@@ -222,6 +223,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionLayoutSwapWorkingMode, [this] { SwapWorkingMode(); });
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
+  c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
 }
 
