@@ -3,6 +3,7 @@
 // selection of the forms to add.
 
 #include "model/UZVSpellerClasses.h"
+#include "ConfirmDialogSupport.h"
 #include "platform/Platform.h"
 #include "speller/USpellerSpanish.h"
 #include "support/TestEnv.h"
@@ -44,23 +45,12 @@ public:
   Q_INVOKABLE void open(const QUrl& aUrl) { Urls << aUrl; }
 };
 
+using reviewtest::WhenShown;
+
 namespace {
 
 const QString kBase = QStringLiteral("Test.");
 const QString kInfoCaption = QStringLiteral("Velto Zorvik SpellChecker");
-
-// Runs aStep once a modal window of type T other than aBelow is up and active.
-template <class T>
-void WhenShown(const std::function<void(T&)>& aStep, QWidget* aBelow = nullptr) {
-  QTimer::singleShot(0, [aStep, aBelow] {
-    auto* const w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!w || w == aBelow || !QTest::qWaitForWindowActive(w)) {
-      WhenShown<T>(aStep, aBelow);
-      return;
-    }
-    aStep(*w);
-  });
-}
 
 // A button's accelerator clicks it a moment later (the button is seen going down): waits for
 // the window that the click opens to be answered.

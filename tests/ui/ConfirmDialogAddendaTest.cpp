@@ -37,19 +37,6 @@ namespace {
 
 const QString kBase = QStringLiteral("Test.");
 
-// Runs aStep once a modal window of type T is up and active.
-template <class T>
-void WhenShown(const std::function<void(T&)>& aStep) {
-  QTimer::singleShot(0, [aStep] {
-    auto* const w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!w || !QTest::qWaitForWindowActive(w)) {
-      WhenShown<T>(aStep);
-      return;
-    }
-    aStep(*w);
-  });
-}
-
 class ConfirmDialogAddendaTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -72,13 +59,7 @@ protected:
     Run = std::make_unique<TRun>(aTargets, aUnknown);
     if (aSpeller) Run->Speller = aSpeller;
     Run->Options.Addendums = Addenda.get();
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    Dialog->Initialize(Run->Options, Run->Segments, Run->Confirmed, Run->Discarded, Run->Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenAfterFirstCheck(*Run);
     return *Dialog;
   }
 

@@ -5,8 +5,14 @@
 #include "ui/review/USpellerConfirmDialog.h"
 #include "ui/review/UWordListView.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QSet>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace reviewtest {
@@ -55,6 +61,31 @@ struct TRun {
       Segments.push_back(std::make_unique<TSegmentData>(reinterpret_cast<void*>(id++), QString(), target));
   }
 };
+
+// A review of aRun after its first check, shown and active as Execute leaves it.
+inline std::unique_ptr<TSpellerConfirmDialog> OpenAfterFirstCheck(TRun& aRun) {
+  auto dialog = std::make_unique<TSpellerConfirmDialog>();
+  dialog->Initialize(aRun.Options, aRun.Segments, aRun.Confirmed, aRun.Discarded, aRun.Speller);
+  EXPECT_TRUE(dialog->RunCheck(false));
+  dialog->show();
+  dialog->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  dialog->MainActionListUpdate();
+  return dialog;
+}
+
+// Runs aStep once a modal window of type T other than aBelow is up and active.
+template <class T>
+void WhenShown(const std::function<void(T&)>& aStep, QWidget* aBelow = nullptr) {
+  QTimer::singleShot(0, [aStep, aBelow] {
+    auto* const w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!w || w == aBelow || !QTest::qWaitForWindowActive(w)) {
+      WhenShown<T>(aStep, aBelow);
+      return;
+    }
+    aStep(*w);
+  });
+}
 
 inline QStringList TextsOf(const TUnknownWordList& aList) {
   QStringList texts;

@@ -69,13 +69,7 @@ protected:
   // A dialog after its first check, shown and active as Execute leaves it.
   TSpellerConfirmDialog& Open(TWorkingMode aMode = wmDiscard) {
     Run.Options.WorkingMode = aMode;
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    Dialog->Initialize(Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenAfterFirstCheck(Run);
     return *Dialog;
   }
 
