@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -322,6 +323,26 @@ TEST_F(ConfirmDialogAddendaTest, SetAddendumFolderStoresTheFolderOnOkOnly) {
   }
   // The new folder holds no list file: no addenda.
   EXPECT_EQ(Addenda->AddendumCount(), 0);
+}
+
+TEST_F(ConfirmDialogAddendaTest, NoUserDataFolderForTheProposalIsReportedAndChangesNothing) {
+  auto& d = Open(kTargets, kUnknown);
+  Addenda->SetBaseDir(QString());
+  const QString dataHome = testenv::FreshDir(QStringLiteral("data"));
+  testenv::WriteFile(dataHome + QStringLiteral("/Velto"), "a file where the folder should be");
+  const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+  TShared::ResetForTesting();
+  QStringList messages;
+  platform::SetMessageHandler([&](const QString& aCaption, const QString& aText, platform::MessageKind) {
+    messages << aCaption + QStringLiteral(": ") + aText;
+  });
+  d.Action(ActionAddendumsDir)->trigger();
+  qputenv("XDG_DATA_HOME", savedHome);
+  TShared::ResetForTesting();
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Velto Zorvik SpellChecker: Cannot create UserData directory")});
+  EXPECT_EQ(Addenda->BaseDir(), QString());
+  EXPECT_TRUE(d.isVisible());
 }
 
 }  // namespace

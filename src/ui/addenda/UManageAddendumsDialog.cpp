@@ -103,6 +103,7 @@ QPushButton* TManageAddendumsDialog::ActionButton(QAction* aAction) {
 int TManageAddendumsDialog::ShowModal(TVtAddendumFilesList* aAddendumList) {
   FList = aAddendumList;
   FAddendumList->clear();
+  if (!FList) return mrCancel;
   for (int i = 0; i < FList->AddendumCount(); ++i) {
     const TVtAddendumFile* const file = FList->GetAddendum(i);
     AppendEntry(file->Name(), file->IsActive());
