@@ -311,7 +311,7 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
 }
 
 TEST_F(RunTest, AWordAddedToAnAddendumInTheReviewIsNoLongerReported) {
-  testenv::WriteFile(AddendumListFile(), Utf16(QStringLiteral("1Klinisch\r\n")));
+  testenv::WriteFile(AddendumListFile(), testenv::Utf16le(u"1Klinisch\r\n"));
   const QString addendumFile = AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Klinisch.txt");
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
   SetBatch(false);

@@ -32,11 +32,6 @@
 #include <memory>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
-static void PrintTo(const QStringList& aTexts, std::ostream* aOut) {
-  *aOut << '{' << aTexts.join(QStringLiteral(", ")).toStdString() << '}';
-}
-
 // Catches the files the desktop would open.
 class TAddendaUrlCatcher : public QObject {
   Q_OBJECT
@@ -100,7 +95,7 @@ class AddendaDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     DataHome = testenv::FreshDir(QStringLiteral("data"));
-    ::setenv("XDG_DATA_HOME", QFile::encodeName(DataHome).constData(), 1);
+    Env.Set("XDG_DATA_HOME", QFile::encodeName(DataHome).constData());
     TShared::ResetForTesting();
     Dir = testenv::FreshDir(QStringLiteral("addenda"));
     platform::WriteSetting(QStringLiteral("AddendumsDir"), Dir);
@@ -136,6 +131,7 @@ protected:
     for (int i = 0; i < aRow; ++i) QTest::keyClick(list, Qt::Key_Down);
   }
 
+  testenv::ScopedEnv Env;
   QString DataHome;
   QString Dir;
   QStringList Messages;
@@ -249,7 +245,7 @@ TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndLoadsItsList) {
   list.AddAddendum(QStringLiteral("Oud"));
   const QString chosen = testenv::FreshDir(QStringLiteral("chosen"));
   testenv::WriteFile(chosen + u'/' + kBase + QStringLiteral("addendums.cfg"),
-                     QByteArray("1\0M\0e\0d\0i\0s\0c\0h\0\r\0\n\0", 20));
+                     testenv::Utf16le(u"1Medisch\r\n"));
 
   QStringList shownAfter;
   QString proposed;

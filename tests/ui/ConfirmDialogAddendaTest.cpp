@@ -25,14 +25,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace reviewtest;
-
-static void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
-static void PrintTo(const QStringList& aTexts, std::ostream* aOut) {
-  *aOut << '{' << aTexts.join(QStringLiteral(", ")).toStdString() << '}';
-}
 
 namespace {
 
@@ -330,15 +326,15 @@ TEST_F(ConfirmDialogAddendaTest, NoUserDataFolderForTheProposalIsReportedAndChan
   Addenda->SetBaseDir(QString());
   const QString dataHome = testenv::FreshDir(QStringLiteral("data"));
   testenv::WriteFile(dataHome + QStringLiteral("/Velto"), "a file where the folder should be");
-  const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+  std::optional<testenv::ScopedEnv> env(std::in_place);
+  env->Set("XDG_DATA_HOME", QFile::encodeName(dataHome).constData());
   TShared::ResetForTesting();
   QStringList messages;
   platform::SetMessageHandler([&](const QString& aCaption, const QString& aText, platform::MessageKind) {
     messages << aCaption + QStringLiteral(": ") + aText;
   });
   d.Action(ActionAddendumsDir)->trigger();
-  qputenv("XDG_DATA_HOME", savedHome);
+  env.reset();
   TShared::ResetForTesting();
   EXPECT_EQ(messages, QStringList{QStringLiteral("Velto Zorvik SpellChecker: Cannot create UserData directory")});
   EXPECT_EQ(Addenda->BaseDir(), QString());

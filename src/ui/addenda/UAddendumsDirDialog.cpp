@@ -101,7 +101,7 @@ void TAddendumsDirDialog::done(int aResult) {
   // Kept as typed: spaces around a folder name may be meant.
   const QString typed = FAddendumDirEdit->text();
   if (typed.isEmpty()) {
-    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), QStringLiteral("Unable to create directory"),
+    platform::ShowMessage(platform::MessageCaption(), QStringLiteral("Unable to create directory"),
                           platform::MessageKind::Error);
     return;
   }

@@ -131,7 +131,7 @@ void TManageAddendumsDialog::FormActivate() {
   if (!FList) return;
   const QString dir = FList->BaseDir();
   if (!dir.isEmpty() && QFileInfo(dir).isDir()) return;
-  platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"),
+  platform::ShowMessage(platform::MessageCaption(),
                         QStringLiteral("No valid Root folder for Addendums is defined.\n"
                                        "Please define a folder in order to manage Addendum files."));
   TAddendumsDirDialog dirDialog(this);
@@ -139,7 +139,7 @@ void TManageAddendumsDialog::FormActivate() {
   try {
     if (dirDialog.ShowModal() == mrOk) FList->SetBaseDir(dirDialog.AddendumsDir);
   } catch (const EVelto& e) {
-    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), e.Message(), platform::MessageKind::Error);
+    platform::ShowMessage(platform::MessageCaption(), e.Message(), platform::MessageKind::Error);
   }
 }
 

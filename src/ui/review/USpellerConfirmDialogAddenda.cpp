@@ -2,6 +2,7 @@
 // addenda from either list's context menu, and opening the addendum management and folder windows.
 #include "ui/review/USpellerConfirmDialog.h"
 
+#include "lang/UTextScan.h"
 #include "platform/Platform.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
@@ -26,14 +27,9 @@ namespace {
 
 const QString kAddToAddendum = QStringLiteral("Add to addendum: ");
 
-bool IsLetterOrDigit(QChar c) { return c.isLetter() || c.isDigit(); }
-
-// Whether the aLength characters at aPos of aText stand as a whole word: neither the character
-// before them nor the one after them is a letter or a digit.
-bool IsWholeAt(QStringView aText, qsizetype aPos, qsizetype aLength) {
-  const qsizetype end = aPos + aLength;
-  return (aPos == 0 || !IsLetterOrDigit(aText[aPos - 1])) && (end >= aText.size() || !IsLetterOrDigit(aText[end]));
-}
+// The forms of a word stand as whole words: neither the character before nor the one after is a
+// letter or a digit.
+constexpr vtl::TWordEdge kFormEdge = vtl::TWordEdge::NotLetterOrDigit;
 
 // The written forms of aWord in the targets of its instances: every whole-word occurrence of the
 // word in any case, taken from the target as it is written there.
@@ -46,17 +42,20 @@ TWordFormList FormsOf(const TUnknownWord& aWord) {
     if (!segment || length == 0) continue;
     const QString& target = segment->Target();
     const QString lowTarget = locale.toLower(target);
-    const auto addIfWhole = [&](qsizetype aAt) {
-      if (IsWholeAt(target, aAt, length)) forms.Add(target.sliced(aAt, length), 1);
-    };
     if (lowTarget.size() == target.size()) {
-      // Lowering kept every position: the occurrences in the lowered text are those of the target.
-      for (qsizetype at = lowTarget.indexOf(lowWord); at >= 0; at = lowTarget.indexOf(lowWord, at + 1)) addIfWhole(at);
+      // Lowering kept every position (and what is a letter or a digit): the whole occurrences in
+      // the lowered text are those of the target.
+      for (qsizetype at = vtl::FindWholeWordFrom(lowWord, lowTarget, 0, kFormEdge); at >= 0;
+           at = vtl::FindWholeWordFrom(lowWord, lowTarget, at + 1, kFormEdge))
+        forms.Add(target.sliced(at, length), 1);
       continue;
     }
     // A letter lowered to two (or two to one) moved the positions: each start is tried on its own.
-    for (qsizetype at = 0; at + length <= target.size(); ++at)
-      if (locale.toLower(target.sliced(at, length)) == lowWord) addIfWhole(at);
+    for (qsizetype at = 0; at + length <= target.size(); ++at) {
+      const QString piece = target.sliced(at, length);
+      if (locale.toLower(piece) == lowWord && vtl::FindWholeWordFrom(piece, target, at, kFormEdge) == at)
+        forms.Add(piece, 1);
+    }
   }
   if (forms.Count() == 0) forms.Add(aWord.Text(), 1);
   return forms;
@@ -64,12 +63,9 @@ TWordFormList FormsOf(const TUnknownWord& aWord) {
 
 // Whether aTarget holds, as a whole word and in exactly its case, a form the user left out.
 bool HoldsLeftOutForm(QStringView aTarget, const TWordFormList& aForms) {
-  for (const TWordFormList::TForm& form : aForms.Forms()) {
-    if (form.Marker != 0 || form.Text.isEmpty()) continue;
-    for (qsizetype at = aTarget.indexOf(form.Text); at >= 0; at = aTarget.indexOf(form.Text, at + 1))
-      if (IsWholeAt(aTarget, at, form.Text.size())) return true;
-  }
-  return false;
+  return std::any_of(aForms.Forms().begin(), aForms.Forms().end(), [aTarget](const TWordFormList::TForm& aForm) {
+    return aForm.Marker == 0 && vtl::FindWholeWordFrom(aForm.Text, aTarget, 0, kFormEdge) >= 0;
+  });
 }
 
 // A menu caption shown exactly as given: an "&" is a character, not an accelerator.
@@ -199,6 +195,6 @@ void TSpellerConfirmDialog::SetAddendumsDir() {
   try {
     if (folder.ShowModal() == mrOk) FOptions.Addendums->SetBaseDir(folder.AddendumsDir);
   } catch (const EVelto& e) {
-    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), e.Message(), platform::MessageKind::Error);
+    platform::ShowMessage(platform::MessageCaption(), e.Message(), platform::MessageKind::Error);
   }
 }
