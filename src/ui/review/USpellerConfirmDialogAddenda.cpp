@@ -127,6 +127,8 @@ bool TSpellerConfirmDialog::AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFi
 std::unique_ptr<TUnknownWord> TSpellerConfirmDialog::TakeIfNoInstanceLeft(const TUnknownWord& aWord) {
   int index = -1;
   if (!aWord.Data().empty() || !FPending->Find(aWord.Key(), index)) return nullptr;
+  // Only this very word may go: the lists still show any other.
+  if (FPending->GetUnknownWord(index) != &aWord) return nullptr;
   return FPending->Extract(index);
 }
 
