@@ -219,6 +219,21 @@ TEST_F(ConfirmDialogAddendaTest, AWordOfTwoFormsAddsOnlyTheTickedOnes) {
   }
 }
 
+TEST_F(ConfirmDialogAddendaTest, CancelForOneWordGoesOnWithTheNextSelectedWord) {
+  auto& d = Open({QStringLiteral("Brelox en vaut"), QStringLiteral("brelox hier")},
+                 {QStringLiteral("Brelox"), QStringLiteral("brelox"), QStringLiteral("vaut")});
+  ASSERT_EQ(d.UnknownWords().Count(), 2);
+  const QString twoForms = d.UnknownWords().At(0)->Text() == QStringLiteral("vaut") ? d.UnknownWords().At(1)->Text()
+                                                                                     : d.UnknownWords().At(0)->Text();
+  WhenShown<TAddendumWordsSelectDialog>([](TAddendumWordsSelectDialog& select) { QTest::keyClick(&select, Qt::Key_Escape); });
+  ClickRow(0);
+  ClickRow(1, Qt::ControlModifier);
+  Click(OpenMenu(d.WordListView()), QStringLiteral("Add to addendum: Medisch"));
+  EXPECT_EQ(LeftTexts(d), QStringList{twoForms});
+  EXPECT_EQ(TargetsOf(twoForms).size(), 2);
+  EXPECT_EQ(AddendumWords(QStringLiteral("Medisch")), QStringList{QStringLiteral("vaut")});
+}
+
 // Reports one word for every segment, whatever the target holds.
 class TOneWordSpeller : public TFakeSpeller {
 public:
