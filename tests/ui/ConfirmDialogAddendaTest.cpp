@@ -56,7 +56,7 @@ protected:
     Run = std::make_unique<TRun>(aTargets, aUnknown);
     if (aSpeller) Run->Speller = aSpeller;
     Run->Options.Addendums = Addenda.get();
-    Dialog = OpenAfterFirstCheck(*Run);
+    Dialog = OpenReview(*Run, wmDiscard);
     return *Dialog;
   }
 

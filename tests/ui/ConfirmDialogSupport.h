@@ -5,14 +5,13 @@
 #include "ui/review/USpellerConfirmDialog.h"
 #include "ui/review/UWordListView.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace reviewtest {
@@ -62,8 +61,15 @@ struct TRun {
   }
 };
 
+inline QStringList TextsOf(const TUnknownWordList& aList) {
+  QStringList texts;
+  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
+  return texts;
+}
+
 // A review of aRun after its first check, shown and active as Execute leaves it.
-inline std::unique_ptr<TSpellerConfirmDialog> OpenAfterFirstCheck(TRun& aRun) {
+inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMode aMode) {
+  aRun.Options.WorkingMode = aMode;
   auto dialog = std::make_unique<TSpellerConfirmDialog>();
   dialog->Initialize(aRun.Options, aRun.Segments, aRun.Confirmed, aRun.Discarded, aRun.Speller);
   EXPECT_TRUE(dialog->RunCheck(false));
@@ -85,12 +91,6 @@ void WhenShown(const std::function<void(T&)>& aStep, QWidget* aBelow = nullptr) 
     }
     aStep(*w);
   });
-}
-
-inline QStringList TextsOf(const TUnknownWordList& aList) {
-  QStringList texts;
-  for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
-  return texts;
 }
 
 inline QStringList LeftTexts(const TSpellerConfirmDialog& aDialog) {

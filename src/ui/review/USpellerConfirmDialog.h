@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class IOfficeExport;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -39,6 +40,8 @@ class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
 class TVtAddendumFile;
 class TWordListView;
+enum class TExportTarget;
+enum class TWordTest;
 
 class TSpellerConfirmDialog : public QDialog {
   Q_OBJECT
@@ -82,6 +85,9 @@ public:
   void RefitColumns();
   // The idle-time update; runs by itself while the window is shown.
   void MainActionListUpdate();
+  // Where "Open in MS Word" and "Open in MS Excel" send the words; the desktop's applications
+  // unless replaced.
+  void SetOfficeExport(std::unique_ptr<IOfficeExport> aOffice);
 
   // ---- Parts and controls ----
   QAction* Action(TReviewAction aAction) const { return FCommands->Action(aAction); }
@@ -151,6 +157,9 @@ private:
   void AcceptSelection();
   void AcceptAll();
   void AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest);
+  void DiscardWhere(TWordTest aTest);
+  void AcceptWhere(TWordTest aTest);
+  void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
@@ -171,6 +180,8 @@ private:
   TUnknownWord* RightListWord(int aIndex) const;
 
   void AddRightListEntry(TUnknownWord* aWord);
+  // The word of a right-list entry.
+  static TUnknownWord* EntryWord(const QListWidgetItem* aItem);
 
   TOptions FOptions;
   const TSegmentDataList* FSegments = nullptr;
@@ -196,6 +207,7 @@ private:
   TWordListView* FWordListView = nullptr;
   TInstancePreview* FPreview = nullptr;
   TSpellerConfirmOptionsFrame* FOptionsFrame = nullptr;
+  std::unique_ptr<IOfficeExport> FOffice;  // made when first needed
 
   // Controls
   QSplitter* FSplitter = nullptr;
