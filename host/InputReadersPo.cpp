@@ -4,6 +4,7 @@
 
 #include "InputReaders.h"
 
+#include "TextCodec.h"
 #include "platform/CodePage.h"
 
 #include <map>
@@ -15,19 +16,16 @@ struct TField {
   std::string Text;  // raw bytes, escapes resolved
   int Line = 0;
   bool Present = false;
+  std::vector<std::pair<std::size_t, int>> Pieces;  // where each continued string begins in Text, and its line
 };
 
 struct TEntry {
   TField Context, Id, IdPlural, Str;  // Str: a plain msgstr
   std::map<int, TField> Plurals;      // msgstr[N]
   int Line = 0;                       // the first keyword's line
+  std::vector<std::string> Flags;     // from "#," comments
   bool HasStr() const { return Str.Present || !Plurals.empty(); }
   bool Empty() const { return !Context.Present && !Id.Present && !IdPlural.Present && !HasStr(); }
-};
-
-struct TRawSegment {
-  std::string Source, Target;
-  int Line;
 };
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -48,7 +46,7 @@ public:
       ReadLine(text);
     }
     Finish();
-    return Decode();
+    return std::move(fSegments);
   }
 
 private:
@@ -67,13 +65,16 @@ private:
       return;
     }
     if (text.front() == '#') {
-      // A comment after a translation starts the next entry; obsolete entries are comments too.
+      // A comment after a translation starts the next entry; obsolete entries (#~) are comments
+      // too, so they are never sent.
       if (fEntry.HasStr()) Finish();
       fLast = nullptr;
+      if (text.substr(0, 2) == "#,") ReadFlags(text.substr(2));
       return;
     }
     if (text.front() == '"') {
       if (!fLast) Fail("string without a keyword before it");
+      fLast->Pieces.emplace_back(fLast->Text.size(), fLine);
       fLast->Text += ParseString(text);
       return;
     }
@@ -88,7 +89,18 @@ private:
     field.Present = true;
     field.Line = fLine;
     field.Text = ParseString(rest);
+    field.Pieces.emplace_back(0, fLine);
     fLast = &field;
+  }
+
+  void ReadFlags(std::string_view list) {
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      const std::string_view flag = Trim(list.substr(0, comma));
+      if (!flag.empty()) fEntry.Flags.emplace_back(flag);
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
   }
 
   TField& FieldFor(std::string_view keyword) {
@@ -132,6 +144,7 @@ private:
       if (i >= text.size()) Fail("unterminated string");
       const char c = text[i++];
       if (c == '"') break;
+      if (c == '\0') Fail("NUL character in a string");
       if (c != '\\') {
         out += c;
         continue;
@@ -182,16 +195,38 @@ private:
       return;
     }
     if (entry.Str.Present) {
-      Add(entry.Id.Text, entry.Str);
+      Add(entry, entry.Id.Text, entry.Str);
       return;
     }
-    for (const auto& [index, str] : entry.Plurals) Add(index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
+    for (const auto& [index, str] : entry.Plurals) Add(entry, index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
   }
 
-  void Add(const std::string& source, const TField& target) {
+  // Decoded as soon as the entry ends, so that the raw bytes of only one entry are held.
+  void Add(const TEntry& entry, const std::string& source, const TField& target) {
     if (target.Text.empty()) return;
-    fRaw.push_back({source, target.Text, target.Line});
-    ReportProgress(fProgress, fRaw.size());
+    TSegment segment;
+    segment.File = fFile;
+    segment.Line = target.Line;
+    segment.Kind = TSegmentKind::Po;
+    segment.Source = platform::DecodeCodePage(source, fCharset);
+    segment.Target = platform::DecodeCodePage(target.Text, fCharset);
+    if (entry.Context.Present) segment.Context = ToUtf8(platform::DecodeCodePage(entry.Context.Text, fCharset));
+    segment.Flags = entry.Flags;
+    // Where each continued string begins in the decoded text: the pieces decoded one by one.
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i + 1 < target.Pieces.size(); ++i) {
+      const auto [from, line] = target.Pieces[i];
+      const std::size_t to = target.Pieces[i + 1].first;
+      offset += platform::DecodeCodePage(std::string_view(target.Text).substr(from, to - from), fCharset).size();
+      if (target.Pieces[i + 1].second != line) segment.TargetLines.push_back({offset, target.Pieces[i + 1].second});
+    }
+    // A target that begins with an empty string ("msgstr \"\"") begins on the line of its text.
+    while (!segment.TargetLines.empty() && segment.TargetLines.front().Offset == 0) {
+      segment.Line = segment.TargetLines.front().Line;
+      segment.TargetLines.erase(segment.TargetLines.begin());
+    }
+    fSegments.push_back(std::move(segment));
+    ReportProgress(fProgress, fSegments.size());
   }
 
   void ReadHeader(const TEntry& header) {
@@ -207,21 +242,12 @@ private:
     fCharset = charset;
   }
 
-  TSegments Decode() const {
-    TSegments segments;
-    segments.reserve(fRaw.size());
-    for (const TRawSegment& raw : fRaw)
-      segments.push_back({fFile, raw.Line, {}, platform::DecodeCodePage(raw.Source, fCharset),
-                          platform::DecodeCodePage(raw.Target, fCharset)});
-    return segments;
-  }
-
   const std::string& fFile;
   const TReadProgress& fProgress;
   int fLine = 0;
   TEntry fEntry;
   TField* fLast = nullptr;
-  std::vector<TRawSegment> fRaw;
+  TSegments fSegments;
   std::string fCharset = "UTF-8";
 };
 
