@@ -80,8 +80,8 @@ TEST(Examples, BatchCheckReportsExactlyTheListedMisspellings) {
   const QStringList rows = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   for (const QString& row : rows.mid(1)) {  // after the header row
     const QStringList fields = row.split(u'\t');
-    ASSERT_EQ(fields.size(), 4) << row.toStdString();
-    reported.insert(fields[0].toStdString() + " " + fields[3].toStdString());
+    ASSERT_EQ(fields.size(), 8) << row.toStdString();
+    reported.insert(fields[0].toStdString() + " " + fields[5].toStdString());
   }
   std::multiset<std::string> expected;
   for (const TListed& m : ListedMisspellings())

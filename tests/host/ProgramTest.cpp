@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -103,7 +106,7 @@ TEST(HostRun, ResultsMapBackToFilesAndLocationsInEveryFormat) {
                                                "tgt=[Klik <g id=\"1\">op</g> qqOpslaan] wsrc=- wtgt=-")));
   EXPECT_TRUE(text.Log.contains(QStringLiteral("ProcessSegment 1 id=7 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-")));
   EXPECT_EQ(Lines(text.Out), (QStringList{
-      QStringLiteral("run.po:7: qqcafé"), QStringLiteral("run.po:15: qqbestanden"),
+      QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
       QStringLiteral("run.xlf:7: qqOpslaan  [unit save]"), QStringLiteral("run.tsv:1: bestandqq"),
       QStringLiteral("run.tsv:4: qqop"), QStringLiteral("run.tsv:4: qqklaar")}));
 
@@ -111,22 +114,44 @@ TEST(HostRun, ResultsMapBackToFilesAndLocationsInEveryFormat) {
   EXPECT_EQ(tsv.Exit, 1);
   const QStringList tsvLines = Lines(tsv.Out);
   ASSERT_EQ(tsvLines.size(), 7);
-  EXPECT_EQ(tsvLines[0], QStringLiteral("file\tline\tunit\tword"));
-  EXPECT_EQ(tsvLines[1], QStringLiteral("run.po\t7\t\tqqcafé"));
-  EXPECT_EQ(tsvLines[3], QStringLiteral("run.xlf\t7\tsave\tqqOpslaan"));
+  EXPECT_EQ(tsvLines[0], QStringLiteral("file\tline\tunit\tcontext\tsource\tword\twritten\ttarget"));
+  EXPECT_EQ(tsvLines[1], QStringLiteral("run.po\t7\t\t\tCafé\tqqcafé\tqqcafé\tEén qqcafé"));
+  EXPECT_EQ(tsvLines[3], QStringLiteral("run.xlf\t7\tsave\t\tClick <g id=\"1\">Save</g>\tqqOpslaan\tqqOpslaan\t"
+                                        "Klik <g id=\"1\">op</g> qqOpslaan"));
 
+  // json is one document, jsonl one object a line, with the same fields.
   const TRun json = RunHost(CheckArgs(QStringList{QStringLiteral("--format=json")} + files));
   EXPECT_EQ(json.Exit, 1);
-  const QStringList jsonLines = Lines(json.Out);
-  ASSERT_EQ(jsonLines.size(), 6);
-  EXPECT_EQ(jsonLines[0], QStringLiteral("{\"file\":\"run.po\",\"line\":7,\"unit\":null,\"word\":\"qqcafé\"}"));
-  EXPECT_EQ(jsonLines[2], QStringLiteral("{\"file\":\"run.xlf\",\"line\":7,\"unit\":\"save\",\"word\":\"qqOpslaan\"}"));
+  const QJsonDocument document = QJsonDocument::fromJson(json.Out.toUtf8());
+  ASSERT_TRUE(document.isArray()) << json.Out.toStdString();
+  ASSERT_EQ(document.array().size(), 6);
+  const QJsonObject xliff = document.array()[2].toObject();
+  EXPECT_EQ(xliff.value(QStringLiteral("file")).toString(), QStringLiteral("run.xlf"));
+  EXPECT_EQ(xliff.value(QStringLiteral("line")).toInt(), 7);
+  EXPECT_EQ(xliff.value(QStringLiteral("unit")).toString(), QStringLiteral("save"));
+  EXPECT_EQ(xliff.value(QStringLiteral("word")).toString(), QStringLiteral("qqOpslaan"));
+  EXPECT_EQ(xliff.value(QStringLiteral("target")).toString(), QStringLiteral("Klik <g id=\"1\">op</g> qqOpslaan"));
+  EXPECT_TRUE(document.array()[0].toObject().value(QStringLiteral("unit")).isNull());
+
+  const TRun jsonl = RunHost(CheckArgs(QStringList{QStringLiteral("--format=jsonl")} + files));
+  const QStringList objects = Lines(jsonl.Out);
+  ASSERT_EQ(objects.size(), 6);
+  for (qsizetype i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(QJsonDocument::fromJson(objects[i].toUtf8()).object(), document.array()[i].toObject()) << i;
 }
 
-TEST(HostRun, ResultsComeInThePluginsOrder) {
-  const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("reverse")}});
-  EXPECT_EQ(Lines(run.Out), (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
-                                         QStringLiteral("run.tsv:1: bestandqq")}));
+TEST(HostRun, TextIsSortedByFileAndLineUnlessSortWordKeepsThePluginsOrder) {
+  const QList<QPair<QString, QString>> reverse = {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("reverse")}};
+  const QStringList files = {QStringLiteral("run.po"), QStringLiteral("run.tsv")};
+  EXPECT_EQ(Lines(RunHost(CheckArgs(files), reverse).Out),
+            (QStringList{QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"),
+                         QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                         QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.tsv:4: qqop"),
+                         QStringLiteral("run.tsv:4: qqklaar")}));
+  EXPECT_EQ(Lines(RunHost(CheckArgs(QStringList{QStringLiteral("--sort"), QStringLiteral("word")} + files), reverse).Out),
+            (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
+                         QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                         QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]")}));
 }
 
 TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
@@ -134,7 +159,7 @@ TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
   testenv::WriteFile(dir + QStringLiteral("/clean.tsv"), "Open\tOpenen\n");
   const TRun clean = RunHost(CheckArgs({QStringLiteral("--format"), QStringLiteral("tsv"), QStringLiteral("clean.tsv")}), {}, dir);
   EXPECT_EQ(clean.Exit, 0) << clean.Err.toStdString();
-  EXPECT_EQ(clean.Out, QStringLiteral("file\tline\tunit\tword\n"));
+  EXPECT_EQ(clean.Out, QStringLiteral("file\tline\tunit\tcontext\tsource\tword\twritten\ttarget\n"));
   EXPECT_TRUE(clean.Log.contains(QStringLiteral("ProcessEnd 1")));
 
   EXPECT_EQ(RunHost(CheckArgs({QStringLiteral("run.tsv")})).Exit, 1);
