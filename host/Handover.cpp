@@ -272,7 +272,12 @@ std::vector<TSpan> CodeSpans(Text t, Text source) {
     // The chunk without the brackets, quotes and punctuation around it.
     std::size_t cb = b, ce = i;
     while (cb < ce && kOpeners.find(t[cb]) != Text::npos) ++cb;
-    while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos) --ce;
+    // A closing bracket stays when its opener is inside: --list[=TYPE], name().
+    const auto opened = [&](char16_t close) {
+      const char16_t open = close == u')' ? u'(' : close == u']' ? u'[' : close == u'}' ? u'{' : 0;
+      return open && t.substr(cb, ce - cb).find(open) != Text::npos;
+    };
+    while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
     const Text core = t.substr(cb, ce - cb);
     if (IsOption(core) || IsIdentifier(core) || IsFileName(core)) {
       AddSpan(spans, cb, ce);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <sys/stat.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -295,6 +297,167 @@ TEST(HostRun, MultiLineTextsArriveWhole) {
       "ProcessSegment 1 id=24 src=[Route saved.\\nYou can find it under My routes.] "
       "tgt=[Route opgeslagen.\\nU vindt deze onder Mijn routes.] wsrc=- wtgt=-")))
       << run.Log.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A folder with the given files, for runs that need their own input.
+QString FolderWith(const QString& name, const QList<QPair<QString, QByteArray>>& files) {
+  const QString dir = testenv::FreshDir(name);
+  for (const auto& [file, bytes] : files) {
+    QDir().mkpath(QFileInfo(dir + u'/' + file).absolutePath());
+    testenv::WriteFile(dir + u'/' + file, bytes);
+  }
+  return dir;
+}
+
+const QByteArray kPoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+TEST(HostRun, AResultNamesTheLineOfItsWordAndTheWordAsWritten) {
+  const QString dir = FolderWith(QStringLiteral("lines"), {{QStringLiteral("m.po"), kPoHeader +
+      "msgid \"\"\n\"First line \"\n\"second\"\nmsgstr \"\"\n\"Eerste qqRegel \"\n\"en qqtweede \"\n\"qqtweede\"\n"}});
+  const TRun run = RunHost(CheckArgs({QStringLiteral("m.po")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("lower")}}, dir);
+  EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+  // The second qqtweede is the second place of that word; the first line of the msgstr is empty.
+  EXPECT_EQ(Lines(run.Out), (QStringList{
+      QStringLiteral("m.po:8: qqregel (written \"qqRegel\")  [msgid \"First line second\"]"),
+      QStringLiteral("m.po:9: qqtweede  [msgid \"First line second\"]"),
+      QStringLiteral("m.po:10: qqtweede  [msgid \"First line second\"]")}));
+}
+
+TEST(HostRun, TheEntrysContextIsItsMsgctxtOrTheStartOfItsMsgid) {
+  const QString dir = FolderWith(QStringLiteral("context"), {{QStringLiteral("c.po"), kPoHeader +
+      "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"qqOpen\"\n\n"
+      "msgid \"A very long message id that goes on beyond forty characters\"\nmsgstr \"qqLang\"\n"}});
+  const TRun run = RunHost(CheckArgs({QStringLiteral("c.po")}), {}, dir);
+  EXPECT_EQ(Lines(run.Out), (QStringList{
+      QStringLiteral("c.po:6: qqOpen  [msgctxt \"menu\"]"),
+      QStringLiteral("c.po:9: qqLang  [msgid \"A very long message id that goes on beyo...\"]")}));
+}
+
+TEST(HostRun, FuzzyEntriesOnlyWithoutSkipFuzzyAndObsoleteOnesNever) {
+  const QString dir = FolderWith(QStringLiteral("fuzzy"), {{QStringLiteral("f.po"), kPoHeader +
+      "#, fuzzy\nmsgid \"A\"\nmsgstr \"qqvaag\"\n\nmsgid \"B\"\nmsgstr \"qqzeker\"\n\n"
+      "#~ msgid \"C\"\n#~ msgstr \"qqoud\"\n"}});
+  const TRun all = RunHost(CheckArgs({QStringLiteral("f.po")}), {}, dir);
+  EXPECT_EQ(all.Out.count(QStringLiteral("qq")), 2) << all.Out.toStdString();
+  EXPECT_FALSE(all.Log.join(u'\n').contains(QStringLiteral("qqoud")));
+  const TRun skipped = RunHost(CheckArgs({QStringLiteral("--skip-fuzzy"), QStringLiteral("f.po")}), {}, dir);
+  EXPECT_EQ(Lines(skipped.Out), (QStringList{QStringLiteral("f.po:9: qqzeker  [msgid \"B\"]")}));
+}
+
+TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
+  const TRun run = RunHost(CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,abbreviations"),
+                                      QStringLiteral("--include=similar-source"), QStringLiteral("run.tsv")}));
+  EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Log.contains(QStringLiteral("run options=40,4"))) << run.Log.join(u'\n').toStdString();
+  // Named in both, the later option wins.
+  const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
+                                        QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
+  const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
+  EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
+
+  const TRun bad = RunHost(CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,shouting"), QStringLiteral("run.tsv")}));
+  EXPECT_EQ(bad.Exit, 2);
+  EXPECT_TRUE(bad.Err.contains(QStringLiteral("unknown exclusion 'shouting'"))) << bad.Err.toStdString();
+  EXPECT_TRUE(bad.Log.isEmpty());
+}
+
+TEST(HostRun, DropWordsInSourceDropsWordsThatStandInTheSource) {
+  const QString dir = FolderWith(QStringLiteral("drop"), {{QStringLiteral("d.tsv"), "the qqterm here\tde qqTerm en qqander\n"}});
+  const TRun kept = RunHost(CheckArgs({QStringLiteral("d.tsv")}), {}, dir);
+  EXPECT_EQ(Lines(kept.Out).size(), 2);
+  const TRun dropped = RunHost(CheckArgs({QStringLiteral("--drop-words-in-source"), QStringLiteral("d.tsv")}), {}, dir);
+  EXPECT_EQ(Lines(dropped.Out), (QStringList{QStringLiteral("d.tsv:1: qqander")}));
+}
+
+TEST(HostRun, StandardInputAndFolders) {
+  const QString dir = FolderWith(QStringLiteral("tree"), {
+      {QStringLiteral("b/two.tsv"), "x\tqqtwee\n"}, {QStringLiteral("a/one.po"), kPoHeader + "msgid \"x\"\nmsgstr \"qqeen\"\n"},
+      {QStringLiteral("a/notes.txt"), "x\tqqnotes\n"}});
+  const TRun folder = RunHost(CheckArgs({QStringLiteral(".")}), {}, dir);
+  EXPECT_EQ(Lines(folder.Out), (QStringList{QStringLiteral("./a/one.po:5: qqeen  [msgid \"x\"]"),
+                                             QStringLiteral("./b/two.tsv:1: qqtwee")})) << folder.Err.toStdString();
+
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QStringLiteral("ZV_RECORD_LOG"), dir + QStringLiteral("/stdin.log"));
+  p.setProcessEnvironment(e);
+  p.start(kProgram, CheckArgs({QStringLiteral("--input-format"), QStringLiteral("tsv"), QStringLiteral("-")}));
+  p.write("a\tqqvanin\n");
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("-:1: qqvanin\n"));
+
+  const TRun noFormat = RunHost(CheckArgs({QStringLiteral("-")}));
+  EXPECT_EQ(noFormat.Exit, 2);
+  EXPECT_TRUE(noFormat.Err.contains(QStringLiteral("standard input needs --input-format"))) << noFormat.Err.toStdString();
+}
+
+TEST(HostRun, KeepGoingChecksTheOtherFilesAndStillFails) {
+  const QStringList files = {QStringLiteral("missing.po"), QStringLiteral("run.tsv")};
+  const TRun stop = RunHost(CheckArgs(files));
+  EXPECT_EQ(stop.Exit, 2);
+  EXPECT_TRUE(stop.Log.isEmpty());
+  const TRun go = RunHost(CheckArgs(QStringList{QStringLiteral("--keep-going")} + files));
+  EXPECT_EQ(go.Exit, 2);
+  EXPECT_TRUE(go.Err.startsWith(QStringLiteral("zorvik-qa: missing.po: cannot open"))) << go.Err.toStdString();
+  EXPECT_EQ(Lines(go.Out).size(), 3);
+}
+
+TEST(HostRun, HelpVersionAndTheSummaryLine) {
+  const TRun help = RunHost({QStringLiteral("check"), QStringLiteral("--help")});
+  EXPECT_EQ(help.Exit, 0);
+  for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case",
+                           "upper-case-in-source", "abbreviations", "--keep-going", "--protect-code"})
+    EXPECT_TRUE(help.Out.contains(QString::fromUtf8(name))) << name;
+  EXPECT_EQ(RunHost({QStringLiteral("--help")}).Exit, 0);
+
+  const TRun version = RunHost({QStringLiteral("--version")});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_TRUE(version.Out.startsWith(QStringLiteral("zorvik-qa "))) << version.Out.toStdString();
+  EXPECT_TRUE(version.Out.contains(QStringLiteral("FileVersion: "))) << version.Out.toStdString();
+
+  const TRun batch = RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^zorvik-qa: 1 files, 3 segments, 8 words checked, 3 results, 3 distinct words, "
+                                                "[0-9.]+ s\n$")).match(batch.Err).hasMatch()) << batch.Err.toStdString();
+  EXPECT_TRUE(RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("--quiet"), QStringLiteral("run.tsv")})).Err.isEmpty());
+}
+
+TEST(HostRun, InputThatIsNoPlainFileOrHoldsNoSegmentIsNamed) {
+  const QString dir = FolderWith(QStringLiteral("odd"), {{QStringLiteral("empty.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n"}});
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe.po")).constData(), 0600), 0);
+  QFile big(dir + QStringLiteral("/big.tsv"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize((qint64(1) << 30) + 1));  // sparse
+  big.close();
+
+  const TRun pipe = RunHost(CheckArgs({QStringLiteral("pipe.po")}), {}, dir);  // must not block
+  EXPECT_EQ(pipe.Exit, 2);
+  EXPECT_EQ(pipe.Err, QStringLiteral("zorvik-qa: pipe.po: is not a plain file\n"));
+  const TRun large = RunHost(CheckArgs({QStringLiteral("big.tsv")}), {}, dir);
+  EXPECT_EQ(large.Exit, 2);
+  EXPECT_TRUE(large.Err.contains(QStringLiteral("big.tsv: the file is larger than 1 GiB"))) << large.Err.toStdString();
+
+  const TRun empty = RunHost(CheckArgs({QStringLiteral("empty.po")}), {}, dir);
+  EXPECT_EQ(empty.Exit, 0);
+  EXPECT_EQ(empty.Err, QStringLiteral("zorvik-qa: empty.po: no translated segment to check\n"));
+}
+
+TEST(HostRun, ControlCharactersFromTheInputAreShownEscaped) {
+  const QString dir = FolderWith(QStringLiteral("controls"), {
+      {QStringLiteral("u.xlf"), "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\x1b[2Jb&#10;c\"><source>x</source>"
+                                "<target>qqwoord</target></trans-unit></body></file></xliff>"},
+      {QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr \"b\"\n\x1b]0;title\x07\n"}});
+  const TRun text = RunHost(CheckArgs({QStringLiteral("u.xlf")}), {}, dir);
+  EXPECT_EQ(text.Out, QStringLiteral("u.xlf:1: qqwoord  [unit a\\x1b[2Jb\\nc]\n"));
+  const TRun tsv = RunHost(CheckArgs({QStringLiteral("--format=tsv"), QStringLiteral("u.xlf")}), {}, dir);
+  EXPECT_TRUE(Lines(tsv.Out).value(1).startsWith(QStringLiteral("u.xlf\t1\ta\\x1b[2Jb\\nc\t"))) << tsv.Out.toStdString();
+  const TRun bad = RunHost(CheckArgs({QStringLiteral("bad.po")}), {}, dir);
+  EXPECT_EQ(bad.Err, QStringLiteral("zorvik-qa: bad.po:3: unexpected text '\\x1b]0;title\\x07'\n"));
 }
 
 }  // namespace

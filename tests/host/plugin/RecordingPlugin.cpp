@@ -4,7 +4,7 @@
 //
 // ZV_RECORD_FORMS = ansi (default) | unicode | both | none: the text forms its declaration allows.
 // ZV_RECORD_MODE  = marked (default) | reverse (the same results backwards) | bogus (one result with
-//                   a SegId the host never handed out).
+//                   a SegId the host never handed out) | lower (the words in lower case, as a key).
 
 #include "QABoundary.h"
 
@@ -108,6 +108,7 @@ void SetText(char16_t (&to)[qa::kDescriptionLength], const char16_t* from) {
 __attribute__((constructor)) void OnLoad() {
   const char* batch = std::getenv("ZORVIK_SPELLER_NONINTERACTIVE");
   Log(std::string("load noninteractive=") + (batch ? batch : "unset"));
+  if (const char* run = std::getenv("ZORVIK_SPELLER_RUN_OPTIONS")) Log(std::string("run options=") + run);
   SetText(gInfo.Description, u"Records every call");
   SetText(gInfo.Keywords, u"test, record");
   const char* forms = std::getenv("ZV_RECORD_FORMS");
@@ -187,6 +188,10 @@ ZV_EXPORT qa::TQAPluginResult* GetFirstResult(std::int32_t f) {
   if (mode == "reverse") {
     std::vector<TFound> reversed(gFound.rbegin(), gFound.rend());
     gFound.swap(reversed);
+  } else if (mode == "lower") {
+    for (TFound& found : gFound)
+      for (char16_t& c : found.Text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   } else if (mode == "bogus") {
     gFound.assign(1, {u"bogus", reinterpret_cast<void*>(std::uintptr_t{0xDEAD0000})});
   }
