@@ -27,6 +27,11 @@ struct TSegmentTexts {
   std::u16string WSource, WTarget;  // Unicode, when they differ from the segment's texts
 };
 
+// The system code page; UTF-8 (the usual one) without iconv's generous buffers.
+std::string Encode(std::u16string_view text, const std::string& codePage) {
+  return codePage == "UTF-8" ? ToUtf8(text) : platform::EncodeCodePage(text, codePage);
+}
+
 }  // namespace
 
 TTextForms TextFormsOf(const TQAPluginDeclareInfo& info) {
@@ -50,8 +55,8 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
     const TSegment& s = segments[i];
     TSegmentTextsOut handed = textsOf ? textsOf(s) : TSegmentTextsOut();
     if (forms.Ansi) {
-      texts[i].Source = platform::EncodeCodePage(textsOf ? handed.Source : s.Source, codePage);
-      texts[i].Target = platform::EncodeCodePage(textsOf ? handed.Target : s.Target, codePage);
+      texts[i].Source = Encode(textsOf ? handed.Source : s.Source, codePage);
+      texts[i].Target = Encode(textsOf ? handed.Target : s.Target, codePage);
     }
     if (forms.Unicode && textsOf) {
       texts[i].WSource = std::move(handed.Source);

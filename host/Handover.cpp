@@ -419,9 +419,14 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
   const std::size_t mark = marked ? AcceleratorMark(segment.Source, text, other).value_or(kNoMark) : kNoMark;
   if (protectCode) {
     // The accelerator mark does not make code of a word ("_Papiergrootte"): it is looked at as a letter.
-    std::u16string unmarked(text);
-    if (mark != kNoMark) unmarked[mark] = u'a';
-    std::vector<TSpan> code = CodeSpans(unmarked, other);
+    std::vector<TSpan> code;
+    if (mark == kNoMark) {
+      code = CodeSpans(text, other);
+    } else {
+      std::u16string unmarked(text);
+      unmarked[mark] = u'a';
+      code = CodeSpans(unmarked, other);
+    }
     if (segment.Kind == TSegmentKind::Xliff) DropSpansInMarkup(text, code);
     spans.insert(spans.end(), code.begin(), code.end());
   }

@@ -102,9 +102,17 @@ std::optional<TInputFormat> FormatOfExtension(const std::string& path) {
   return std::nullopt;
 }
 
+std::size_t CountOf(std::string_view bytes, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find(needle); at != std::string_view::npos; at = bytes.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
 TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   TSegments segments;
+  segments.reserve(CountOf(bytes, "\n") + 1);
+  const TFileName name = std::make_shared<const std::string>(file);
   int line = 0;
   while (!bytes.empty()) {
     ++line;
@@ -120,7 +128,7 @@ TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadPr
     const std::string_view target = text.substr(tab + 1);
     if (target.empty()) continue;
     TSegment segment;
-    segment.File = file;
+    segment.File = name;
     segment.Line = line;
     segment.Source = FromUtf8(text.substr(0, tab));
     segment.Target = FromUtf8(target);

@@ -39,6 +39,10 @@ constexpr const char* kStandardInput = "-";
 TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
                         const TReadProgress& progress = {});
 
+// How often `needle` stands in `bytes`: what a reader reserves room for, so that the segment list
+// never grows by doubling (and copying) on large inputs.
+std::size_t CountOf(std::string_view bytes, std::string_view needle);
+
 // Calls `progress` when `count` has reached another step.
 inline void ReportProgress(const TReadProgress& progress, std::size_t count) {
   if (progress && count % kProgressStep == 0) progress(count);

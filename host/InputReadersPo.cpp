@@ -33,10 +33,12 @@ bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 class PoReader {
 public:
-  PoReader(const std::string& file, const TReadProgress& progress) : fFile(file), fProgress(progress) {}
+  PoReader(const std::string& file, const TReadProgress& progress)
+      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress) {}
 
   TSegments Read(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    fSegments.reserve(CountOf(bytes, "msgstr"));
     while (!bytes.empty()) {
       ++fLine;
       const std::size_t end = bytes.find('\n');
@@ -201,23 +203,27 @@ private:
     for (const auto& [index, str] : entry.Plurals) Add(entry, index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
   }
 
+  std::u16string Decode(std::string_view bytes) const {
+    return fUtf8 ? FromUtf8(bytes) : platform::DecodeCodePage(bytes, fCharset);
+  }
+
   // Decoded as soon as the entry ends, so that the raw bytes of only one entry are held.
   void Add(const TEntry& entry, const std::string& source, const TField& target) {
     if (target.Text.empty()) return;
     TSegment segment;
-    segment.File = fFile;
+    segment.File = fName;
     segment.Line = target.Line;
     segment.Kind = TSegmentKind::Po;
-    segment.Source = platform::DecodeCodePage(source, fCharset);
-    segment.Target = platform::DecodeCodePage(target.Text, fCharset);
-    if (entry.Context.Present) segment.Context = ToUtf8(platform::DecodeCodePage(entry.Context.Text, fCharset));
+    segment.Source = Decode(source);
+    segment.Target = Decode(target.Text);
+    if (entry.Context.Present) segment.Context = ToUtf8(Decode(entry.Context.Text));
     segment.Flags = entry.Flags;
     // Where each continued string begins in the decoded text: the pieces decoded one by one.
     std::size_t offset = 0;
     for (std::size_t i = 0; i + 1 < target.Pieces.size(); ++i) {
       const auto [from, line] = target.Pieces[i];
       const std::size_t to = target.Pieces[i + 1].first;
-      offset += platform::DecodeCodePage(std::string_view(target.Text).substr(from, to - from), fCharset).size();
+      offset += Decode(std::string_view(target.Text).substr(from, to - from)).size();
       if (target.Pieces[i + 1].second != line) segment.TargetLines.push_back({offset, target.Pieces[i + 1].second});
     }
     // A target that begins with an empty string ("msgstr \"\"") begins on the line of its text.
@@ -240,15 +246,20 @@ private:
     if (!platform::IsKnownCodePage(charset))
       throw InputError(fFile, header.Str.Line, "unknown charset '" + charset + "'");
     fCharset = charset;
+    std::string upper = charset;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fUtf8 = upper == "UTF-8" || upper == "UTF8";
   }
 
   const std::string& fFile;
+  const TFileName fName;
   const TReadProgress& fProgress;
   int fLine = 0;
   TEntry fEntry;
   TField* fLast = nullptr;
   TSegments fSegments;
   std::string fCharset = "UTF-8";
+  bool fUtf8 = true;
 };
 
 }  // namespace

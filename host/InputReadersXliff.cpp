@@ -138,13 +138,14 @@ bool IsWellFormedVersion(std::string_view version) {
 class XliffReader {
 public:
   XliffReader(std::string_view bytes, const std::string& file, const TReadProgress& progress)
-      : fFile(file), fProgress(progress), fLines(bytes) {}
+      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress), fLines(bytes) {}
 
   TSegments Read(char* bytes, std::size_t size) {
+    fSegments.reserve(CountOf(std::string_view(bytes, size), "<target"));
     pugi::xml_document doc;
     // In place: the tree points into the document's own buffer rather than into a copy.
     const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
-        bytes, size, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+        bytes, size, pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
       throw InputError(fFile, fLines.LineOf(parsed.offset), std::string("broken XML: ") + parsed.description());
     const pugi::xml_node root = doc.document_element();
@@ -229,32 +230,28 @@ private:
   // `lines` (optional) gets the byte offsets in the text where later lines of the file begin.
   std::string ContentOf(const pugi::xml_node& element, std::vector<std::pair<std::size_t, int>>* lines) const {
     std::string out;
+    AppendText(out, element.value(), LineOf(element), lines);
     WalkBelow(element, [&](const pugi::xml_node& c, int depth) {
       if (depth > kMaxDepth) TooDeep(c);
       switch (c.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata: {
-          const std::string_view value = c.value();
-          if (!lines) {
-            AppendEscaped(out, value, false);
-          } else {
-            int line = LineOf(c);
-            if (lines->empty() || lines->back().second != line) lines->emplace_back(out.size(), line);
-            for (std::size_t from = 0; from < value.size();) {
-              const std::size_t to = std::min(value.find('\n', from), value.size() - 1) + 1;
-              AppendEscaped(out, value.substr(from, to - from), false);
-              if (value[to - 1] == '\n') lines->emplace_back(out.size(), ++line);
-              from = to;
-            }
-          }
+          AppendText(out, c.value(), LineOf(c), lines);
           return false;
         }
         case pugi::node_element: {
           const bool code = IsNativeCode(LocalName(c), fV2);
           AppendStartTag(out, c, code && fV2);
-          const bool keepContent = c.first_child() && !(code && !fV2);
+          const bool keepContent = (c.first_child() || *c.value()) && !(code && !fV2);
           out += keepContent ? ">" : "/>";
-          return keepContent;
+          // Character data that the parser keeps in the element itself comes first.
+          if (keepContent) AppendText(out, c.value(), LineOf(c), lines);
+          if (keepContent && !c.first_child()) {
+            out += "</";
+            out += c.name();
+            out += '>';
+          }
+          return keepContent && c.first_child();
         }
         default:
           return false;
@@ -267,14 +264,31 @@ private:
     return out;
   }
 
+  // Character data escaped; `lines` (optional) gets where later lines of the file begin.
+  static void AppendText(std::string& out, std::string_view value, int line,
+                         std::vector<std::pair<std::size_t, int>>* lines) {
+    if (value.empty()) return;
+    if (!lines) {
+      AppendEscaped(out, value, false);
+      return;
+    }
+    if (lines->empty() || lines->back().second != line) lines->emplace_back(out.size(), line);
+    for (std::size_t from = 0; from < value.size();) {
+      const std::size_t to = std::min(value.find('\n', from), value.size() - 1) + 1;
+      AppendEscaped(out, value.substr(from, to - from), false);
+      if (value[to - 1] == '\n') lines->emplace_back(out.size(), ++line);
+      from = to;
+    }
+  }
+
   void AddSegment(const pugi::xml_node& holder, const std::string& location) {
     const pugi::xml_node target = Child(holder, "target");
-    if (!target || !target.first_child()) return;
+    if (!target || (!target.first_child() && !*target.value())) return;
     std::vector<std::pair<std::size_t, int>> lines;
     const std::string text = ContentOf(target, &lines);
     if (text.empty()) return;
     TSegment segment;
-    segment.File = fFile;
+    segment.File = fName;
     segment.Line = LineOf(target);
     segment.Unit = location;
     segment.Kind = TSegmentKind::Xliff;
@@ -302,6 +316,7 @@ private:
   }
 
   const std::string& fFile;
+  const TFileName fName;
   const TReadProgress& fProgress;
   LineTable fLines;
   bool fV2 = false;

@@ -61,7 +61,7 @@ std::string ContextLabel(const TSegment& s) {
 
 void WriteObject(std::ostream& out, const TCheckResult& r) {
   const TSegment& s = *r.Segment;
-  out << "{\"file\":" << JsonString(s.File) << ",\"line\":" << r.Line << ",\"unit\":" << JsonOrNull(s.Unit)
+  out << "{\"file\":" << JsonString(*s.File) << ",\"line\":" << r.Line << ",\"unit\":" << JsonOrNull(s.Unit)
       << ",\"context\":" << JsonOrNull(s.Context) << ",\"source\":" << JsonString(ToUtf8(s.Source))
       << ",\"word\":" << JsonString(ToUtf8(r.Text)) << ",\"written\":" << JsonString(ToUtf8(r.Written))
       << ",\"target\":" << JsonString(ToUtf8(s.Target)) << '}';
@@ -86,7 +86,7 @@ void WriteResults(std::ostream& out, TOutputFormat format, const std::vector<TCh
     const std::string word = ToUtf8(r.Text);
     switch (format) {
       case TOutputFormat::Text: {
-        out << Visible(s.File) << ':' << r.Line << ": " << Visible(word);
+        out << Visible(*s.File) << ':' << r.Line << ": " << Visible(word);
         if (r.Written != r.Text) out << " (written \"" << Visible(ToUtf8(r.Written)) << "\")";
         const std::string context = ContextLabel(s);
         if (!context.empty()) out << "  [" << Visible(context) << ']';
@@ -94,7 +94,7 @@ void WriteResults(std::ostream& out, TOutputFormat format, const std::vector<TCh
         break;
       }
       case TOutputFormat::Tsv:
-        out << TsvField(s.File) << '\t' << r.Line << '\t' << TsvField(s.Unit) << '\t' << TsvField(s.Context) << '\t'
+        out << TsvField(*s.File) << '\t' << r.Line << '\t' << TsvField(s.Unit) << '\t' << TsvField(s.Context) << '\t'
             << TsvField(ToUtf8(s.Source)) << '\t' << TsvField(word) << '\t' << TsvField(ToUtf8(r.Written)) << '\t'
             << TsvField(ToUtf8(s.Target)) << '\n';
         break;

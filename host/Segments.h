@@ -2,6 +2,7 @@
 // The segments the host reads from its input files, and the error that stops a read.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,9 +17,12 @@ struct TLineStart {
   int Line;            // 1-based line of the file
 };
 
+// A file name shared by all segments of the file.
+using TFileName = std::shared_ptr<const std::string>;
+
 // One translated segment and where it came from. Only segments with a target are kept.
 struct TSegment {
-  std::string File;      // the file as named on the command line
+  TFileName File;        // the file as named on the command line
   int Line = 0;          // 1-based line where the target text begins
   std::string Unit;      // XLIFF unit id (with the segment id when a unit has several); empty elsewhere
   std::u16string Source;

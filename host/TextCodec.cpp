@@ -6,9 +6,63 @@
 
 namespace qa {
 
-std::u16string FromUtf8(std::string_view bytes) { return platform::DecodeCodePage(bytes, "UTF-8"); }
+namespace {
 
-std::string ToUtf8(std::u16string_view text) { return platform::EncodeCodePage(text, "UTF-8"); }
+// One code point of UTF-8 at `at`: its value and length, or nothing for a byte that begins no
+// valid sequence (overlong forms, surrogates and values beyond U+10FFFF included).
+struct TDecoded {
+  char32_t Value;
+  std::size_t Length;
+};
+
+TDecoded DecodeAt(std::string_view bytes, std::size_t at) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = b(at);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return {0, 0};
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((b(at + i) & 0xC0) != 0x80) return {0, 0};
+    value = value << 6 | (b(at + i) & 0x3F);
+  }
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
+  return {value, length};
+}
+
+}  // namespace
+
+// By hand rather than through iconv: the result is sized exactly, which keeps a large input's
+// peak memory down, and every invalid byte becomes one U+FFFD.
+std::u16string FromUtf8(std::string_view bytes) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const TDecoded d = DecodeAt(bytes, i);
+    units += d.Value >= 0x10000 ? 2 : 1;
+    i += d.Length ? d.Length : 1;
+  }
+  std::u16string out(units, u'\0');
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const TDecoded d = DecodeAt(bytes, i);
+    if (!d.Length) {
+      out[o++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    if (d.Value >= 0x10000) {
+      out[o++] = static_cast<char16_t>(0xD800 + ((d.Value - 0x10000) >> 10));
+      out[o++] = static_cast<char16_t>(0xDC00 + ((d.Value - 0x10000) & 0x3FF));
+    } else {
+      out[o++] = static_cast<char16_t>(d.Value);
+    }
+    i += d.Length;
+  }
+  return out;
+}
+
+
 
 namespace {
 
@@ -33,6 +87,22 @@ void AppendUtf8(std::string& out, char32_t c) {
 constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
+
+// By hand, sized exactly; a lone surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : char32_t(u));
+    }
+  }
+  return out;
+}
 
 std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
   std::string out;

@@ -385,8 +385,12 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
       progress.Clear();
       std::cerr << "zorvik-qa: " << qa::Visible(file) << ": no translated segment to check\n";
     }
-    inputs.Segments.reserve(inputs.Segments.size() + read.size());
-    for (qa::TSegment& s : read) inputs.Segments.push_back(std::move(s));
+    if (inputs.Segments.empty()) {
+      inputs.Segments = std::move(read);
+    } else {
+      inputs.Segments.reserve(inputs.Segments.size() + read.size());
+      for (qa::TSegment& s : read) inputs.Segments.push_back(std::move(s));
+    }
   }
   return inputs;
 }

@@ -43,7 +43,7 @@ TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
   ASSERT_EQ(got.size(), c.Segments.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].File, "f");
+    EXPECT_EQ(*got[i].File, "f");
     EXPECT_EQ(got[i].Line, c.Segments[i].Line);
     EXPECT_EQ(got[i].Unit, c.Segments[i].Unit);
     EXPECT_EQ(qa::ToUtf8(got[i].Source), c.Segments[i].Source);
