@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -458,6 +459,42 @@ TEST(HostRun, ControlCharactersFromTheInputAreShownEscaped) {
   EXPECT_TRUE(Lines(tsv.Out).value(1).startsWith(QStringLiteral("u.xlf\t1\ta\\x1b[2Jb\\nc\t"))) << tsv.Out.toStdString();
   const TRun bad = RunHost(CheckArgs({QStringLiteral("bad.po")}), {}, dir);
   EXPECT_EQ(bad.Err, QStringLiteral("zorvik-qa: bad.po:3: unexpected text '\\x1b]0;title\\x07'\n"));
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Running out of memory while reading is a clear message, not an abort.
+TEST(HostRun, InputTooLargeForTheMemoryIsAMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit does not fit the sanitizer's shadow memory";
+  const QString dir = testenv::FreshDir(QStringLiteral("memory"));
+  QFile file(dir + QStringLiteral("/long.po"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("msgid \"a\"\nmsgstr \"");
+  const QByteArray words = QByteArray("een woord ").repeated(1 << 16);
+  for (int i = 0; i < 96; ++i) file.write(words);  // 60 MiB
+  file.write("\"\n");
+  file.close();
+
+  QProcess p;
+  p.setWorkingDirectory(dir);
+  p.setChildProcessModifier([] {
+    const rlimit limit{200u << 20, 200u << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  p.start(kProgram, CheckArgs({QStringLiteral("long.po")}));
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+            QStringLiteral("zorvik-qa: long.po: the file is too large for the memory available\n"));
 }
 
 }  // namespace

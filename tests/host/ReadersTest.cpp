@@ -273,3 +273,25 @@ TEST(Readers, ReportProgressOnLargeInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word's line inside a target that spans lines, in both formats.
+TEST(Readers, TargetsKnowTheLineOfEachPlace) {
+  const qa::TSegments xliff = qa::ReadXliff(
+      "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\"><source>x</source>\n"
+      "<target>een\ntwee <g id=\"1\">drie\nvier</g>\n</target></trans-unit></body></file></xliff>", "f");
+  ASSERT_EQ(xliff.size(), 1u);
+  const std::u16string& t = xliff[0].Target;
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"een")), 2);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"twee")), 3);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"drie")), 3);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"vier")), 4);
+
+  const qa::TSegments po = qa::ReadPo("msgid \"x\"\nmsgstr \"\"\n\"een \"\n\"twee \"\n\n", "f");
+  ASSERT_EQ(po.size(), 1u);
+  EXPECT_EQ(po[0].Line, 3);
+  EXPECT_EQ(po[0].LineAt(po[0].Target.find(u"twee")), 4);
+}
+
+}  // namespace
