@@ -5,7 +5,7 @@
 // corpus once, where the speller's memo of dictionary answers helps least.
 // Prints words per second of both, their ratio and the peak memory of the process.
 
-#include "plugin/UPluginCommon.h"
+#include "PluginLibrary.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -111,25 +111,13 @@ const TCorpus& Segments() {
 // Argument 0: the million words; 1: the corpus once (every word new to the speller's memo).
 const TCorpus& CorpusFor(const benchmark::State& aState) { return aState.range(0) == 0 ? Segments() : OnePass(); }
 
-struct TPlugin {
-  void(ZV_STDCALL* ProcessBegin)(std::int32_t, void*) = nullptr;
-  void*(ZV_STDCALL* ProcessSegment)(std::int32_t, TQASegmentInfo) = nullptr;
-  void(ZV_STDCALL* ProcessEnd)(std::int32_t) = nullptr;
-  TQAPluginResult*(ZV_STDCALL* GetFirstResult)(std::int32_t) = nullptr;
-  TQAPluginResult*(ZV_STDCALL* GetNextResult)(std::int32_t) = nullptr;
-  bool Ok() const { return ProcessBegin && ProcessSegment && ProcessEnd && GetFirstResult && GetNextResult; }
-};
-
-TPlugin LoadPlugin() {
-  TPlugin p;
-  void* const handle = ::dlopen(ZV_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return p;
-  p.ProcessBegin = reinterpret_cast<decltype(p.ProcessBegin)>(::dlsym(handle, "ProcessBegin"));
-  p.ProcessSegment = reinterpret_cast<decltype(p.ProcessSegment)>(::dlsym(handle, "ProcessSegment"));
-  p.ProcessEnd = reinterpret_cast<decltype(p.ProcessEnd)>(::dlsym(handle, "ProcessEnd"));
-  p.GetFirstResult = reinterpret_cast<decltype(p.GetFirstResult)>(::dlsym(handle, "GetFirstResult"));
-  p.GetNextResult = reinterpret_cast<decltype(p.GetNextResult)>(::dlsym(handle, "GetNextResult"));
-  return p;
+// The plug-in as the QA host loads it, with the host's own loader; it stays loaded.
+const qa::TPluginLibrary* LoadPlugin() {
+  try {
+    return new qa::TPluginLibrary(ZV_PLUGIN_FILE);
+  } catch (const qa::PluginError&) {
+    return nullptr;
+  }
 }
 
 struct THunspellApi {
@@ -162,8 +150,8 @@ long PeakKb() {
 
 void BM_WholeBatchRunThroughExports(benchmark::State& state) {
   ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
-  static const TPlugin plugin = LoadPlugin();
-  if (!plugin.Ok()) {
+  static const qa::TPluginLibrary* const plugin = LoadPlugin();
+  if (!plugin) {
     state.SkipWithError("the plug-in could not be loaded");
     return;
   }
@@ -172,17 +160,17 @@ void BM_WholeBatchRunThroughExports(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    plugin.ProcessBegin(1, nullptr);
+    plugin->ProcessBegin(1, nullptr);
     for (qsizetype i = 0; i < corpus.Targets.size(); ++i) {
-      TQASegmentInfo info{};
+      qa::TQASegmentInfo info{};
       info.WSource = reinterpret_cast<const char16_t*>(corpus.Sources[i].utf16());
       info.WTarget = reinterpret_cast<const char16_t*>(corpus.Targets[i].utf16());
       info.SegId = reinterpret_cast<void*>(i + 1);
-      plugin.ProcessSegment(1, info);
+      plugin->ProcessSegment(1, info);
     }
     results = 0;
-    for (TQAPluginResult* r = plugin.GetFirstResult(1); r; r = plugin.GetNextResult(1)) ++results;
-    plugin.ProcessEnd(1);
+    for (qa::TQAPluginResult* r = plugin->GetFirstResult(1); r; r = plugin->GetNextResult(1)) ++results;
+    plugin->ProcessEnd(1);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double rate = static_cast<double>(corpus.Words) * state.iterations() / seconds;

@@ -1,6 +1,7 @@
 #include "lang/UHunSpell.h"
 
 #include "lang/UHunSpellLib.h"
+#include "lang/UTextScan.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
 
@@ -9,11 +10,6 @@
 #include <array>
 
 namespace {
-
-const QString& Caption() {
-  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
-  return caption;
-}
 
 struct TEncodingEntry {
   const char* name;
@@ -102,7 +98,7 @@ QString THunSpell::ActualAffFileName() const {
 // runs) must neither try again nor show the message a second time.
 void THunSpell::Fail(const QString& aMessage) {
   FStatus = stError;
-  if (!aMessage.isEmpty()) platform::ShowMessage(Caption(), aMessage, platform::MessageKind::Error);
+  if (!aMessage.isEmpty()) platform::ShowMessage(platform::MessageCaption(), aMessage, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
@@ -233,7 +229,7 @@ bool THunSpell::CheckUtf8(QByteArrayView aWord) {
 
 bool THunSpell::Check(QStringView aWord) {
   QString word = aWord.toString();
-  word.replace(QChar(0x2019), QLatin1Char('\''));
+  vtl::UseAsciiApostrophes(word);
   return CheckUtf8(word.toUtf8());
 }
 

@@ -65,7 +65,7 @@ bool LoadHunspellLibrary(const QString& aLibPath) {
   void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
-    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"),
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : ""),
                           platform::MessageKind::Error);
     return false;

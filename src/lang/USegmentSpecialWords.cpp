@@ -2,7 +2,7 @@
 // that the tokenizer uses.
 
 #include "lang/USegmentPrivate.h"
-#include "platform/CodePage.h"
+#include "platform/Utf16Bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,19 +34,11 @@ QStringView TrimLine(QStringView s) {
   return s.sliced(a, b - a);
 }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
-bool EqualsIgnoringAsciiCase(QStringView s, const char* lit) {
-  qsizetype i = 0;
-  for (; lit[i]; ++i)
-    if (i >= s.size() || AsciiLower(s[i].unicode()) != AsciiLower(char16_t(lit[i]))) return false;
-  return i == s.size();
-}
-
 std::uint16_t TypeOf(QStringView s) {
-  static const char* const kTypes[] = {"Country", "Region", "City", "Acronym", "Name", "Organisation", "Product"};
+  static const char16_t* const kTypes[] = {u"Country", u"Region",       u"City",   u"Acronym",
+                                           u"Name",    u"Organisation", u"Product"};
   for (std::uint16_t i = 0; i < std::size(kTypes); ++i)
-    if (EqualsIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
+    if (vtl::SameIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
   return swNone;
 }
 
@@ -55,36 +47,6 @@ char16_t OneOf(QStringView s, const char16_t* allowed) {
   for (; *allowed; ++allowed)
     if (s[0].unicode() == *allowed) return *allowed;
   return 0;
-}
-
-enum class TEncoding { SystemCodePage, Utf8, Utf16LE, Utf16BE };
-
-TEncoding DetectEncoding(const QByteArray& head, int& bomLength) {
-  if (head.startsWith("\xEF\xBB\xBF")) return bomLength = 3, TEncoding::Utf8;
-  if (head.startsWith("\xFF\xFE")) return bomLength = 2, TEncoding::Utf16LE;
-  if (head.startsWith("\xFE\xFF")) return bomLength = 2, TEncoding::Utf16BE;
-  bomLength = 0;
-  return TEncoding::SystemCodePage;
-}
-
-QString Decode(QByteArrayView bytes, TEncoding encoding) {
-  switch (encoding) {
-    case TEncoding::Utf8: return QString::fromUtf8(bytes);
-    case TEncoding::Utf16LE:
-    case TEncoding::Utf16BE: {
-      QString text(bytes.size() / 2, Qt::Uninitialized);
-      char16_t* out = reinterpret_cast<char16_t*>(text.data());
-      const bool le = encoding == TEncoding::Utf16LE;
-      for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto lo = std::uint8_t(bytes[le ? i : i + 1]);
-        const auto hi = std::uint8_t(bytes[le ? i + 1 : i]);
-        out[i / 2] = char16_t(lo | (hi << 8));
-      }
-      return text;
-    }
-    case TEncoding::SystemCodePage: break;
-  }
-  return platform::FromSystemCodePage(bytes);
 }
 
 }  // namespace
@@ -120,14 +82,10 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + file.errorString().toStdString());
-  int bomLength = 0;
-  const TEncoding encoding = DetectEncoding(file.peek(4), bomLength);
 
   // Whatever goes wrong from here on ends the reading; what was read stays and is sorted.
   try {
-    file.seek(bomLength);
-    const QByteArray bytes = file.readAll();
-    const QString text = Decode(bytes, encoding);
+    const QString text = platform::DecodeMarkedText(file.readAll());
     const bool upperVariants = !aIsAddendum;
     for (const QStringView rawLine : QStringView(text).tokenize(QLatin1Char('\n'))) {
       const QStringView line = TrimLine(rawLine);

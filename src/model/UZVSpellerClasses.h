@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-struct TQASegmentInfo;  // host boundary record (plugin/UPluginCommon.h)
-
 using TStringArray = QStringList;
 // A closure called with one word; the counterpart of a reference-counted TProc<string>.
 using TProc = std::function<void(const QString&)>;
@@ -24,10 +22,9 @@ using TProc = std::function<void(const QString&)>;
 
 class TSegmentData {
 public:
+  // A segment made from the host's record is built with the boundary records
+  // (NewSegmentData in plugin/UPluginCommon.h).
   TSegmentData(void* aId, QString aSource, QString aTarget);
-  // Copies both texts, preferring the UTF-16 form and falling back to the system code page.
-  // Defined with the boundary records (plugin/UPluginCommon.cpp).
-  explicit TSegmentData(const TQASegmentInfo& aSegInfo);
 
   void* Id() const { return FId; }
   const QString& Source() const { return FSource; }
@@ -38,6 +35,9 @@ private:
   QString FSource;
   QString FTarget;
 };
+
+// The run's segments in the order the host delivered them; the run owns them.
+using TSegmentDataList = std::vector<std::unique_ptr<TSegmentData>>;
 
 // ---- Unknown words ----------------------------------------------------------------------------------
 
@@ -148,6 +148,10 @@ TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits);
 // wmDiscard: the user moves false alarms out of the unknown words and everything left is reported.
 // wmAccept: the user moves real misspellings into a second list and only those are reported.
 enum TWorkingMode : std::uint8_t { wmDiscard = 0, wmAccept = 1 };
+
+// The outcome of a modal review (and of the other modal windows): OK or Cancel. Closing a window
+// counts as Cancel.
+enum TModalResult : int { mrOk = 1, mrCancel = 2 };
 
 // ---- The speller interface ----------------------------------------------------------------------------
 

@@ -107,6 +107,11 @@ std::uint32_t TickCount() {
 
 void SetTickSourceForTesting(std::function<std::uint32_t()> source) { TickSource() = std::move(source); }
 
+const QString& MessageCaption() {
+  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
+  return caption;
+}
+
 void ShowMessage(const QString& caption, const QString& text, MessageKind kind) {
   if (Handler()) {
     Handler()(caption, text, kind);

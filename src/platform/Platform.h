@@ -50,6 +50,8 @@ void SetTickSourceForTesting(std::function<std::uint32_t()> source);
 
 // ---- Messages -----------------------------------------------------------------------------------------
 enum class MessageKind { Information, Warning, Error };
+// The caption of the plug-in's message boxes ("Velto Zorvik SpellChecker").
+const QString& MessageCaption();
 // Shows a modal message box through the installed handler; without one (no window may be shown)
 // the text goes to standard error.
 void ShowMessage(const QString& caption, const QString& text, MessageKind kind = MessageKind::Information);

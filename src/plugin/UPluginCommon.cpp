@@ -21,5 +21,6 @@ QString TQASegmentInfo::TargetAsString() const { return WTarget ? Wide(WTarget) 
 QByteArray TQASegmentInfo::SourceAsAnsiString() const { return Source ? Ansi(Source) : ToAnsi(WSource); }
 QByteArray TQASegmentInfo::TargetAsAnsiString() const { return Target ? Ansi(Target) : ToAnsi(WTarget); }
 
-TSegmentData::TSegmentData(const TQASegmentInfo& aSegInfo)
-    : FId(aSegInfo.SegId), FSource(aSegInfo.SourceAsString()), FTarget(aSegInfo.TargetAsString()) {}
+std::unique_ptr<TSegmentData> NewSegmentData(const TQASegmentInfo& aSegInfo) {
+  return std::make_unique<TSegmentData>(aSegInfo.SegId, aSegInfo.SourceAsString(), aSegInfo.TargetAsString());
+}

@@ -13,6 +13,9 @@
 #ifdef QT_CORE_LIB
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class TSegmentData;
 #endif
 
 // The host calls every export and callback with stdcall on 32-bit x86; other targets have a single
@@ -89,6 +92,12 @@ struct TQAPluginResult {
 };
 
 #pragma pack(pop)
+
+#ifdef QT_CORE_LIB
+// A run's copy of one host segment: both texts (the UTF-16 form preferred, the system code page
+// as the fallback) and the host's identifier.
+std::unique_ptr<TSegmentData> NewSegmentData(const TQASegmentInfo& aSegInfo);
+#endif
 
 // ---- The eleven exports ---------------------------------------------------------------------------
 // Functions are addressed by their 1-based number. An invalid number is never an error: the run

@@ -1,6 +1,7 @@
 #include "plugin/URunSettings.h"
 
 #include "platform/Platform.h"
+#include "platform/Utf16Bytes.h"
 
 #include <QFile>
 #include <cerrno>
@@ -160,35 +161,21 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
 }
 
 QByteArray EncodeWordList(const TUnknownWordList& aList) {
-  QByteArray bytes;
-  auto put = [&bytes](char16_t aUnit) {
-    bytes.append(static_cast<char>(aUnit & 0xFF));
-    bytes.append(static_cast<char>(aUnit >> 8));
-  };
-  for (int i = 0; i < aList.Count(); ++i) {
-    for (const QChar c : aList.GetUnknownWord(i)->Text()) put(c.unicode());
-    put(u'\r');
-    put(u'\n');
-  }
-  return bytes;
+  QString text;
+  for (int i = 0; i < aList.Count(); ++i) text += aList.GetUnknownWord(i)->Text() + QStringLiteral("\r\n");
+  return platform::ToUtf16leBytes(text);
 }
 
 void DecodeWordList(QByteArrayView aBytes, TUnknownWordList& aList) {
-  const qsizetype count = aBytes.size() / 2;
-  auto unit = [aBytes](qsizetype i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(aBytes[2 * i]) |
-                                 (static_cast<unsigned char>(aBytes[2 * i + 1]) << 8));
-  };
+  const QString text = platform::FromUtf16Bytes(aBytes);
+  const qsizetype count = text.size();
+  auto unit = [&text](qsizetype i) { return text[i].unicode(); };
   qsizetype i = 0;
   while (i < count) {
     while (i < count && IsLineBreak(unit(i))) ++i;
     const qsizetype start = i;
     while (i < count && unit(i) != u'\0' && !IsLineBreak(unit(i))) ++i;
-    if (i > start) {
-      QString word(i - start, Qt::Uninitialized);
-      for (qsizetype k = start; k < i; ++k) word[k - start] = QChar(unit(k));
-      aList.Add(word, nullptr);
-    }
+    if (i > start) aList.Add(text.sliced(start, i - start), nullptr);
     if (i >= count || unit(i) == u'\0') break;
     ++i;  // the separator
   }

@@ -5,6 +5,7 @@
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
+#include "ui/review/USpellerConfirmDialog.h"
 
 #include <QFileInfo>
 
@@ -112,7 +113,7 @@ void* TDeclareSpeller::DoProcessSegment(TQASegmentInfo aSegInfo) {
     FState = stCollectingCancelled;
     return nullptr;
   }
-  F1Data->push_back(std::make_unique<TSegmentData>(aSegInfo));
+  F1Data->push_back(NewSegmentData(aSegInfo));
   if (ProgressDialog) ProgressDialog->AddSegment();
   return nullptr;
 }
@@ -127,19 +128,21 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
   FState = stReviewed;
 
   try {
-    F1ModalResult = FBatch ? TSpellerConfirmDialog::ExecuteWithoutWindow(F1Options, *F1Data, *F1Confirmed,
-                                                                         *F1Discarded, F1Speller)
-                           : TSpellerConfirmDialog::Execute(nullptr, F1Options, *F1Data, *F1Confirmed,
-                                                            *F1Discarded, F1Speller);
+    if (FBatch) {
+      TProgressWindowReport progress;
+      F1ModalResult = ReviewWithoutWindow(F1Options, *F1Data, *F1Confirmed, *F1Discarded, F1Speller.get(), progress);
+    } else {
+      F1ModalResult = TSpellerConfirmDialog::Execute(nullptr, F1Options, *F1Data, *F1Confirmed, *F1Discarded, F1Speller);
+    }
   } catch (const std::exception& e) {
-    F1ModalResult = 2;
+    F1ModalResult = mrCancel;
     platform::ShowMessage(kMessageCaption, QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
-    F1ModalResult = 2;
+    F1ModalResult = mrCancel;
   }
 
   TQAPluginResult* first = nullptr;
-  if (F1ModalResult == 1) {
+  if (F1ModalResult == mrOk) {
     F1ResultOpt = {0, kLongTrue, kLongTrue};
     F1Result.Options = &F1ResultOpt;
     F1ListCurr = 0;
@@ -185,7 +188,7 @@ void TDeclareSpeller::DoProcessEnd() {
   // Options set for this run only go back to their saved values, for the file and for a later run.
   F1Options.Speller = BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
   FRunOverrideMask = FRunOverrideSaved = 0;
-  if (inRun && F1ModalResult == 1 && !FBatch) {
+  if (inRun && F1ModalResult == mrOk && !FBatch) {
     WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
     FAddendums->SaveToDisk();
     WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);

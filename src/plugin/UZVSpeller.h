@@ -6,7 +6,7 @@
 
 #include "plugin/UDeclare.h"
 #include "plugin/UPluginCommon.h"
-#include "ui/review/USpellerConfirmDialog.h"
+#include "speller/USpellerReview.h"
 
 #include <memory>
 
@@ -27,7 +27,7 @@ public:
   TQAPluginResult* DoGetNextResult();
 
   TRunState State() const { return FState; }
-  const TSpellerConfirmDialog::TOptions& Options() const { return F1Options; }
+  const TReviewOptions& Options() const { return F1Options; }
   int ModalResult() const { return F1ModalResult; }
 
 private:
@@ -36,7 +36,7 @@ private:
   std::unique_ptr<TSegmentDataList> F1Data;
   std::unique_ptr<TUnknownWordList> F1Confirmed;
   std::unique_ptr<TUnknownWordList> F1Discarded;
-  TSpellerConfirmDialog::TOptions F1Options;
+  TReviewOptions F1Options;
   std::unique_ptr<TVtAddendumFilesList> FAddendums;  // F1Options.Addendums refers to it; made at the first run
   int F1ModalResult = 0;
   IZVSpellerPtr F1Speller;

@@ -2,6 +2,7 @@
 // The speller behind IZVSpeller, and the user's addenda: personal word lists kept as text files in
 // a folder of the user's choice, with one list file naming them, their order and which are active.
 
+#include "lang/UTextScan.h"  // FindWholeWord, which the check and the review windows share
 #include "model/UZVSpellerClasses.h"
 
 #include <QHash>
@@ -131,9 +132,6 @@ void SetAddendumWriteLimitForTesting(qint64 aBytes);
 // length after trimming leading blanks too and differing only where neither character is a letter
 // or a digit. Characters below U+0021 are blanks.
 bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
-// Finds aWord case-sensitively in aText as a whole word (not preceded or followed by a letter);
-// aPos is the 1-based position of the first whole occurrence, 0 when there is none.
-bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos);
 
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and
 // the active addenda, under the exclusion options.

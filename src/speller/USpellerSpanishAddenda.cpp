@@ -1,9 +1,11 @@
 // The addendum files and their list file.
 #include "speller/USpellerSpanish.h"
 
-#include "platform/CodePage.h"
+#include "lang/UTextScan.h"
+
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
+#include "platform/Utf16Bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,37 +56,6 @@ bool WriteWhole(const QString& aFileName, const QByteArray& aBytes) {
     return false;
   }
   return file.commit();
-}
-
-QString FromUtf16(QByteArrayView aBytes, bool aBigEndian) {
-  QString text(aBytes.size() / 2, Qt::Uninitialized);  // an odd last byte is ignored
-  auto* out = reinterpret_cast<char16_t*>(text.data());
-  const auto* in = reinterpret_cast<const unsigned char*>(aBytes.data());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const unsigned lo = in[2 * i + (aBigEndian ? 1 : 0)];
-    const unsigned hi = in[2 * i + (aBigEndian ? 0 : 1)];
-    out[i] = static_cast<char16_t>(lo | (hi << 8));
-  }
-  return text;
-}
-
-QByteArray ToUtf16le(QStringView aText) {
-  QByteArray bytes(aText.size() * 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < aText.size(); ++i) {
-    const char16_t c = aText[i].unicode();
-    bytes[2 * i] = static_cast<char>(c & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
-// An addendum file's text: a byte-order mark selects UTF-8 or UTF-16; without one the system
-// code page is meant.
-QString DecodeAddendum(const QByteArray& aBytes) {
-  if (aBytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(aBytes).sliced(3));
-  if (aBytes.startsWith("\xFF\xFE")) return FromUtf16(QByteArrayView(aBytes).sliced(2), false);
-  if (aBytes.startsWith("\xFE\xFF")) return FromUtf16(QByteArrayView(aBytes).sliced(2), true);
-  return platform::FromSystemCodePage(aBytes);
 }
 
 // Lines end with CR LF, LF or CR; a final line end opens no further line.
@@ -149,7 +120,7 @@ void TVtAddendumFile::Refresh() {
   if (FTimeStamp != -1 && FTimeStamp == time) return;
 
   if (time != -1) {
-    FEntries = SplitLines(DecodeAddendum(ReadAtMost(fileName, kMaxAddendumFileBytes, FTruncated)));
+    FEntries = SplitLines(platform::DecodeMarkedText(ReadAtMost(fileName, kMaxAddendumFileBytes, FTruncated)));
     // The part after the last line end of a truncated read is a broken line.
     if (FTruncated && !FEntries.isEmpty()) FEntries.removeLast();
   } else if (!FIsDirty) {
@@ -201,23 +172,16 @@ TVtAddendumFilesList::~TVtAddendumFilesList() = default;
 
 namespace {
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-
 // Names that SameName finds equal have equal keys.
 QString NameKey(QStringView aName) {
   QString key = aName.toString();
-  for (QChar& c : key) c = QChar(AsciiUpper(c.unicode()));
+  for (QChar& c : key) c = QChar(vtl::AsciiUpper(c.unicode()));
   return key;
 }
 
 }  // namespace
 
-bool TVtAddendumFilesList::SameName(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode())) return false;
-  return true;
-}
+bool TVtAddendumFilesList::SameName(QStringView a, QStringView b) { return vtl::SameIgnoringAsciiCase(a, b); }
 
 TVtAddendumFile* TVtAddendumFilesList::FindAddendum(const QString& aName) const {
   for (const auto& file : FList)
@@ -305,14 +269,14 @@ void TVtAddendumFilesList::LoadFromDisk() {
   // Only a plain file counts: opening a pipe put in its place would wait for a writer forever.
   if (!FBaseDir.isEmpty() && QFileInfo(ListFileName()).isFile()) {
     bool truncated = false;
-    buffer = FromUtf16(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated), false);
+    buffer = platform::FromUtf16Bytes(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated));
   }
   SetAsBuffer(buffer);
 }
 
 void TVtAddendumFilesList::SaveToDisk() {
   if (FBaseDir.isEmpty()) return;
-  WriteWhole(ListFileName(), ToUtf16le(AsBuffer()));  // an error leaves the old list file
+  WriteWhole(ListFileName(), platform::ToUtf16leBytes(AsBuffer()));  // an error leaves the old list file
   for (const auto& file : FList)
     if (file->IsDirty()) file->SaveToDisk();
 }

@@ -279,3 +279,21 @@ void TProgressDialog::SetConsoleForTesting(std::function<void(const QString&)> a
 }
 
 void TProgressDialog::ResetConsoleForTesting() { ConsoleOverride() = {}; }
+
+// ---- TProgressWindowReport --------------------------------------------------------------------------
+
+bool TProgressWindowReport::Started() {
+  if (!ProgressDialog) return true;
+  ProgressDialog->UpdateData();
+  return !ProgressDialog->UserCancel();
+}
+
+bool TProgressWindowReport::SegmentChecked(int /*aIndex*/, int aReported, int aWordCount, int aPendingCount) {
+  if (!ProgressDialog) return true;
+  ProgressDialog->AddSegmentData(aReported > 0, aWordCount, aPendingCount);
+  return !ProgressDialog->UserCancel();
+}
+
+void TProgressWindowReport::Finished() {
+  if (ProgressDialog) ProgressDialog->UpdateData();
+}

@@ -8,6 +8,8 @@
 // still works, and when standard error is a terminal the counters are written there instead, on
 // one line, at most once a second.
 
+#include "speller/USpellerReview.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -89,3 +91,13 @@ extern TProgressDialog* ProgressDialog;
 
 // Frees the registered progress window, if any; ProgressDialog is empty afterwards.
 void FreeProgressDialog();
+
+// A check's progress as the progress window counts it: the window is refreshed before and after
+// the check and counts every checked segment; its Cancel stops the check. Without a progress
+// window every report goes nowhere and nothing stops the check.
+class TProgressWindowReport : public TReviewProgress {
+public:
+  bool Started() override;
+  bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) override;
+  void Finished() override;
+};

@@ -101,14 +101,10 @@ TEST_F(SpecialWords, ParsesTheFourFields) {
 
 TEST_F(SpecialWords, ReadsEveryEncoding) {
   const QString word = QStringLiteral("Curaçao");
+  const QString line = word + QStringLiteral("\tCountry\n");
   auto utf16 = [&](bool littleEndian) {
-    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-    for (const QChar c : word + QStringLiteral("\tCountry\n")) {
-      const char lo = char(c.unicode() & 0xFF);
-      const char hi = char(c.unicode() >> 8);
-      bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-    }
-    return bytes;
+    return littleEndian ? QByteArray("\xFF\xFE", 2) + testenv::Utf16le(line)
+                        : QByteArray("\xFE\xFF", 2) + testenv::Utf16be(line);
   };
   // Without a mark the system code page is used: UTF-8 in the tests' locale.
   for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + word.toUtf8() + "\tCountry\n", utf16(true),

@@ -1,7 +1,9 @@
 #include "plugin/UDeclare.h"
 #include "model/UZVSpellerClasses.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -64,11 +66,13 @@ TEST_F(DeclareTest, CutDescriptionKeepsSurrogatePairsWhole) {
 }
 
 TEST_F(DeclareTest, UnknownUserLeavesTheVariableUnexpanded) {
-  const QByteArray user = qgetenv("USER");
-  qunsetenv("USER");
-  TDeclareInfo d(QStringLiteral("Spellcheck"), {}, {});
-  qputenv("USER", user);
-  EXPECT_EQ(d.ConfigFile(), QStringLiteral("ZorvikPlugin.Spellcheck.%username%.xml"));
+  std::optional<TDeclareInfo> d;
+  {
+    testenv::ScopedEnv env;
+    env.Set("USER", nullptr);
+    d.emplace(QStringLiteral("Spellcheck"), QString(), QString());
+  }
+  EXPECT_EQ(d->ConfigFile(), QStringLiteral("ZorvikPlugin.Spellcheck.%username%.xml"));
 }
 
 TEST_F(DeclareTest, SetConfigFileDecodesTheSystemCodePage) {
@@ -195,12 +199,12 @@ TEST(SegmentInfo, SegmentDataCopiesTheTexts) {
   char ansi[] = "bron";
   char16_t wide[] = u"doel";
   int id = 0;
-  const TSegmentData seg(TQASegmentInfo{ansi, nullptr, nullptr, wide, &id});
+  const std::unique_ptr<TSegmentData> seg = NewSegmentData(TQASegmentInfo{ansi, nullptr, nullptr, wide, &id});
   ansi[0] = 'X';
   wide[0] = u'X';
-  EXPECT_EQ(seg.Id(), &id);
-  EXPECT_EQ(seg.Source(), QStringLiteral("bron"));
-  EXPECT_EQ(seg.Target(), QStringLiteral("doel"));
+  EXPECT_EQ(seg->Id(), &id);
+  EXPECT_EQ(seg->Source(), QStringLiteral("bron"));
+  EXPECT_EQ(seg->Target(), QStringLiteral("doel"));
 }
 
 }  // namespace

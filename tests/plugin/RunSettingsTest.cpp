@@ -14,16 +14,7 @@ namespace {
 
 QByteArray Hex(const char* aHex) { return QByteArray::fromHex(aHex); }
 
-QByteArray Utf16le(const char16_t* aText, qsizetype aUnits) {
-  QByteArray bytes;
-  for (qsizetype i = 0; i < aUnits; ++i) {
-    bytes.append(static_cast<char>(aText[i] & 0xFF));
-    bytes.append(static_cast<char>(aText[i] >> 8));
-  }
-  return bytes;
-}
-template <size_t N>
-QByteArray Utf16le(const char16_t (&aText)[N]) { return Utf16le(aText, N - 1); }
+using testenv::Utf16le;
 
 QByteArray Record(std::uint32_t aMode, std::int32_t aCount, std::uint32_t aBits, int aSize = 256) {
   QByteArray r(aSize, '\0');
@@ -42,16 +33,13 @@ QByteArray Record(std::uint32_t aMode, std::int32_t aCount, std::uint32_t aBits,
 class RunSettingsFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    savedTmp = qgetenv("TMPDIR");
     tmp = testenv::FreshDir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", QFile::encodeName(tmp));
+    env.Set("TMPDIR", QFile::encodeName(tmp).constData());
     folder = tmp + QStringLiteral("/Zorvik");
     settings = folder + QStringLiteral("/ZorvikQASpellerF1.cfg");
     items = settings + QStringLiteral(".items");
   }
-  void TearDown() override { qputenv("TMPDIR", savedTmp); }
-
-  QByteArray savedTmp;
+  testenv::ScopedEnv env;
   QString tmp, folder, settings, items;
 };
 
@@ -153,7 +141,7 @@ TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
 }
 
 TEST_F(RunSettingsFiles, MissingParentsAreCreated) {
-  qputenv("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")));
+  env.Set("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")).constData());
   EXPECT_EQ(GetSettingsFolder(), tmp + QStringLiteral("/a/b/Zorvik/"));
 }
 
@@ -278,10 +266,7 @@ TEST_F(RunSettingsFiles, FolderOfAnotherUserIsNeitherReadNorWritten) {
 }
 
 TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
-  const QByteArray home = qgetenv("HOME"), cache = qgetenv("XDG_CACHE_HOME");
-  qunsetenv("TMPDIR");
-  qunsetenv("HOME");
-  qunsetenv("XDG_CACHE_HOME");
+  env.Set("TMPDIR", nullptr).Set("HOME", nullptr).Set("XDG_CACHE_HOME", nullptr);
   EXPECT_TRUE(GetSettingsFolder().isEmpty());
   EXPECT_TRUE(GetSettingsFileName().isEmpty());
   EXPECT_TRUE(GetWordListFileName().isEmpty());
@@ -289,8 +274,6 @@ TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
   TZVSpellerOptions options = kDefaultSpellerOptions;
   EXPECT_FALSE(ReadRunSettings(mode, options));
   WriteRunSettings(wmDiscard, {});  // nowhere to go, and no crash
-  qputenv("HOME", home);
-  qputenv("XDG_CACHE_HOME", cache);
 }
 
 TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {

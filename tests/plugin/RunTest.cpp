@@ -40,36 +40,27 @@ QString AddendumDir() {
 }
 QString AddendumListFile() { return AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.addendums.cfg"); }
 
-QByteArray Utf16(const QString& aText) {
-  return QByteArray(reinterpret_cast<const char*>(aText.utf16()), aText.size() * 2);
-}
+using testenv::Utf16le;
 
 class RunTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { platform::WriteSetting(QStringLiteral("AddendumsDir"), AddendumDir()); }
   void SetUp() override {
-    ASSERT_TRUE(Plugin.Loaded()) << ::dlerror();
+    ASSERT_NE(Plugin, nullptr) << testenv::BuiltPlugin().Error;
     QFile::remove(GetSettingsFileName());
     QFile::remove(GetWordListFileName());
     QFile::remove(AddendumListFile());
     SetBatch(true);
   }
-  void TearDown() override { ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE"); }
-
-  static void SetBatch(bool aBatch) {
-    if (aBatch)
-      ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
-    else
-      ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE");
-  }
+  void SetBatch(bool aBatch) { FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", aBatch ? "1" : nullptr); }
 
   // One whole run; aReview runs while the review window is up (interactive runs only).
   std::vector<TResult> WholeRun(const QStringList& aTargets, const std::function<void(QWidget&)>& aReview = {}) {
-    Plugin.ProcessBegin(1, nullptr);
-    SendSegments(Plugin, aTargets);
+    Plugin->ProcessBegin(1, nullptr);
+    SendSegments(*Plugin, aTargets);
     if (aReview) WhenReviewShows(aReview);
-    std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
-    Plugin.ProcessEnd(1);
+    std::vector<TResult> results = CollectResults(*Plugin, Plugin->GetFirstResult(1));
+    Plugin->ProcessEnd(1);
     return results;
   }
 
@@ -88,12 +79,12 @@ protected:
       aStep(*review);
     });
   }
+  // Clicks the review's button of that object name.
   static void Press(QWidget& aReview, const QString& aButton) {
-    for (QPushButton* b : aReview.findChildren<QPushButton*>())
-      if (b->text() == aButton) {
-        QTest::mouseClick(b, Qt::LeftButton);
-        return;
-      }
+    if (auto* const b = aReview.findChild<QPushButton*>(aButton)) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
     ADD_FAILURE() << "no button " << aButton.toStdString();
   }
   // Answers the information box that the next step opens.
@@ -116,7 +107,8 @@ protected:
     return words;
   }
 
-  const TPluginExports& Plugin = TPluginExports::Get();
+  testenv::ScopedEnv FEnv;
+  const qa::TPluginLibrary* const Plugin = testenv::BuiltPlugin().Library;
 };
 
 TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
@@ -134,24 +126,24 @@ TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
 }
 
 TEST_F(RunTest, EveryResultPointsToOneSortedGroupableOptionsRecord) {
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
-  const TQAPluginResultOptions* options = nullptr;
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
+  const qa::TQAPluginResultOptions* options = nullptr;
   int count = 0;
-  for (TQAPluginResult* r = Plugin.GetFirstResult(1); r && count < 100; r = Plugin.GetNextResult(1), ++count) {
+  for (qa::TQAPluginResult* r = Plugin->GetFirstResult(1); r && count < 100; r = Plugin->GetNextResult(1), ++count) {
     ASSERT_NE(r->Options, nullptr);
     if (!options) options = r->Options;
     EXPECT_EQ(r->Options, options);
   }
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessEnd(1);
   EXPECT_EQ(count, 6);
   ASSERT_NE(options, nullptr);
   // The record stays valid after the run, with true written as all bits set.
   // Packed fields are read by value.
-  const TQAPluginResultOptions record = *options;
-  EXPECT_EQ(Word{record.StructVersion}, 0);
-  EXPECT_EQ(LongBool{record.Sorted}, -1);
-  EXPECT_EQ(LongBool{record.Groupable}, -1);
+  const qa::TQAPluginResultOptions record = *options;
+  EXPECT_EQ(qa::Word{record.StructVersion}, 0);
+  EXPECT_EQ(qa::LongBool{record.Sorted}, -1);
+  EXPECT_EQ(qa::LongBool{record.Groupable}, -1);
 }
 
 TEST_F(RunTest, BatchRunLeavesTheUsersFilesAlone) {
@@ -186,7 +178,7 @@ TEST_F(RunTest, BatchRunWritesNoFilesAtAll) {
 TEST_F(RunTest, RunWithoutSegmentsReportsNothing) {
   EXPECT_TRUE(WholeRun({}).empty());
   SetBatch(false);
-  EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OK")); }).empty());
+  EXPECT_TRUE(WholeRun({}, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); }).empty());
   // The confirmed run still saves: the record, and an empty word list for the mode it left.
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()).size(), 256);
   ASSERT_TRUE(QFile::exists(GetWordListFileName()));
@@ -199,8 +191,8 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   QFile::remove(GetWordListFileName());
   const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
 
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
   WhenReviewShows([](QWidget& review) {
     // Move the focused (most frequent) word, zwuip, to the false alarms.
     auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
@@ -208,11 +200,11 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
     QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_Return);
   });
-  const std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
+  const std::vector<TResult> results = CollectResults(*Plugin, Plugin->GetFirstResult(1));
   // Nothing is written before ProcessEnd.
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessEnd(1);
 
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0].Text, QStringLiteral("qorbel"));
@@ -225,7 +217,7 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   EXPECT_EQ(options, kDefaultSpellerOptions);
 
   // The next run starts with zwuip among the false alarms: OK at once reports the rest.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   EXPECT_EQ(again.size(), 3u);
 }
 
@@ -235,9 +227,9 @@ TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
   SetBatch(false);
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);  // OK at once reports every unknown word
   QFile::remove(GetWordListFileName());
-  ::setenv("ZORVIK_SPELLER_RUN_OPTIONS", "8,0", 1);  // upper-case words on
-  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
-  ::unsetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", "8,0");  // upper-case words on
+  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", nullptr);
   for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("ZWUIP"));
   EXPECT_FALSE(results.empty());
   TWorkingMode mode = wmAccept;
@@ -246,7 +238,7 @@ TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
   EXPECT_EQ(options, kDefaultSpellerOptions);
 
   // The next run without them checks with the saved options again.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const TResult& r) { return r.Text == QStringLiteral("ZWUIP"); }));
 }
 
@@ -266,7 +258,7 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&review));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
-    Press(review, QStringLiteral("OK"));
+    Press(review, QStringLiteral("OkButton"));
   });
   ASSERT_FALSE(results.empty());
   const QString confirmed = results[0].Text;
@@ -278,14 +270,14 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   EXPECT_EQ(WordListFileWords(), QStringList{confirmed});
 
   // Read back into the confirmed list: OK at once reports that word again.
-  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   ASSERT_FALSE(again.empty());
   for (const TResult& r : again) EXPECT_EQ(r.Text, confirmed);
 }
 
 TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
   SetBatch(false);
-  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
   EXPECT_FALSE(QFile::exists(GetSettingsFileName()));
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
 }
@@ -293,25 +285,25 @@ TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);
   // A confirmed run first, so that a stale outcome could be mistaken for this run's.
-  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OK")); });
+  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
   const QByteArray wordsBefore = testenv::ReadFile(GetWordListFileName());
 
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets.mid(0, 2));
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets.mid(0, 2));
   QAbstractButton* cancel = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* b = top->findChild<QAbstractButton*>(QStringLiteral("CancelButton"))) cancel = b;
   ASSERT_NE(cancel, nullptr);
   cancel->click();
-  SendSegments(Plugin, kTargets);
+  SendSegments(*Plugin, kTargets);
   bool reviewShown = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { reviewShown = reviewShown || ActiveReview(); });
   probe.start(0);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  Plugin.ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  Plugin->ProcessEnd(1);
   EXPECT_FALSE(reviewShown);
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
   EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
@@ -321,7 +313,7 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   testenv::WriteFile(AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Medisch.txt"),
                      QByteArray("\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nqorbel\r\n"));
   // The last line has no line end: it is not read, so a rewrite of the list drops it.
-  const QByteArray list = Utf16(QStringLiteral("1Medisch\r\n0Oud"));
+  const QByteArray list = Utf16le(QStringLiteral("1Medisch\r\n0Oud"));
   testenv::WriteFile(AddendumListFile(), list);
 
   const std::vector<TResult> results = WholeRun(kTargets);
@@ -331,39 +323,39 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
 
   // A review closed with Cancel still saves the addenda.
   SetBatch(false);
-  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("Cancel")); }).empty());
-  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16(QStringLiteral("1Medisch\r\n")));
+  EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16le(QStringLiteral("1Medisch\r\n")));
   QFile::remove(AddendumListFile());
 }
 
 TEST_F(RunTest, CallsOutOfOrderNeverReportResults) {
   // Before any run, after a run, twice in a row: nothing is reported and nothing breaks.
-  Plugin.ProcessEnd(1);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
-  EXPECT_EQ(Plugin.ProcessSegment(1, TQASegmentInfo{}), nullptr);
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin->ProcessSegment(1, qa::TQASegmentInfo{}), nullptr);
 
-  Plugin.ProcessBegin(1, nullptr);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);  // before GetFirstResult
-  SendSegments(Plugin, kTargets);
-  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 6u);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);  // a second review in one run
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  SendSegments(Plugin, kTargets);                // segments after the review are ignored
-  Plugin.ProcessEnd(1);
-  Plugin.ProcessEnd(1);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
+  Plugin->ProcessBegin(1, nullptr);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);  // before GetFirstResult
+  SendSegments(*Plugin, kTargets);
+  EXPECT_EQ(CollectResults(*Plugin, Plugin->GetFirstResult(1)).size(), 6u);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);  // a second review in one run
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  SendSegments(*Plugin, kTargets);                // segments after the review are ignored
+  Plugin->ProcessEnd(1);
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
 
   // A run begun twice starts afresh; one left without ProcessEnd is dropped by the next.
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets.mid(1, 1));
-  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 1u);
-  Plugin.ProcessBegin(1, nullptr);
-  EXPECT_TRUE(CollectResults(Plugin, Plugin.GetFirstResult(1)).empty());
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets.mid(1, 1));
+  EXPECT_EQ(CollectResults(*Plugin, Plugin->GetFirstResult(1)).size(), 1u);
+  Plugin->ProcessBegin(1, nullptr);
+  EXPECT_TRUE(CollectResults(*Plugin, Plugin->GetFirstResult(1)).empty());
+  Plugin->ProcessEnd(1);
 }
 
 TEST_F(RunTest, SecondRunInTheSameLoad) {

@@ -15,14 +15,7 @@ namespace {
 
 const QString kBase = QStringLiteral("ZorvikQASpellerH_nl_NL.");
 
-QByteArray Utf16le(const QString& text) {
-  QByteArray bytes;
-  for (const QChar c : text) {
-    bytes += static_cast<char>(c.unicode() & 0xFF);
-    bytes += static_cast<char>(c.unicode() >> 8);
-  }
-  return bytes;
-}
+using testenv::Utf16le;
 
 QByteArray Utf8File(const QStringList& lines) {
   QByteArray bytes("\xEF\xBB\xBF");
@@ -332,6 +325,23 @@ TEST_F(AddendaTest, DeleteRemovesTheFileAtOnceAndTheListEntryAtTheNextSave) {
   EXPECT_EQ(list.AddendumCount(), 0);
   list.SaveToDisk();
   EXPECT_EQ(testenv::ReadFile(ListFile()), QByteArray());
+}
+
+TEST(AddendumNames, OnlyTheCaseOfAsciiLettersIsIgnored) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool same;
+  } cases[] = {
+      {u"Medisch", u"MEDISCH", true},
+      {u"caf\u00e9", u"CAF\u00c9", false},  // other letters keep their case
+      {u"k", u"\u212a", false},             // no Unicode folding (KELVIN SIGN)
+      {u"Medisch", u"Medisc", false},
+      {u"", u"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TVtAddendumFilesList::SameName(QStringView(c.a), QStringView(c.b)), c.same)
+        << QStringView(c.a).toString().toStdString();
 }
 
 TEST(FileTimes, DosDateAndTime) {

@@ -3,6 +3,7 @@
 
 #include "model/UZVSpellerClasses.h"
 #include "ui/review/USpellerConfirmDialog.h"
+#include "ui/review/UWordListView.h"
 
 #include <QSet>
 #include <QStringList>

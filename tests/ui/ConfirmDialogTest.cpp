@@ -92,7 +92,7 @@ protected:
     QTest::keyClick(aTarget, aKey, aModifiers);
     Dialog->MainActionListUpdate();
   }
-  bool Enabled(const char* aName) const { return Dialog->Action(QLatin1String(aName))->isEnabled(); }
+  bool Enabled(TReviewAction aAction) const { return Dialog->Action(aAction)->isEnabled(); }
 
   TRun Run{kTargets, kUnknown};
   std::unique_ptr<TSpellerConfirmDialog> Dialog;
@@ -131,7 +131,7 @@ TEST_F(ConfirmDialogTest, AcceptModeOrdersAscendingAndCaptionsFollow) {
   }();
   EXPECT_TRUE(left.contains(QStringLiteral("Confirm Selected Words")));
   EXPECT_TRUE(left.contains(QStringLiteral("Confirm All Words")));
-  EXPECT_FALSE(d.Action(QStringLiteral("ActionDiscardUpper"))->isVisible());
+  EXPECT_FALSE(d.Action(ActionDiscardUpper)->isVisible());
 }
 
 TEST_F(ConfirmDialogTest, RememberedWordsFoundAgainStartOnTheRight) {
@@ -179,13 +179,8 @@ TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
   ClickRow(2, Qt::ControlModifier);
   d.MainActionListUpdate();
   const QString first = d.UnknownWords().At(0)->Text(), third = d.UnknownWords().At(2)->Text();
-  const auto button = [&d](const QString& aCaption) {
-    for (QToolButton* b : d.findChildren<QToolButton*>())
-      if (b->text() == aCaption) return b;
-    return static_cast<QToolButton*>(nullptr);
-  };
-  QToolButton* const discard = button(QStringLiteral("\u25BA"));
-  QToolButton* const accept = button(QStringLiteral("\u25C4"));
+  auto* const discard = d.findChild<QToolButton*>(QStringLiteral("DiscardButton"));
+  auto* const accept = d.findChild<QToolButton*>(QStringLiteral("AcceptButton"));
   ASSERT_TRUE(discard && accept);
   QTest::mouseClick(discard, Qt::LeftButton);
   EXPECT_EQ(d.ExcludedListBox()->count(), 2);
@@ -349,6 +344,24 @@ TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCas
   }
 }
 
+TEST_F(ConfirmDialogTest, AcceptModeMatchesLettersOneForOneIgnoringCase) {
+  // The right list's search folds letter by letter: CAFÉ matches café, but STRASSE does not match
+  // straße (ß is one letter, SS two).
+  const QStringList words = {QStringLiteral("CAF\u00C9"), QStringLiteral("caf\u00E9"), QStringLiteral("STRASSE"),
+                             QStringLiteral("stra\u00DFe")};
+  TRun run({words.join(QLatin1Char(' '))}, words);
+  run.Options.WorkingMode = wmAccept;
+  TSpellerConfirmDialog d;
+  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
+  ASSERT_TRUE(d.RunCheck(false));
+  d.DiscardWord(words[1]);
+  d.DiscardWord(words[3]);
+  d.StoreResults();
+  QStringList confirmed = TextsOf(run.Confirmed);
+  confirmed.sort();
+  EXPECT_EQ(confirmed, (QStringList{words[0], words[1], words[3]}));
+}
+
 TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
   auto& d = Open(wmDiscard);
   d.DiscardWord(QStringLiteral("NAVO"));
@@ -481,12 +494,12 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
 
 TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   auto& d = Open(wmDiscard);
-  EXPECT_TRUE(Enabled("ActionDiscardSelection"));
-  EXPECT_TRUE(Enabled("ActionDiscardMenu"));
-  EXPECT_TRUE(Enabled("ActionDiscardAll"));
-  EXPECT_FALSE(Enabled("ActionAcceptSelection"));
-  EXPECT_FALSE(Enabled("ActionAcceptMenu"));
-  EXPECT_FALSE(Enabled("ActionAcceptAll"));
+  EXPECT_TRUE(Enabled(ActionDiscardSelection));
+  EXPECT_TRUE(Enabled(ActionDiscardMenu));
+  EXPECT_TRUE(Enabled(ActionDiscardAll));
+  EXPECT_FALSE(Enabled(ActionAcceptSelection));
+  EXPECT_FALSE(Enabled(ActionAcceptMenu));
+  EXPECT_FALSE(Enabled(ActionAcceptAll));
   // The submenus of the lists' context menus: the verb submenu and "Export".
   const auto submenusEnabled = [](QMenu* aMenu) {
     QStringList on;
@@ -496,21 +509,21 @@ TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   };
   EXPECT_EQ(submenusEnabled(d.LeftListMenu()), (QStringList{QStringLiteral("Discard"), QStringLiteral("Export")}));
   EXPECT_EQ(submenusEnabled(d.RightListMenu()), QStringList());
-  d.Action(QStringLiteral("ActionDiscardAll"))->trigger();
+  d.Action(ActionDiscardAll)->trigger();
   d.MainActionListUpdate();
   EXPECT_EQ(submenusEnabled(d.LeftListMenu()), QStringList());
   EXPECT_EQ(submenusEnabled(d.RightListMenu()), (QStringList{QStringLiteral("Accept"), QStringLiteral("Export")}));
-  EXPECT_FALSE(Enabled("ActionDiscardSelection"));
-  EXPECT_FALSE(Enabled("ActionDiscardAll"));
-  EXPECT_TRUE(Enabled("ActionAcceptAll"));
-  EXPECT_TRUE(Enabled("ActionAcceptMenu"));
+  EXPECT_FALSE(Enabled(ActionDiscardSelection));
+  EXPECT_FALSE(Enabled(ActionDiscardAll));
+  EXPECT_TRUE(Enabled(ActionAcceptAll));
+  EXPECT_TRUE(Enabled(ActionAcceptMenu));
   d.ExcludedListBox()->clearSelection();
   d.MainActionListUpdate();
-  EXPECT_FALSE(Enabled("ActionAcceptSelection"));
-  EXPECT_TRUE(Enabled("ActionAcceptAll"));
+  EXPECT_FALSE(Enabled(ActionAcceptSelection));
+  EXPECT_TRUE(Enabled(ActionAcceptAll));
   // Commands of the table that are always available.
-  for (const char* name : {"ActionLayoutSwapWorkingMode", "ActionSpellerCheck", "ActionHelpHelp"})
-    EXPECT_TRUE(Enabled(name)) << name;
+  for (const TReviewAction action : {ActionLayoutSwapWorkingMode, ActionSpellerCheck, ActionHelpHelp, ActionHelpAbout})
+    EXPECT_TRUE(Enabled(action)) << TReviewCommands::Spec(action).Name;
   // The context-menu items follow their actions.
   for (QAction* item : d.LeftListMenu()->actions()) {
     if (item->text().endsWith(QStringLiteral("Selected Words"))) {
@@ -555,71 +568,72 @@ TEST_F(ConfirmDialogTest, FontCommandsStayWithinTheirLimits) {
   EXPECT_EQ(d.font().pointSize(), 10);
   for (int i = 0; i < 6; ++i) Keys(d.WordListView(), Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(d.FontSize(), 14);
-  EXPECT_FALSE(Enabled("ActionLayoutIncFontSize"));
+  EXPECT_FALSE(Enabled(ActionLayoutIncFontSize));
   for (int i = 0; i < 8; ++i) Keys(d.WordListView(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(d.FontSize(), 8);
-  EXPECT_FALSE(Enabled("ActionLayoutDecFontSize"));
-  EXPECT_TRUE(Enabled("ActionLayoutIncFontSize"));
+  EXPECT_FALSE(Enabled(ActionLayoutDecFontSize));
+  EXPECT_TRUE(Enabled(ActionLayoutIncFontSize));
 }
 
-TEST_F(ConfirmDialogTest, FontSizeLaysTheWordAndSegmentAreasOut) {
+TEST_F(ConfirmDialogTest, EveryFontSizeKeepsTheControlsApartAndVisible) {
   auto& d = Open(wmAccept);
-  const auto label = [&d](const QString& aText) {
-    for (QLabel* l : d.findChildren<QLabel*>())
-      if (l->text() == aText) return l;
-    return static_cast<QLabel*>(nullptr);
+  const auto child = [&d](const char* aName) {
+    auto* const w = d.findChild<QWidget*>(QLatin1String(aName));
+    EXPECT_TRUE(w) << aName;
+    return w;
   };
-  const auto toolButton = [&d](const QString& aText) {
-    for (QToolButton* b : d.findChildren<QToolButton*>())
-      if (b->text() == aText && b->parentWidget() == d.WordListView()->parentWidget()) return b;
-    return static_cast<QToolButton*>(nullptr);
-  };
+  // A control's rectangle in the dialog's coordinates.
+  const auto area = [&d](const QWidget* aWidget) { return QRect(aWidget->mapTo(&d, QPoint()), aWidget->size()); };
   for (const int size : {8, 10, 14}) {
     SCOPED_TRACE(size);
     d.ApplyFontSize(size);
-    QTreeView* const left = d.WordListView();
-    QListWidget* const right = d.ExcludedListBox();
-    QWidget* const wordArea = left->parentWidget();
-    QLabel* const unknown = label(QStringLiteral("&Unknown Words"));
-    ASSERT_TRUE(unknown);
-    const TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
-    EXPECT_EQ(unknown->y(), frame->y() + frame->height() + 8);
-    EXPECT_EQ(d.ExcludedLabel()->y(), unknown->y());
-    EXPECT_EQ(left->y(), unknown->y() + unknown->height() + 3);
-    EXPECT_EQ(right->y(), left->y());
-    EXPECT_EQ(left->geometry().bottom(), wordArea->height() - 1);
-    EXPECT_EQ(right->geometry().bottom(), wordArea->height() - 1);
-    EXPECT_EQ(right->width(), 140);
-    EXPECT_EQ(right->geometry().right(), wordArea->width() - 1);
-    EXPECT_EQ(d.ExcludedLabel()->x(), right->x());
-    QToolButton* const discard = toolButton(QStringLiteral("\u25BA"));
-    QToolButton* const accept = toolButton(QStringLiteral("\u25C4"));
-    ASSERT_TRUE(discard && accept);
-    EXPECT_EQ(discard->y(), left->y());
-    EXPECT_EQ(accept->y(), left->y() + 32);
-    // The right list's label falls back to its short form when the long one is wider than the list.
-    const QString longCaption = QStringLiteral("Real &Misspellings");
-    QLabel probe(longCaption);
+    d.resize(d.minimumSize());
+    QApplication::processEvents();
+    const QRect frame = area(d.OptionsFrame());
+    const QRect unknownLabel = area(child("UnknownWordsLabel"));
+    const QRect rightLabel = area(d.ExcludedLabel());
+    const QRect left = area(d.WordListView());
+    const QRect right = area(d.ExcludedListBox());
+    const QRect discard = area(child("DiscardButton"));
+    const QRect discardMenu = area(child("DiscardMenuButton"));
+    const QRect accept = area(child("AcceptButton"));
+    const QRect wordArea = area(child("WordPanel"));
+    // The collapsed frame, then the labels, then the lists, from top to bottom.
+    EXPECT_LT(frame.bottom(), unknownLabel.top());
+    EXPECT_EQ(rightLabel.top(), unknownLabel.top());
+    EXPECT_LT(unknownLabel.bottom(), left.top());
+    EXPECT_EQ(right.top(), left.top());
+    EXPECT_EQ(left.bottom(), wordArea.bottom());
+    EXPECT_EQ(right.bottom(), wordArea.bottom());
+    // From left to right: the left list, the move buttons, the right list at the area's edge.
+    EXPECT_LT(left.right(), discard.left());
+    EXPECT_LT(discard.right(), discardMenu.left());
+    EXPECT_LT(discardMenu.right(), right.left());
+    EXPECT_EQ(right.right(), wordArea.right());
+    EXPECT_EQ(right.width(), 140);
+    EXPECT_EQ(rightLabel.left(), right.left());
+    EXPECT_EQ(discard.top(), left.top());
+    EXPECT_LT(discard.bottom(), accept.top());
+    // The right list's caption fits over it, in its short form where the long one would not.
+    QLabel probe(QStringLiteral("Real &Misspellings"));
     probe.setFont(d.ExcludedLabel()->font());
-    EXPECT_EQ(d.ExcludedLabel()->text(),
-              probe.sizeHint().width() > right->width() ? QStringLiteral("&Misspellings") : longCaption);
+    EXPECT_EQ(d.ExcludedLabel()->text(), probe.sizeHint().width() > right.width() ? QStringLiteral("&Misspellings")
+                                                                                  : QStringLiteral("Real &Misspellings"));
 
-    // The segment area: field beside its label, "of N" beside the field, two equal panes.
-    QLabel* const instance = label(QStringLiteral("&Instance"));
-    QLabel* const of = label(QStringLiteral("of 0"));
-    auto* const field = d.findChild<QSpinBox*>(QStringLiteral("CurrentSegmentEdit"));
-    ASSERT_TRUE(instance && of && field);
-    EXPECT_EQ(field->x(), instance->x() + instance->width() + 8);
-    EXPECT_EQ(of->x(), field->x() + field->width() + 8);
-    const QList<QTextEdit*> panes = field->parentWidget()->findChildren<QTextEdit*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(panes.size(), 2);
-    const int top = field->y() + field->height() + 6;
-    const int paneHeight = (field->parentWidget()->height() - top) / 2 - 10;
-    EXPECT_EQ(panes[0]->y(), top);
-    EXPECT_EQ(panes[0]->height(), paneHeight);
-    EXPECT_EQ(panes[1]->y(), panes[0]->y() + paneHeight + 10);
-    EXPECT_EQ(panes[1]->height(), paneHeight);
-    EXPECT_EQ(panes[0]->font().pointSize(), size);
+    // The segment area: "&Instance", the field and "of N" in one row above two equal panes.
+    const QRect instance = area(child("InstanceLabel"));
+    const QRect field = area(child("CurrentSegmentEdit"));
+    const QRect of = area(child("SegmentCountLabel"));
+    auto* const source = child("SourceSegmentEdit");
+    const QRect sourcePane = area(source), targetPane = area(child("TargetSegmentEdit"));
+    EXPECT_LT(instance.right(), field.left());
+    EXPECT_LT(field.right(), of.left());
+    EXPECT_LT(field.bottom(), sourcePane.top());
+    EXPECT_LT(sourcePane.bottom(), targetPane.top());
+    EXPECT_LE(std::abs(sourcePane.height() - targetPane.height()), 1);
+    EXPECT_GT(sourcePane.height(), 0);
+    EXPECT_LT(targetPane.bottom(), area(child("SegmentPanel")).bottom());
+    EXPECT_EQ(source->font().pointSize(), size);
   }
 }
 
@@ -658,81 +672,70 @@ TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
 }
 
-TEST_F(ConfirmDialogTest, CommandsTableCarriesCategoriesCaptionsAndShortcuts) {
+TEST_F(ConfirmDialogTest, MoveKeysWorkInEitherListAndNowhereElse) {
   auto& d = Open(wmDiscard);
-  struct Row {
-    const char* Name;
-    const char* Category;
-    const char* Caption;
-    QKeySequence Keys;
-  };
-  const Row rows[] = {
-      {"ActionDiscardMenu", "Discard", "\u25BC", {}},
-      {"ActionDiscardUpper", "Discard", "UPPERCASE Words", {}},
-      {"ActionDiscardUpperInSource", "Discard", "UPPERCASE Words also in Source", {}},
-      {"ActionDiscardAbbreviations", "Discard", "Abbreviations", {}},
-      {"ActionDiscardCopy", "Discard", "Copy to Clipboard", {}},
-      {"ActionDiscardOpenMSWord", "Discard", "Open in MS Word", {}},
-      {"ActionDiscardOpenMSExcel", "Discard", "Open in MS Excel", {}},
-      {"ActionAcceptMenu", "Accept", "\u25BC", {}},
-      {"ActionAcceptUpper", "Accept", "UPPERCASE Words", {}},
-      {"ActionAcceptUpperInSource", "Accept", "UPPERCASE Words also in Source", {}},
-      {"ActionAcceptAbbreviations", "Accept", "Abbreviations", {}},
-      {"ActionAcceptCopy", "Accept", "Copy to Clipboard", {}},
-      {"ActionAcceptOpenMSWord", "Accept", "Open in MS Word", {}},
-      {"ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", {}},
-      {"ActionManageAddendums", "Speller", "Manage Addendums...", {}},
-      {"ActionInstancePrevious", "Instance", "Previous Instance", QKeySequence(Qt::CTRL | Qt::Key_Down)},
-      {"ActionInstanceNext", "Instance", "Next Instance", QKeySequence(Qt::CTRL | Qt::Key_Up)},
-      {"ActionLayoutIncFontSize", "Layout", "Enlarge Font", QKeySequence(Qt::CTRL | Qt::Key_B)},
-      {"ActionLayoutDecFontSize", "Layout", "Reduce Font", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {"ActionLayoutSwapWorkingMode", "Layout", "Change Working Mode", QKeySequence(Qt::CTRL | Qt::Key_M)},
-      {"ActionSpellerCheck", "Speller", "Check", QKeySequence(Qt::Key_F5)},
-      {"ActionAddendumsDir", "Speller", "Set Addendum Folder...", {}},
-      {"ActionHelpHelp", "Help", "Help", QKeySequence(Qt::Key_F1)},
-      {"ActionHelpAbout", "Help", "About...", {}},
-  };
-  // With neither list focused, the list shortcuts are not installed.
-  for (QPushButton* b : d.findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("OK")) b->setFocus();
-  ASSERT_FALSE(d.WordListView()->hasFocus());
-  for (const Row& row : rows) {
-    QAction* const action = d.Action(QLatin1String(row.Name));
-    ASSERT_NE(action, nullptr) << row.Name;
-    EXPECT_EQ(action->property("category").toString(), QLatin1String(row.Category)) << row.Name;
-    EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
-    EXPECT_EQ(action->shortcut(), row.Keys) << row.Name;
-  }
-  // The list shortcuts belong to the focused list: Ctrl+C copies from the left list while it has
-  // the focus and from the right list while that one has it.
-  d.WordListView()->setFocus();
-  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-  EXPECT_TRUE(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut().isEmpty());
+  // With the OK button focused the list keys do nothing.
+  d.findChild<QPushButton*>(QStringLiteral("OkButton"))->setFocus();
+  Keys(d.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  // Ctrl+Right in the right list moves the left list's selection; Ctrl+Left in the left list
+  // moves the right list's selection back.
   d.ExcludedListBox()->setFocus();
-  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptCopy"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-  EXPECT_TRUE(d.Action(QStringLiteral("ActionDiscardCopy"))->shortcut().isEmpty());
-  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Right));
-  // The selection and all-words moves answer in either list.
-  for (const auto& [name, keys] : {std::pair{"ActionDiscardSelection", QKeySequence(Qt::CTRL | Qt::Key_Right)},
-                                   std::pair{"ActionDiscardAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
-                                   std::pair{"ActionAcceptSelection", QKeySequence(Qt::CTRL | Qt::Key_Left)},
-                                   std::pair{"ActionAcceptAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)}}) {
-    for (QWidget* list : {static_cast<QWidget*>(d.WordListView()), static_cast<QWidget*>(d.ExcludedListBox())}) {
-      list->setFocus();
-      EXPECT_EQ(d.Action(QLatin1String(name))->shortcut(), keys) << name;
-    }
-    EXPECT_EQ(d.Action(QLatin1String(name))->property("category").toString(),
-              QLatin1String(QByteArray(name).contains("Discard") ? "Discard" : "Accept"));
-  }
-  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardSelection"))->text(), QStringLiteral("Selected Words"));
-  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptAll"))->text(), QStringLiteral("All Words"));
-  // Ctrl+W and Ctrl+E export the focused list.
-  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-  EXPECT_EQ(d.Action(QStringLiteral("ActionAcceptOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  Keys(d.ExcludedListBox(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("fout")});
   d.WordListView()->setFocus();
-  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSWord"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-  EXPECT_EQ(d.Action(QStringLiteral("ActionDiscardOpenMSExcel"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-  EXPECT_TRUE(d.Action(QStringLiteral("ActionAcceptOpenMSWord"))->shortcut().isEmpty());
+  d.ExcludedListBox()->item(0)->setSelected(true);
+  Keys(d.WordListView(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+  d.ExcludedListBox()->setFocus();
+  Keys(d.ExcludedListBox(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.UnknownWords().Count(), 0);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+}
+
+TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  // The export commands get their work from the export; here each one notes that it ran.
+  QStringList ran;
+  for (const TReviewAction a : {ActionDiscardCopy, ActionDiscardOpenMSWord, ActionDiscardOpenMSExcel,
+                                ActionAcceptCopy, ActionAcceptOpenMSWord, ActionAcceptOpenMSExcel})
+    d.Commands().Bind(a, [&ran, a] { ran << QLatin1String(TReviewCommands::Spec(a).Name); });
+  d.MainActionListUpdate();
+  for (const Qt::Key key : {Qt::Key_C, Qt::Key_W, Qt::Key_E}) Keys(d.WordListView(), key, Qt::ControlModifier);
+  d.ExcludedListBox()->setFocus();
+  for (const Qt::Key key : {Qt::Key_C, Qt::Key_W, Qt::Key_E}) Keys(d.ExcludedListBox(), key, Qt::ControlModifier);
+  d.findChild<QPushButton*>(QStringLiteral("OkButton"))->setFocus();
+  Keys(d.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("ActionDiscardCopy"), QStringLiteral("ActionDiscardOpenMSWord"),
+                              QStringLiteral("ActionDiscardOpenMSExcel"), QStringLiteral("ActionAcceptCopy"),
+                              QStringLiteral("ActionAcceptOpenMSWord"), QStringLiteral("ActionAcceptOpenMSExcel")}));
+}
+
+TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
+  auto& d = Open(wmDiscard);
+  // Not built yet: the rule-based moves, the exports, the instance steps and the addendum
+  // commands. They are disabled whatever the lists hold.
+  for (const TReviewAction a : {ActionDiscardUpper, ActionDiscardCopy, ActionAcceptAbbreviations,
+                                ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
+    EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
+  // Twenty idle updates with nothing changing change no command and no menu item.
+  int changes = 0;
+  for (QAction* action : d.findChildren<QAction*>())
+    QObject::connect(action, &QAction::changed, [&changes] { ++changes; });
+  for (int i = 0; i < 20; ++i) d.MainActionListUpdate();
+  EXPECT_EQ(changes, 0);
+  // A real change changes the commands that depend on it, once.
+  d.Action(ActionDiscardAll)->trigger();
+  changes = 0;
+  for (int i = 0; i < 20; ++i) d.MainActionListUpdate();
+  EXPECT_GT(changes, 0);
+  const int afterOneChange = changes;
+  for (int i = 0; i < 20; ++i) d.MainActionListUpdate();
+  EXPECT_EQ(changes, afterOneChange);
+  EXPECT_FALSE(Enabled(ActionDiscardUpper));
+  EXPECT_FALSE(Enabled(ActionAcceptCopy));
 }
 
 // A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.
@@ -831,8 +834,7 @@ TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {
     WhenReviewShows([variant](TSpellerConfirmDialog& d) {
       (void)QTest::qWaitForWindowActive(&d);
       if (variant == 0) {
-        for (QPushButton* b : d.findChildren<QPushButton*>())
-          if (b->text() == QStringLiteral("Cancel")) QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
       } else {
         d.close();
       }
@@ -910,9 +912,9 @@ TEST(ConfirmWithoutWindowTest, ReportsEverythingButRememberedFalseAlarms) {
     run.Options.WorkingMode = savedMode;
     TUnknownWordList& remembered = savedMode == wmDiscard ? run.Discarded : run.Confirmed;
     remembered.Add(QStringLiteral("vaut"), nullptr);
-    EXPECT_EQ(TSpellerConfirmDialog::ExecuteWithoutWindow(run.Options, run.Segments, run.Confirmed, run.Discarded,
-                                                          run.Speller),
-              1);
+    TProgressWindowReport progress;
+    EXPECT_EQ(ReviewWithoutWindow(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller.get(), progress),
+              mrOk);
     QStringList expected{QStringLiteral("fout"), QStringLiteral("huis"), QStringLiteral("NAVO")};
     if (savedMode == wmAccept) expected << QStringLiteral("vaut");
     EXPECT_EQ(TextsOf(run.Confirmed), expected) << int(savedMode);

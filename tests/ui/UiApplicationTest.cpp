@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "support/TestEnv.h"
 #include "ui/UProgressDialog.h"
-#include "UiApplicationTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +21,7 @@
 
 namespace {
 
-using uitest::ScopedEnv;
+using testenv::ScopedEnv;
 
 // A Wayland-like socket that listens in a folder of its own.
 class ListeningSocket {

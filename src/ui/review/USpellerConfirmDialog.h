@@ -2,17 +2,24 @@
 // The modal review of one QA run: the unknown words found by the check on the left, the words the
 // user moved aside on the right. OK hands the outcome back to the run; the working mode decides
 // whether the right list holds false alarms (wmDiscard) or the confirmed misspellings (wmAccept).
+//
+// The dialog keeps its own work: creation, activation, the working modes, the moves between the
+// lists, the status bar and the idle update, which asks each part to bring itself up to date. Its
+// parts live beside it: the word-list model (UUnknownWordsModel), the left list (UWordListView)
+// and its cells (UWordListDelegate), the instance preview (UInstancePreview), the commands
+// (UReviewCommands), the menus (UReviewMenus), the export (UWordListExport) and the exclusion
+// options (USpellerConfirmOptionsFrame). The accept and discard commands and the addendum
+// commands have a .cpp of the unit each. The review logic without a window is
+// speller/USpellerReview.
 
 #include "model/UZVSpellerClasses.h"
+#include "speller/USpellerReview.h"
+#include "ui/review/UReviewCommands.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QKeySequence>
-#include <QMap>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QLabel;
@@ -21,100 +28,30 @@ class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QStatusBar;
-class QTextEdit;
+class QTimer;
 class QToolButton;
-class QTreeView;
+class TInstancePreview;
+class TReviewMenus;
 class TSpellerConfirmOptionsFrame;
-class TVtAddendumFilesList;
-
-// The run's segments in the order the host delivered them; the run owns them.
-using TSegmentDataList = std::vector<std::unique_ptr<TSegmentData>>;
-
-class TSpellerConfirmDialog;
-
-// The left list's content: references to the words of the last check, in display order. Sorted
-// only when asked; Add appends.
-class TUnknownWordSortedList {
-public:
-  using TCompare = std::function<int(const TUnknownWord&, const TUnknownWord&)>;
-  explicit TUnknownWordSortedList(TCompare aCompare) : FCompare(std::move(aCompare)) {}
-
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TUnknownWord* At(int aIndex) const { return FItems[static_cast<size_t>(aIndex)]; }
-  void Add(TUnknownWord* aWord) { FItems.push_back(aWord); }
-  void Delete(int aIndex) { FItems.erase(FItems.begin() + aIndex); }
-  void Clear() { FItems.clear(); }
-  void Sort();
-  // Index of the first word whose Text equals aText exactly (ordinal), or -1.
-  int IndexOfText(const QString& aText) const;
-
-private:
-  TCompare FCompare;
-  std::vector<TUnknownWord*> FItems;  // not owned
-};
-
-// The virtual model behind the left list: a row count and texts fetched from the word list when
-// the view asks for them. The row count is set by the dialog, as with a virtual list control.
-class TUnknownWordsModel : public QAbstractTableModel {
-  Q_OBJECT
-public:
-  enum TColumn { ColWord = 0, ColInstances = 1, ColSample = 2, ColumnCount = 3 };
-
-  explicit TUnknownWordsModel(const TUnknownWordSortedList& aWords, QObject* aParent = nullptr)
-      : QAbstractTableModel(aParent), FWords(aWords) {}
-
-  int rowCount(const QModelIndex& aParent = {}) const override;
-  int columnCount(const QModelIndex& aParent = {}) const override;
-  QVariant data(const QModelIndex& aIndex, int aRole = Qt::DisplayRole) const override;
-  QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole = Qt::DisplayRole) const override;
-
-  // The word shown in a row, or nil for a row outside the word list.
-  TUnknownWord* WordAt(int aRow) const;
-  // A new row count after the words were replaced or reordered.
-  void SetRowCount(int aCount);
-  // One row left the word list / one word was appended to it.
-  void RowRemoved(int aRow);
-  void RowAppended();
-  // While a bulk change is open single-row notices are dropped; the end resets the view once.
-  void BeginBulkChange() { ++FBulk; }
-  void EndBulkChange();
-
-private:
-  const TUnknownWordSortedList& FWords;
-  int FRowCount = 0;
-  int FBulk = 0;
-};
+class TUnknownWordsModel;
+class TWordListView;
 
 class TSpellerConfirmDialog : public QDialog {
   Q_OBJECT
 public:
   using TWorkingMode = ::TWorkingMode;
-
-  // The run options exchanged with the caller.
-  struct TOptions {
-    TWorkingMode WorkingMode = wmDiscard;
-    TZVSpellerOptions Speller = kDefaultSpellerOptions;
-    TVtAddendumFilesList* Addendums = nullptr;  // the caller's; never freed or replaced here
-  };
-
-  enum TSortKey : std::uint8_t { LsNone, LsWord, LsCount, LsItem };
+  using TOptions = TReviewOptions;
+  using TSortKey = ::TSortKey;
+  using enum ::TSortKey;
 
   // Runs the first check, shows the review modally and, on OK, writes the options and the
   // outcome back: aConfirmed then holds the words to report, aDiscarded the remembered false
-  // alarms (wmDiscard). Returns 1 for OK and 2 otherwise. Frees the progress window on every path.
-  // When no window may be shown, the review ends as if OK were pressed at once in wmDiscard
-  // mode (see ExecuteWithoutWindow).
+  // alarms (wmDiscard). Returns mrOk or mrCancel. Frees the progress window on every path.
+  // When no window may be shown, the review ends as ReviewWithoutWindow ends it.
   static int Execute(QWidget* aOwner, TOptions& aOptions, const TSegmentDataList& aSegments,
                      TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded, const IZVSpellerPtr& aSpeller);
-  // The review of a batch run: the first check, then every unknown word is confirmed except the
-  // words remembered as false alarms (aDiscarded, when the saved mode is wmDiscard). aOptions is
-  // left untouched. Returns 1, or 2 when the check did not run or was cancelled.
-  static int ExecuteWithoutWindow(const TOptions& aOptions, const TSegmentDataList& aSegments,
-                                  TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded,
-                                  const IZVSpellerPtr& aSpeller);
 
   explicit TSpellerConfirmDialog(QWidget* aOwner = nullptr);
   ~TSpellerConfirmDialog() override;
@@ -140,18 +77,26 @@ public:
   void SwapLists();
   void ApplyFontSize(int aSize);
   int FontSize() const { return FFontSize; }
-  // The idle-time update of the commands; runs by itself while the window is shown.
+  void RefitColumns();
+  // The idle-time update; runs by itself while the window is shown.
   void MainActionListUpdate();
 
-  QAction* Action(const QString& aName) const { return FActions.value(aName); }
-  QTreeView* WordListView() const { return FWordListView; }
+  // ---- Parts and controls ----
+  QAction* Action(TReviewAction aAction) const { return FCommands->Action(aAction); }
+  TReviewCommands& Commands() const { return *FCommands; }
+  TReviewMenus& Menus() const { return *FMenus; }
+  TWordListView* WordListView() const { return FWordListView; }
+  TUnknownWordsModel* WordsModel() const { return FModel; }
   QListWidget* ExcludedListBox() const { return FExcludedListBox; }
   QLabel* ExcludedLabel() const { return FExcludedLabel; }
-  QMenu* LeftListMenu() const { return FLeftListMenu; }
-  QMenu* RightListMenu() const { return FRightListMenu; }
-  QMenu* BackgroundMenu() const { return FBackgroundMenu; }
+  TInstancePreview* Preview() const { return FPreview; }
+  QMenu* LeftListMenu() const;
+  QMenu* RightListMenu() const;
+  QMenu* BackgroundMenu() const;
   QProgressBar* CheckProgressBar() const { return FProgressBar; }
   TSpellerConfirmOptionsFrame* OptionsFrame() const { return FOptionsFrame; }
+
+  // ---- State ----
   const TUnknownWordSortedList& UnknownWords() const { return FUnknownWords; }
   const TUnknownWordList& Pending() const { return *FPending; }
   QString StatusText() const;
@@ -159,6 +104,8 @@ public:
   bool SortDesc() const { return FSortDesc; }
   std::uint32_t ElapsedTime() const { return FElapsedTime; }
   int WordCount() const { return FWordCount; }
+  // The list (left or right) that last received the input focus; nil until one did.
+  QWidget* ActiveList() const { return FActiveList; }
   // Texts of the right list in its order.
   QStringList RightListTexts() const;
 
@@ -171,12 +118,12 @@ protected:
   void reject() override;
 
 private:
-  struct TActionSpec;
-  void CreateActions();
-  void CreateControls();
-  void CreateMenus();
-  QAction* NewAction(const TActionSpec& aSpec);
-  QAction* MenuItem(QMenu* aMenu, QAction* aAction);
+  class TCheckProgress;
+  void CreateCommands();
+  void CreateWordArea(QWidget* aParent);
+  void CreateButtonColumn(QLayout* aLayout);
+  void CreateStatusBar(QLayout* aLayout);
+  QToolButton* NewMoveButton(TReviewAction aAction, const QString& aCaption, int aPixelSize);
   void FormActivate();
 
   bool DoSpellCheck();
@@ -186,29 +133,30 @@ private:
   void UpdateModeCaptions();
   void UpdateStatusBar();
   void SelectFirstItems();
-  void RefitColumns();
-  void LayoutWordArea();
-  void SegmentPanelResize();
+  void PlaceOptionsFrame();
   void ShowCheckProgressBar();
-  void SortUnknownWords();
-  int CompareWords(const TUnknownWord& a, const TUnknownWord& b) const;
+  TReviewState CommandState() const;
 
   // Commands
   void OptionsFrameApply();
   void SwapWorkingMode();
   void ShowHelp();
+
+  // The accept and discard commands (USpellerConfirmDialogCommands.cpp).
+  void CreateMoveCommands();
   void DiscardSelection();
   void DiscardAll();
   void AcceptSelection();
   void AcceptAll();
   void AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest);
   void FocusActiveList(QWidget* aFallback);
-  void InstallListShortcuts(bool aLeftList);
-  void RemoveListShortcuts();
+  void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
-  int SelectedWordCount() const;
-  int FocusedRow() const;
-  void SelectRow(int aRow, bool aMakeCurrent);
+  // The context menus of the lists open (USpellerConfirmDialogAddenda.cpp).
+  void WordListPopupPopup(const QPoint& aPos);
+  void ExcludedPopupPopup(const QPoint& aPos);
+  void CreateAddendumCommands();
+
   void AddRightListEntry(TUnknownWord* aWord);
 
   TOptions FOptions;
@@ -220,38 +168,32 @@ private:
   IZVSpellerPtr FSpeller;
   TSortKey FSortCol = LsCount;
   bool FSortDesc = true;
-  bool FDoListResize = false;
-  bool FRefitting = false;  // the refit's own section resizes are not the user's
   QWidget* FActiveList = nullptr;
   std::uint32_t FElapsedTime = 0;
   int FWordCount = 0;
   int FBitsPerPixel = 0;
   int FFontSize = 9;
-  int FLastListWidth = 0;
   bool FActivatedOnce = false;
   bool FLostToOwnWindow = false;
-  int FLabelTop = 0;
-  int FListTop = 0;
+
+  // Parts (children of the dialog)
+  TReviewCommands* FCommands = nullptr;
+  TReviewMenus* FMenus = nullptr;
+  TUnknownWordsModel* FModel = nullptr;
+  TWordListView* FWordListView = nullptr;
+  TInstancePreview* FPreview = nullptr;
+  TSpellerConfirmOptionsFrame* FOptionsFrame = nullptr;
 
   // Controls
-  TUnknownWordsModel* FModel = nullptr;
   QSplitter* FSplitter = nullptr;
   QWidget* FWordArea = nullptr;
-  QWidget* FSegmentArea = nullptr;
-  TSpellerConfirmOptionsFrame* FOptionsFrame = nullptr;
   QLabel* FUnknownLabel = nullptr;
-  QTreeView* FWordListView = nullptr;
   QLabel* FExcludedLabel = nullptr;
   QListWidget* FExcludedListBox = nullptr;
   QToolButton* FDiscardButton = nullptr;
   QToolButton* FDiscardMenuButton = nullptr;
   QToolButton* FAcceptButton = nullptr;
   QToolButton* FAcceptMenuButton = nullptr;
-  QLabel* FInstanceLabel = nullptr;
-  QSpinBox* FCurrentSegmentEdit = nullptr;
-  QLabel* FSegmentCountLabel = nullptr;
-  QTextEdit* FSourceSegmentEdit = nullptr;
-  QTextEdit* FTargetSegmentEdit = nullptr;
   QPushButton* FOkButton = nullptr;
   QPushButton* FCancelButton = nullptr;
   QPushButton* FHelpButton = nullptr;
@@ -260,24 +202,4 @@ private:
   QLabel* FStatusPanel = nullptr;
   QProgressBar* FProgressBar = nullptr;
   QTimer* FIdleTimer = nullptr;
-
-  // Commands and menus
-  QMap<QString, QAction*> FActions;
-  QMenu* FDiscardMenu = nullptr;
-  QMenu* FAcceptMenu = nullptr;
-  QMenu* FLeftListMenu = nullptr;
-  QMenu* FRightListMenu = nullptr;
-  QMenu* FLeftVerbMenu = nullptr;
-  QMenu* FRightVerbMenu = nullptr;
-  QMenu* FLeftExportMenu = nullptr;
-  QMenu* FRightExportMenu = nullptr;
-  QMenu* FBackgroundMenu = nullptr;
-  QAction* FLeftDiscardSelectionItem = nullptr;
-  QAction* FLeftDiscardAllItem = nullptr;
-  QAction* FRightAcceptSelectionItem = nullptr;
-  QAction* FRightAcceptAllItem = nullptr;
-  // Menu items that stand for an action under another caption, kept in step with it.
-  std::vector<std::pair<QAction*, QAction*>> FProxyItems;
-  // Commands whose work is not part of this dialog yet: they stay disabled.
-  std::vector<QAction*> FUnavailable;
 };

@@ -1,0 +1,92 @@
+#pragma once
+// The review of a run's unknown words apart from any window: the first check over the run's
+// segments, the outcome of a run that shows no window, and the outcome of an OK in the review
+// dialog. The review dialog and the windowless run share these; neither needs the other.
+
+#include "model/UZVSpellerClasses.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TVtAddendumFilesList;
+
+// The run options exchanged between the run and its review.
+struct TReviewOptions {
+  TWorkingMode WorkingMode = wmDiscard;
+  TZVSpellerOptions Speller = kDefaultSpellerOptions;
+  TVtAddendumFilesList* Addendums = nullptr;  // the caller's; never freed or replaced by the review
+};
+
+// The key of the left list's order.
+enum TSortKey : std::uint8_t { LsNone, LsWord, LsCount, LsItem };
+
+// The left list's order: by text in the user locale's case-sensitive collation (LsWord), otherwise
+// by instance count; negated when descending. No secondary key.
+int CompareUnknownWords(const TUnknownWord& a, const TUnknownWord& b, TSortKey aSortCol, bool aSortDesc);
+
+// The left list's content: references to the words of the last check, in display order. Sorted
+// only when asked; Add appends.
+class TUnknownWordSortedList {
+public:
+  using TCompare = std::function<int(const TUnknownWord&, const TUnknownWord&)>;
+  explicit TUnknownWordSortedList(TCompare aCompare) : FCompare(std::move(aCompare)) {}
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TUnknownWord* At(int aIndex) const { return FItems[static_cast<size_t>(aIndex)]; }
+  void Add(TUnknownWord* aWord) { FItems.push_back(aWord); }
+  void Delete(int aIndex) { FItems.erase(FItems.begin() + aIndex); }
+  void Clear() { FItems.clear(); }
+  void Sort();
+  // Index of the first word whose Text equals aText exactly (ordinal), or -1.
+  int IndexOfText(const QString& aText) const;
+
+private:
+  TCompare FCompare;
+  std::vector<TUnknownWord*> FItems;  // not owned
+};
+
+// Where a check reports its progress. Every answer false stops the check as cancelled.
+class TReviewProgress {
+public:
+  virtual ~TReviewProgress() = default;
+  // Before the first segment, after the clock started.
+  virtual bool Started() { return true; }
+  // After segment aIndex: aReported unknown words in it; the totals so far.
+  virtual bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) = 0;
+  // After the last segment of a check that ran to its end, the clock stopped.
+  virtual void Finished() {}
+};
+
+// What one check over the segments found out besides the words.
+struct TReviewCheck {
+  bool Completed = false;         // false: no usable speller, or cancelled
+  std::uint32_t ElapsedTime = 0;  // ms, from the start of the clock; 0 when no speller could check
+  int WordCount = 0;              // words examined
+};
+
+// The check over the run's segments: aPending is cleared, the speller reloads its special words
+// and checks every segment in order, every unknown occurrence is added to aPending (grouped by
+// key). Without a speller, or with one that is not enabled, nothing is checked.
+TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
+                           TUnknownWordList& aPending, TReviewProgress& aProgress);
+
+// The outcome of a run without a window, as if OK were pressed at once in wmDiscard mode: the
+// remembered false alarms (aDiscarded, when the saved mode is wmDiscard) that were found again stay
+// aside in aDiscarded; every other word of aPending goes to aConfirmed. aPending is emptied.
+void StoreBatchOutcome(TWorkingMode aSavedMode, TUnknownWordList& aPending, TUnknownWordList& aConfirmed,
+                       TUnknownWordList& aDiscarded);
+
+// The whole review of a run without a window: the check, then the batch outcome. Returns mrOk, or
+// mrCancel when the check did not run or was cancelled (the lists are then left untouched).
+TModalResult ReviewWithoutWindow(const TReviewOptions& aOptions, const TSegmentDataList& aSegments,
+                                 TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded,
+                                 IZVSpeller* aSpeller, TReviewProgress& aProgress);
+
+// The outcome of OK in the review: the caller's lists are cleared and every word of aPending
+// moves out. wmDiscard: a word still in the left list (exact text) is confirmed, the others are
+// discarded. wmAccept: a word whose text the right list holds, ignoring case, is confirmed; the
+// others are freed.
+void StoreReviewOutcome(TWorkingMode aMode, TUnknownWordList& aPending, const TUnknownWordSortedList& aLeft,
+                        const QStringList& aRightTexts, TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded);

@@ -1,0 +1,3 @@
+#include "ui/review/UWordListDelegate.h"
+
+TWordListDelegate::TWordListDelegate(QObject* aParent) : QStyledItemDelegate(aParent) {}
