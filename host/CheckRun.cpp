@@ -108,17 +108,7 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
 
 namespace {
 
-char16_t Lower(char16_t c) {
-  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-  if (c >= 0x100 && c <= 0x17F && c % 2 == 0 && c != 0x130 && c != 0x138) return static_cast<char16_t>(c + 1);
-  return c;
-}
-
-bool IsAlnumUnit(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0xC0;
-}
-
-bool IsWordEdge(std::u16string_view text, std::size_t at) { return at >= text.size() || !IsAlnumUnit(text[at]); }
+bool IsWordEdge(std::u16string_view text, std::size_t at) { return at >= text.size() || !IsLetterOrDigitUnit(text[at]); }
 
 // The places of `key` in `text` outside markup and "<ut>" runs, in text order; a key with lower
 // case letters matches whatever the case, one without only as written. Whole words come first.
@@ -135,7 +125,7 @@ std::vector<std::size_t> PlacesOf(std::u16string_view text, std::u16string_view 
       i = end == std::u16string_view::npos ? text.size() : end + 5;
       continue;
     }
-    if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsAlnumUnit(text[i + 1]))) {
+    if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsLetterOrDigitUnit(text[i + 1]))) {
       const std::size_t end = text.find(u'>', i);
       if (end != std::u16string_view::npos) {
         i = end + 1;
@@ -144,7 +134,7 @@ std::vector<std::size_t> PlacesOf(std::u16string_view text, std::u16string_view 
     }
     bool match = true;
     for (std::size_t k = 0; k < key.size() && match; ++k)
-      match = anyCase ? Lower(text[i + k]) == Lower(key[k]) : text[i + k] == key[k];
+      match = anyCase ? LowerCaseUnit(text[i + k]) == LowerCaseUnit(key[k]) : text[i + k] == key[k];
     if (match) {
       const bool edges = (i == 0 || IsWordEdge(text, i - 1)) && IsWordEdge(text, i + key.size());
       (edges ? whole : inside).push_back(i);

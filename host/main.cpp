@@ -328,14 +328,10 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-// True when `word` stands in `text` as a whole word, whatever the case of ASCII and Latin-1 letters.
+// True when `word` stands in `text` as a whole word, whatever the case of ASCII and Latin letters.
 bool StandsAsWholeWord(std::u16string_view word, std::u16string_view text) {
-  const auto lower = [](char16_t c) -> char16_t {
-    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? static_cast<char16_t>(c + 32) : c;
-  };
-  const auto letter = [](char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c >= 0xC0;
-  };
+  const auto lower = qa::LowerCaseUnit;
+  const auto letter = qa::IsLetterOrDigitUnit;
   if (word.empty() || word.size() > text.size()) return false;
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
     std::size_t k = 0;
@@ -414,7 +410,7 @@ std::size_t CountWords(std::u16string_view text) {
         continue;
       }
     }
-    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0xC0;
+    const bool letter = qa::IsLetterOrDigitUnit(c) && !(c >= u'0' && c <= u'9');
     if (letter && !inWord) ++words;
     inWord = letter;
   }
