@@ -52,7 +52,9 @@ protected:
     QFile::remove(AddendumListFile());
     SetBatch(true);
   }
-  void SetBatch(bool aBatch) { FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", aBatch ? "1" : nullptr); }
+  // Interactive runs show their windows on the offscreen platform, which the plug-in does only
+  // when asked to on purpose.
+  void SetBatch(bool aBatch) { FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", aBatch ? "1" : "0"); }
 
   // One whole run; aReview runs while the review window is up (interactive runs only).
   std::vector<TResult> WholeRun(const QStringList& aTargets, const std::function<void(QWidget&)>& aReview = {}) {

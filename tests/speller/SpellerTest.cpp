@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <thread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -268,6 +269,19 @@ TEST_F(SpellerTest, SuggestionsComeFromTheDictionary) {
   TStringArray suggestions;
   EXPECT_GT(speller->GetSuggestions(QStringLiteral("huiss"), suggestions), 0);
   EXPECT_TRUE(suggestions.contains(QStringLiteral("huis")));
+}
+
+TEST_F(SpellerTest, ABackgroundHandleOnceTheDictionaryIsOpenSuggestsTheSame) {
+  // Before the first use the dictionary is not open: no second handle (it could not tell
+  // whether opening one would fail and need a message).
+  EXPECT_EQ(speller->NewBackgroundSpeller(), nullptr);
+  TStringArray own;
+  speller->GetSuggestions(QStringLiteral("huiss"), own);
+  const IZVSpellerPtr background = speller->NewBackgroundSpeller();
+  ASSERT_NE(background, nullptr);
+  TStringArray suggestions;
+  std::thread([&] { background->GetSuggestions(QStringLiteral("huiss"), suggestions); }).join();
+  EXPECT_EQ(suggestions, own);
 }
 
 TEST(SpellerFolders, TheDictionaryAndSpecialWordsLieBesideThePlugin) {

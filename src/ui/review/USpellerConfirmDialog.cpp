@@ -1,6 +1,7 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
 #include "ui/about/UBaseAboutBox.h"
@@ -202,6 +203,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
     FBitsPerPixel = screen->depth();
+    FWordListView->SetBitsPerPixel(FBitsPerPixel);
   }
 
   FIdleTimer = new QTimer(this);
@@ -225,6 +227,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
+  CreateInstanceCommands();
 }
 
 void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
@@ -395,6 +398,8 @@ void TSpellerConfirmDialog::Initialize(const TOptions& aOptions, const TSegmentD
   FSpeller = std::move(aSpeller);
   FSortCol = LsCount;
   FSortDesc = WorkingMode() != wmAccept;
+  FWordListView->SetSortKey(FSortCol);
+  FWordListView->SetSpeller(FSpeller);
 }
 
 void TSpellerConfirmDialog::SetOptions(const TOptions& aOptions) {
@@ -445,6 +450,7 @@ bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
 
   if (aKeepRightList) SaveRightList();
+  FPreview->Forget();  // the words it showed are freed by the check
   const bool result = DoSpellCheck();
   RestoreRightList();
   UpdateStatusBar();
@@ -524,6 +530,10 @@ QStringList TSpellerConfirmDialog::RightListTexts() const {
   return texts;
 }
 
+TUnknownWord* TSpellerConfirmDialog::RightListWord(int aIndex) const {
+  return aIndex >= 0 && aIndex < FExcludedListBox->count() ? WordOf(FExcludedListBox->item(aIndex)) : nullptr;
+}
+
 void TSpellerConfirmDialog::StoreResults() {
   StoreReviewOutcome(WorkingMode(), *FPending, FUnknownWords, RightListTexts(), *FConfirmed, *FDiscarded);
   // The words now belong to the caller: the views let go of them.
@@ -532,6 +542,8 @@ void TSpellerConfirmDialog::StoreResults() {
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
+
+TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return WordOf(aItem); }
 
 void TSpellerConfirmDialog::AddRightListEntry(TUnknownWord* aWord) {
   auto* const item = new TRightListItem(aWord);
@@ -743,4 +755,5 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
   }
   FWordListView->IdleUpdate();
   FCommands->Update(CommandState());
+  UpdatePreview();
 }
