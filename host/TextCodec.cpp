@@ -1,6 +1,7 @@
 #include "TextCodec.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf16Bytes.h"
 
 #include <cstdio>
 
@@ -62,15 +63,6 @@ std::u16string FromUtf8(std::string_view bytes) {
   return out;
 }
 
-
-
-namespace {
-
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-}  // namespace
-
 // By hand, sized exactly; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
@@ -88,26 +80,8 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  out.reserve(bytes.size() / 2 + bytes.size() / 8);
-  const std::size_t units = bytes.size() / 2;
-  const auto unit = [&](std::size_t i) -> char16_t {
-    const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const char16_t low = unit(i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : char32_t(u));
-  }
-  if (bytes.size() % 2) AppendUtf8(out, kReplacement);
+  std::string out = ToUtf8(platform::DecodeUtf16(bytes, bigEndian));  // a lone surrogate becomes U+FFFD
+  if (bytes.size() % 2) AppendUtf8(out, 0xFFFD);
   return out;
 }
 
