@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
+#include "ui/review/UReviewCommands.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 
 #include <QAction>
@@ -720,11 +721,25 @@ TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
                                        QStringLiteral("Word:False alarms"), QStringLiteral("Excel:False alarms")}));
 }
 
-TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
+TEST(ReviewCommandsTest, ACommandWithoutWorkStaysDisabledAndUntouched) {
+  QWidget owner;
+  TReviewCommands commands(&owner);
+  int changes = 0;
+  for (QAction* action : owner.findChildren<QAction*>())
+    QObject::connect(action, &QAction::changed, [&changes] { ++changes; });
+  TReviewState anything;
+  anything.FontSize = 10;
+  anything.LeftHasSelection = anything.LeftHasWords = anything.UnknownWords = true;
+  anything.RightHasSelection = anything.RightHasEntries = true;
+  commands.Update(anything);
+  for (int a = 0; a < kReviewActionCount; ++a)
+    EXPECT_FALSE(commands.Action(static_cast<TReviewAction>(a))->isEnabled())
+        << TReviewCommands::Spec(static_cast<TReviewAction>(a)).Name;
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ConfirmDialogTest, IdleUpdatesChangeACommandOnlyWhenItsStateChanges) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the addendum commands. They are disabled whatever the lists hold.
-  for (const TReviewAction a : {ActionManageAddendums, ActionAddendumsDir})
-    EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;
   for (QAction* action : d.findChildren<QAction*>())

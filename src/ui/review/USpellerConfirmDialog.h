@@ -40,6 +40,7 @@ class TReviewMenus;
 class TRightList;
 class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
+class TVtAddendumFile;
 class TWordListView;
 enum class TExportTarget;
 enum class TWordTest;
@@ -166,10 +167,20 @@ private:
   void FocusActiveList(QWidget* aFallback);
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
-  // The context menus of the lists open (USpellerConfirmDialogAddenda.cpp).
+  // The addendum commands and the opening of the lists' context menus, which gives them one
+  // "Add to addendum: " item per active addendum (USpellerConfirmDialogAddenda.cpp).
   void WordListPopupPopup(const QPoint& aPos);
   void ExcludedPopupPopup(const QPoint& aPos);
   void CreateAddendumCommands();
+  void RebuildAddendumItems(QMenu* aMenu, std::vector<QAction*>& aItems, void (TSpellerConfirmDialog::*aClick)(int));
+  void miWordAddToAddendumClick(int aIndex);
+  void miExcludedAddToAddendumClick(int aIndex);
+  // Puts the forms of aWord that the user picks into aFile and drops the instances they cover;
+  // false when the user cancelled the choice (nothing changed).
+  bool AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile);
+  std::unique_ptr<TUnknownWord> TakeIfNoInstanceLeft(const TUnknownWord& aWord);
+  void ManageAddendums();
+  void SetAddendumsDir();
 
   // The instance commands, the preview and the left list's column clicks
   // (USpellerConfirmDialogPreview.cpp).
@@ -227,4 +238,7 @@ private:
   QLabel* FStatusPanel = nullptr;
   QProgressBar* FProgressBar = nullptr;
   QTimer* FIdleTimer = nullptr;
+  // The "Add to addendum: " items of the last opening of each list's menu.
+  std::vector<QAction*> FLeftAddendumItems;
+  std::vector<QAction*> FRightAddendumItems;
 };
