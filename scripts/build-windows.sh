@@ -283,7 +283,8 @@ run_wine_checks() {
   local out words
   out=$(cd "$ROOT" && unset DISPLAY && wine "$BUILD/host/zorvik-qa.exe" check --batch --format tsv --plugin "$dll" \
           'examples\routewijzer.nl.xlf' 'examples\routewijzer.nl.po' | tr -d '\r') || [ $? -eq 1 ] || failed=1
-  words=$(echo "$out" | awk -F'\t' 'NR > 1 {print $4}' | sort | uniq -c | awk '{print $2 "x" $1}' | tr '\n' ' ')
+  words=$(echo "$out" | awk -F'\t' 'NR == 1 {for (i = 1; i <= NF; ++i) if ($i == "word") w = i; next} {print $w}' |
+          sort | uniq -c | awk '{print $2 "x" $1}' | tr '\n' ' ')
   if [ "$words" != "$(for w in $EXAMPLE_MISSPELLINGS; do printf '%sx2 ' "$w"; done)" ]; then
     echo "windows: the example project gave: $words" >&2
     echo "$out" >&2
@@ -298,6 +299,8 @@ run_wine_checks() {
   local posix_only="SpecialWords.ReadsEveryEncoding:AddendaTest.AddendumFilesAreReadInTheirEncoding"
   posix_only+=":HunSpellTest.PathsComeFromThePluginFolder:HunSpellTest.ALibraryThatCannotLoadOrBindIsReported"
   posix_only+=":HunSpellTest.AnEmptyLibraryPathLoadsTheBareName"
+  # ICU orders the ligature "ĳ" apart from "ij"; Windows' collation (CompareStringW) counts them equal.
+  posix_only+=":ReviewListTest.EqualCountsReadAlphabeticallyInEitherDirection"
   local test
   for test in platform model lang speller; do
     (cd "$BUILD/tests" && unset DISPLAY && QT_QPA_PLATFORM=offscreen wine "./test_$test.exe" --gtest_brief=1 \

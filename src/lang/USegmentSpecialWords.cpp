@@ -2,15 +2,19 @@
 // that the tokenizer uses.
 
 #include "lang/USegmentPrivate.h"
+#include "platform/PlainFile.h"
 #include "platform/Utf16Bytes.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
+
+// Far beyond any real list of special words (the shipped one is a few kilobytes); of a larger file
+// only this much is read.
+constexpr qint64 kMaxSpecialWordsFileBytes = qint64(64) << 20;
 
 std::u16string_view U16(QStringView s) { return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())}; }
 
@@ -79,13 +83,20 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
   if (!info.exists() || info.isDir()) return;
   if (!aIsAddendum) Clear();
 
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + file.errorString().toStdString());
+  // Only a plain file is read (a pipe or device would block or never end), and only up to a cap.
+  // Addendum files are the user's own word lists and are never read through a link.
+  const platform::TReadResult read = platform::ReadPlainFile(
+      aFileName, kMaxSpecialWordsFileBytes, aIsAddendum ? platform::TLinks::Refuse : platform::TLinks::Follow);
+  if (!read.Read()) {
+    const char* const why = read.Status == platform::TReadStatus::NotPlain ? "it is not a plain file" : "it cannot be read";
+    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + why);
+  }
 
   // Whatever goes wrong from here on ends the reading; what was read stays and is sorted.
   try {
-    const QString text = platform::DecodeMarkedText(file.readAll());
+    QString text = platform::DecodeMarkedText(read.Bytes);
+    // Past the cap the reading ends as after a read error, without the line that the cap cut.
+    if (read.Status == platform::TReadStatus::TooLarge) text.truncate(std::max<qsizetype>(text.lastIndexOf(u'\n'), 0));
     const bool upperVariants = !aIsAddendum;
     for (const QStringView rawLine : QStringView(text).tokenize(QLatin1Char('\n'))) {
       const QStringView line = TrimLine(rawLine);

@@ -57,6 +57,8 @@ public:
   const QString& GetKey() const;
 
   void Add(TSegmentData* aSegData) { FData.push_back(aSegData); }
+  // Forgets occurrence aIndex (the segment itself is not the word's).
+  void DeleteInstance(int aIndex) { FData.erase(FData.begin() + aIndex); }
   // When aWord differs from the text, the text becomes the current key.
   void UpdateText(const QString& aWord);
 
@@ -167,5 +169,9 @@ public:
   virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
   // Reloads the special words and the active addenda; called before each check pass.
   virtual void ReloadSpecialWords() = 0;
+  // A second speller on the same dictionary whose GetSuggestions may run on another thread (one
+  // dictionary handle serves one thread at a time); nil when the speller offers none. It is
+  // created and freed on the caller's thread.
+  virtual std::shared_ptr<IZVSpeller> NewBackgroundSpeller() { return nullptr; }
 };
 using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;

@@ -24,9 +24,13 @@ void SetModuleFileNameForTesting(const QString& path);
 
 // ---- User folders ---------------------------------------------------------------------------------
 // The user's temporary folder with a trailing '/': $TMPDIR when set, else the user's cache folder
-// ($XDG_CACHE_HOME, default ~/.cache). Empty when neither can be determined.
+// ($XDG_CACHE_HOME, default ~/.cache). Empty when neither can be determined, or when the path's
+// bytes are not valid in the locale's encoding (as text it would name another folder).
 QString TempPath();
-// The roaming application-data folder ($XDG_DATA_HOME, default ~/.local/share), no trailing '/'.
+// The same folder as the bytes the environment holds (never re-encoded); empty when unknown.
+QByteArray TempPathBytes();
+// The roaming application-data folder ($XDG_DATA_HOME, default ~/.local/share), no trailing '/';
+// empty as for TempPath.
 QString AppDataPath();
 // The user's login name ($USER); empty when unknown.
 QString UserName();
@@ -39,6 +43,9 @@ int CompareUserLocale(QStringView a, QStringView b);
 const QCollator& UserCollator();
 
 // ---- Settings store (the registry key Software\Velto\Zorvik\Speller) -------------------------------
+// The file $XDG_CONFIG_HOME/Velto/Zorvik.conf (default ~/.config), group "Speller". It is read and
+// written only while it is missing or a plain file of at most 1 MiB: a pipe, device or larger file
+// in its place reads as "no value" and is never written.
 QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 void WriteSetting(const QString& key, const QVariant& value);
 

@@ -56,6 +56,9 @@ QString TempPath() {
   return WithSlash(QDir::fromNativeSeparators(FromWide(buffer, n)));
 }
 
+// The file calls of PosixAt.h take UTF-8 names.
+QByteArray TempPathBytes() { return TempPath().toUtf8(); }
+
 QString AppDataPath() {
   wchar_t buffer[MAX_PATH];
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};

@@ -6,8 +6,8 @@
 // - a folder descriptor stands for its folder's final path; openat opens below it;
 // - O_NOFOLLOW and AT_SYMLINK_NOFOLLOW open a link itself (FILE_FLAG_OPEN_REPARSE_POINT) and refuse
 //   it as a link (ELOOP), so that no link is followed;
-// - sharing: a file opened for reading lets others read and rename it, one opened for writing
-//   shares with nobody; flock is LockFileEx over the whole file;
+// - sharing: a file opened for reading lets others read it, one opened for writing shares with
+//   nobody; both may be renamed; flock is LockFileEx over the whole file;
 // - fchmod does nothing: the user's own folders on Windows are private by their access lists;
 //   geteuid and st_uid are both 0;
 // - names are UTF-8 when valid, otherwise in the ANSI code page.

@@ -123,10 +123,10 @@ int openat(int aFolder, const char* aName, int aFlags, ...) {
   const bool folder = aFlags & O_DIRECTORY;
   DWORD desired = folder ? FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE
                          : access == O_RDONLY ? GENERIC_READ : access == O_WRONLY ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
-  // Readers share with readers (and let a writer rename a new file over theirs); a writer shares
-  // with nobody.
+  // Readers share with readers; a writer shares with nobody. Both let the file be renamed, so that
+  // a new file can be renamed over the one being read and a writer can rename the file it wrote.
   const DWORD share = folder ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                      : access == O_RDONLY ? FILE_SHARE_READ | FILE_SHARE_DELETE : 0;
+                      : access == O_RDONLY ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_DELETE;
   DWORD disposition = OPEN_EXISTING;
   if ((aFlags & O_CREAT) && (aFlags & O_EXCL)) disposition = CREATE_NEW;
   else if ((aFlags & O_CREAT) && (aFlags & O_TRUNC)) disposition = CREATE_ALWAYS;

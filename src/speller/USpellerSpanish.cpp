@@ -221,3 +221,10 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggestions) {
   return FDict->GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
 }
+
+IZVSpellerPtr TSpellerSpanish::NewBackgroundSpeller() {
+  if (FDict->Status() != THunSpell::stLoaded || !FDict->Load()) return nullptr;
+  auto second = std::make_shared<TSpellerSpanish>(nullptr);
+  second->FDict = std::make_unique<THunSpell>(FDict->Lang(), FDict->DictPath(), FDict->LibPath());
+  return second;
+}

@@ -153,6 +153,9 @@ public:
             const TProc& aProc);
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override;
   void ReloadSpecialWords() override;
+  // Another handle on this speller's dictionary, once that dictionary has opened here (the
+  // library is loaded then and the files are known to be there).
+  IZVSpellerPtr NewBackgroundSpeller() override;
 
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }

@@ -4,13 +4,14 @@
 #include "lang/UTextScan.h"
 
 #include "platform/FileTimes.h"
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
 #include "platform/Utf16Bytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/PosixAt.h"
 
 namespace {
 
@@ -24,38 +25,44 @@ const QString& SettingKey() {
 constexpr qint64 kMaxListFileBytes = 1024 * 1024;
 constexpr qint64 kMaxAddendumFileBytes = 64 * 1024 * 1024;
 
-qint64& WriteLimit() {
-  static qint64 limit = -1;
-  return limit;
+// The folder and the name in it of one of the set's files (names never hold a '/').
+struct TPlace {
+  platform::TUniqueFd Folder;
+  QByteArray Name;
+};
+
+TPlace PlaceOf(const QString& aFileName) {
+  const QByteArray path = QFile::encodeName(aFileName);
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return {platform::TUniqueFd(), QByteArray()};
+  return {platform::OpenFolder(slash == 0 ? QByteArray("/") : path.left(slash)), path.sliced(slash + 1)};
 }
 
-// Reads up to aMax bytes; aTruncated tells whether the file held more. An unreadable file reads
-// as empty.
+// Reads up to aMax bytes of a plain file of the folder, never through a link (a link planted in a
+// shared folder could point at any file of the user); aTruncated tells whether the file held more.
+// A missing, unreadable or not plain file reads as empty.
 QByteArray ReadAtMost(const QString& aFileName, qint64 aMax, bool& aTruncated) {
-  aTruncated = false;
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray bytes = file.read(aMax);
-  aTruncated = !file.atEnd() && file.size() > aMax;
-  return bytes;
+  const TPlace place = PlaceOf(aFileName);
+  platform::TReadResult read = platform::ReadPlainFileAt(place.Folder, place.Name, aMax);
+  aTruncated = read.Status == platform::TReadStatus::TooLarge;
+  return read.Read() ? std::move(read.Bytes) : QByteArray();
 }
 
 // Writes the bytes so that the old file stays whole until the new one is complete: a temporary
-// file in the same folder is renamed over it.
+// file in the same folder is renamed over it. A link in its place is replaced, never written
+// through. A plain file keeps its permissions.
 bool WriteWhole(const QString& aFileName, const QByteArray& aBytes) {
-  QSaveFile file(aFileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 limit = WriteLimit();
-  if (limit >= 0 && aBytes.size() > limit) {
-    file.write(aBytes.constData(), limit);
-    file.cancelWriting();  // as when the disk is full or the process dies mid-write
-    return false;
-  }
-  if (file.write(aBytes) != aBytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  const TPlace place = PlaceOf(aFileName);
+  if (!place.Folder.Valid()) return false;
+  struct stat st{};
+  const bool plain = ::fstatat(place.Folder.Get(), place.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISREG(st.st_mode);
+  return platform::ReplaceFileAt(place.Folder, place.Name, aBytes, plain ? (st.st_mode & 07777) : 0);
+}
+
+// The last-write time of the addendum's file; a link in its place counts as no file.
+std::int32_t PlainFileAgeDos(const QString& aFileName) {
+  return QFileInfo(aFileName).isSymLink() ? -1 : platform::FileAgeDos(aFileName);
 }
 
 // Lines end with CR LF, LF or CR; a final line end opens no further line.
@@ -91,7 +98,7 @@ QString SafeFileName(QString aName) {
 
 }  // namespace
 
-void SetAddendumWriteLimitForTesting(qint64 aBytes) { WriteLimit() = aBytes; }
+void SetAddendumWriteLimitForTesting(qint64 aBytes) { platform::SetReplaceWriteLimitForTesting(aBytes); }
 
 // ---- TVtAddendumFile ------------------------------------------------------------------------------------
 
@@ -116,7 +123,7 @@ void TVtAddendumFile::Refresh() {
   // Without a folder there is no file of ours anywhere.
   const bool hasFolder = FParent && !FParent->BaseDir().isEmpty();
   const QString fileName = GetFileName();
-  const std::int32_t time = hasFolder ? platform::FileAgeDos(fileName) : -1;
+  const std::int32_t time = hasFolder ? PlainFileAgeDos(fileName) : -1;
   if (FTimeStamp != -1 && FTimeStamp == time) return;
 
   if (time != -1) {
@@ -267,7 +274,7 @@ void TVtAddendumFilesList::SetAsBuffer(const QString& aValue) {
 void TVtAddendumFilesList::LoadFromDisk() {
   QString buffer;
   // Only a plain file counts: opening a pipe put in its place would wait for a writer forever.
-  if (!FBaseDir.isEmpty() && QFileInfo(ListFileName()).isFile()) {
+  if (!FBaseDir.isEmpty()) {
     bool truncated = false;
     buffer = platform::FromUtf16Bytes(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated));
   }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace langtest;
@@ -129,6 +130,34 @@ TEST_F(SpecialWords, AFileThatCannotBeOpenedIsAnError) {
   EXPECT_THROW(list.LoadFromFile(path, true), EVtLFileError);
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+#ifndef _WIN32  // named pipes, devices and symbolic links of POSIX file systems
+TEST_F(SpecialWords, PipesDevicesAndLinkedAddendaAreNotRead) {
+  const QString plain = Write("Gouda\n");
+  const QString fifo = FDir + QStringLiteral("/fifo.zvsw");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = FDir + QStringLiteral("/zero.zvsw");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  const QString random = FDir + QStringLiteral("/random.zvsw");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), random));
+  const QString linked = FDir + QStringLiteral("/linked.txt");
+  ASSERT_TRUE(QFile::link(plain, linked));
+  for (const QString& path : {fifo, zero, random}) {
+    for (const bool addendum : {false, true}) {
+      TVtLSpecialWordList list;
+      EXPECT_THROW(list.LoadFromFile(path, addendum), EVtLFileError) << path.toStdString();  // at once
+    }
+  }
+  // The special-words file may be a link (the plug-in folder links its dictionary files); an
+  // addendum, the user's own file, never is read through one.
+  TVtLSpecialWordList list;
+  list.LoadFromFile(linked, false);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"GOUDA", "Gouda"}));
+  EXPECT_THROW(list.LoadFromFile(linked, true), EVtLFileError);
+  EXPECT_EQ(list.Count(), 2);
+}
+
+#endif
 
 TEST(SpecialWordOrder, IsOrdinalWithPrefixesFirst) {
   EXPECT_LT(TVtLSpecialWordComparer::CompareText(u"New", u"New York"), 0);

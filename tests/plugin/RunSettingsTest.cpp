@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,3 +291,82 @@ TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
 }
 
 }  // namespace
+
+// ---- Replacing the word list ------------------------------------------------------------------------
+
+namespace {
+
+void AddWords(TUnknownWordList& aList, int aCount) {
+  for (int i = 0; i < aCount; ++i) aList.Add(QStringLiteral("woord%1").arg(i, 6, 10, QLatin1Char('0')), nullptr);
+}
+
+// Writes the list in a child process whose files may not grow past aLimit bytes, as on a full
+// disk. With aKilled the child dies of it mid-write (the default action of SIGXFSZ); otherwise the
+// write fails and the child goes on.
+int WriteInChildWithFileLimit(const TUnknownWordList& aList, rlim_t aLimit, bool aKilled) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, aKilled ? SIG_DFL : SIG_IGN);
+    const rlimit limit{aLimit, aLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    WriteWordList(aList);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST_F(RunSettingsFiles, AFullDiskOrAnInterruptedWriteLeavesTheOldListWhole) {
+  TUnknownWordList few, big;
+  AddWords(few, 3);
+  AddWords(big, 4000);  // 104,000 bytes
+  WriteWordList(few);
+  const QByteArray old = testenv::ReadFile(items);
+  ASSERT_EQ(old.size(), 3 * 13 * 2);
+
+  const int failed = WriteInChildWithFileLimit(big, 61440, false);
+  EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) == 0);
+  EXPECT_EQ(testenv::ReadFile(items), old);
+  const int killed = WriteInChildWithFileLimit(big, 61440, true);
+  EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGXFSZ) << killed;
+  EXPECT_EQ(testenv::ReadFile(items), old);
+  TUnknownWordList back;
+  ReadWordList(back);
+  EXPECT_EQ(back.Count(), 3);
+
+  // The write that succeeds replaces the list and removes what the killed writer left behind.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed writer's temporary file";
+  WriteWordList(big);
+  TUnknownWordList all;
+  ReadWordList(all);
+  EXPECT_EQ(all.Count(), 4000);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
+}
+
+TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
+  const QByteArray odd = QFile::encodeName(tmp) + "/caf\xe9";
+  ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+  qputenv("TMPDIR", odd);
+  WriteRunSettings(wmAccept, {});
+  TUnknownWordList list;
+  list.Add(QStringLiteral("huis"), nullptr);
+  WriteWordList(list);
+  struct stat st{};
+  EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg").constData(), &st), 0);
+  EXPECT_EQ(st.st_size, 256);
+  EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg.items").constData(), &st), 0);
+  // Nothing beside it (names counted as bytes: the folder's own name is not valid text).
+  int entries = 0;
+  if (DIR* const d = ::opendir(QFile::encodeName(tmp).constData())) {
+    while (const dirent* e = ::readdir(d)) entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    ::closedir(d);
+  }
+  EXPECT_EQ(entries, 1);
+  TWorkingMode mode = wmDiscard;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+}

@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -239,6 +240,51 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
   EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
             Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
 }
+
+#ifndef _WIN32  // symbolic links and named pipes of POSIX file systems
+TEST_F(AddendaTest, LinksPlantedInTheFolderAreNeverFollowed) {
+  // Another user who can write to a shared folder plants links in place of the set's files.
+  const QString outside = testenv::FreshDir(QStringLiteral("home"));
+  const QByteArray bashrc = "export EDITOR=vi\n# 1";
+  testenv::WriteFile(outside + QStringLiteral("/.bashrc"), bashrc);
+  const QByteArray secret = Utf8File({QStringLiteral("geheim")});
+  testenv::WriteFile(outside + QStringLiteral("/secret"), secret);
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/.bashrc"), ListFile()));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret"), AddendumFile(QStringLiteral("Medisch"))));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/created"), AddendumFile(QStringLiteral("Juridisch"))));
+
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0) << "the linked list file is not read";
+  TVtAddendumFile* medisch = list.AddAddendum(QStringLiteral("Medisch"));
+  EXPECT_EQ(medisch->Entries(), TVtAddendumFile::HeaderLines()) << "the linked addendum is not read";
+  medisch->Add(QStringLiteral("nieuw"));
+  list.AddAddendum(QStringLiteral("Juridisch"))->Add(QStringLiteral("recht"));
+  list.SaveToDisk();
+
+  EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/.bashrc")), bashrc);
+  EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/secret")), secret);
+  EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/created")));
+  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".bashrc"), QStringLiteral("secret")}));
+  // The links were replaced by the set's own plain files.
+  for (const QString& file : {ListFile(), AddendumFile(QStringLiteral("Medisch")), AddendumFile(QStringLiteral("Juridisch"))})
+    EXPECT_FALSE(QFileInfo(file).isSymLink()) << file.toStdString();
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
+            Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("nieuw")}));
+  EXPECT_EQ(FilesInDir().size(), 3) << FilesInDir().join(u' ').toStdString();
+}
+
+TEST_F(AddendaTest, APipeInPlaceOfAFileDoesNotBlock) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(AddendumFile(QStringLiteral("Medisch"))).constData(), 0600), 0);
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0);
+  EXPECT_EQ(list.AddAddendum(QStringLiteral("Medisch"))->Entries(), TVtAddendumFile::HeaderLines());
+}
+
+#endif
 
 TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
   const QString file = AddendumFile(QStringLiteral("Medisch"));

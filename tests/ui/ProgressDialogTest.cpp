@@ -25,7 +25,7 @@ protected:
       ++FReads;
       return FNow;
     });
-    FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
+    FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");  // windows on the offscreen platform
   }
   void TearDown() override {
     FreeProgressDialog();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -46,7 +47,8 @@ protected:
   void SetUp() override {
     // A plug-in folder in which the platform plug-ins that the decision looks for are present.
     FPluginDir = testenv::FreshDir(QStringLiteral("platforms"));
-    for (const char* name : {"libqxcb.so", "libqoffscreen.so", "libqminimal.so", "libqwayland-generic.so"})
+    for (const char* name : {"libqxcb.so", "libqoffscreen.so", "libqminimal.so", "libqwayland-generic.so",
+                             "libqlinuxfb.so", "libqeglfs.so", "libqvnc.so"})
       testenv::WriteFile(FPluginDir + u'/' + QLatin1String(name), "stub");
     FEnv.Set("QT_QPA_PLATFORM_PLUGIN_PATH", QFile::encodeName(FPluginDir).constData())
         .Set("QT_PLUGIN_PATH", nullptr)
@@ -71,28 +73,39 @@ TEST_F(DisplayDecision, ChoosesThePlatformThatCanStart) {
   struct Case {
     const char* Platform;  // QT_QPA_PLATFORM, nullptr when unset
     const char* Display;   // DISPLAY, nullptr when unset
-    QByteArray Expected;   // the platform chosen, empty for "no display"
+    const char* Switch;    // ZORVIK_SPELLER_NONINTERACTIVE, nullptr when unset
+    QByteArray Expected;   // the platform chosen, empty for "no window"
   };
   const Case cases[] = {
-      {"offscreen", nullptr, "offscreen"},
-      {"minimal", nullptr, "minimal"},
-      {"offscreen:fontengine=freetype", nullptr, "offscreen:fontengine=freetype"},
-      {"xcb", nullptr, ""},
-      {"xcb", ":7", ""},
-      {"xcb", ":5", "xcb"},
-      {"xcb;offscreen", ":7", "offscreen"},
-      {"nosuchplatform", nullptr, ""},  // no such plug-in: Qt would abort
-      {" ", nullptr, ""},
-      {nullptr, nullptr, ""},
-      {nullptr, ":7", ""},
-      {nullptr, ":5", "xcb"},
+      // Windows nobody sees only when asked for on purpose.
+      {"offscreen", nullptr, nullptr, ""},
+      {"offscreen", nullptr, "0", "offscreen"},
+      {"minimal", nullptr, nullptr, ""},
+      {"minimal", nullptr, "0", "minimal"},
+      {"offscreen:fontengine=freetype", nullptr, "0", "offscreen:fontengine=freetype"},
+      // Platforms that abort without their device or serve windows to the network: never.
+      {"linuxfb", nullptr, nullptr, ""},
+      {"linuxfb", nullptr, "0", ""},
+      {"eglfs", nullptr, "0", ""},
+      {"vnc", nullptr, "0", ""},
+      {"vnc;offscreen", nullptr, "0", "offscreen"},
+      {"xcb", nullptr, nullptr, ""},
+      {"xcb", ":7", nullptr, ""},
+      {"xcb", ":5", nullptr, "xcb"},
+      {"XCB", ":5", nullptr, "XCB"},
+      {"xcb;offscreen", ":7", "0", "offscreen"},
+      {"nosuchplatform", nullptr, "0", ""},  // no such plug-in: Qt would abort
+      {" ", nullptr, nullptr, ""},
+      {nullptr, nullptr, nullptr, ""},
+      {nullptr, ":7", nullptr, ""},
+      {nullptr, ":5", nullptr, "xcb"},
   };
   for (const Case& c : cases) {
     ScopedEnv env;
-    env.Set("QT_QPA_PLATFORM", c.Platform).Set("DISPLAY", c.Display);
+    env.Set("QT_QPA_PLATFORM", c.Platform).Set("DISPLAY", c.Display).Set("ZORVIK_SPELLER_NONINTERACTIVE", c.Switch);
     const QByteArray chosen = ui::ChosenPlatform();
     EXPECT_EQ(chosen, c.Expected) << (c.Platform ? c.Platform : "(unset)") << " / "
-                                  << (c.Display ? c.Display : "(unset)");
+                                  << (c.Display ? c.Display : "(unset)") << " / " << (c.Switch ? c.Switch : "(unset)");
     EXPECT_EQ(ui::DisplayAvailable(), !c.Expected.isEmpty());
   }
 }
@@ -122,8 +135,10 @@ TEST_F(DisplayDecision, WaylandNeedsASocketThatAccepts) {
 TEST(WindowsAllowed, FollowsTheApplicationAndTheNonInteractiveSwitch) {
   ScopedEnv env;
   ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+  // The host's application runs on the offscreen platform: its windows would be seen by no one.
   env.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
-  EXPECT_TRUE(ui::WindowsAllowed());
+  EXPECT_FALSE(ui::WindowsAllowed());
+  EXPECT_EQ(ui::EnsureApplication(), nullptr);
   env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   EXPECT_TRUE(ui::WindowsAllowed());
   EXPECT_EQ(ui::EnsureApplication(), qApp) << "the host's own application is used";
@@ -134,7 +149,7 @@ TEST(WindowsAllowed, FollowsTheApplicationAndTheNonInteractiveSwitch) {
 
 TEST(MessageHandler, ShowsAMessageBoxWhenWindowsMayBeShownAndStandardErrorOtherwise) {
   ScopedEnv env;
-  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
+  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   ASSERT_NE(ui::EnsureApplication(), nullptr);
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -159,6 +174,25 @@ TEST(MessageHandler, ShowsAMessageBoxWhenWindowsMayBeShownAndStandardErrorOtherw
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zorvik Speller: geen venster\n");
 }
 
+TEST(MessageHandler, AMessageFromAHelperThreadIsShownOnTheApplicationsThread) {
+  ScopedEnv env;
+  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
+  ASSERT_NE(ui::EnsureApplication(), nullptr);
+  std::thread([] { platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), QStringLiteral("elders")); }).join();
+  QString text;
+  QThread* shownOn = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    shownOn = box->thread();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 2000));
+  EXPECT_EQ(text, QStringLiteral("elders"));
+  EXPECT_EQ(shownOn, qApp->thread());
+}
+
 // A host that is not a Qt program: a process of its own with no application object.
 struct HeadlessCase {
   const char* Name;
@@ -166,6 +200,8 @@ struct HeadlessCase {
   const char* Display;   // DISPLAY for the process
   const char* Mode;      // what the probe expects: "window", "none", or "core" (no window beside
                          // the host's own application without widgets)
+  const char* Switch = nullptr;  // ZORVIK_SPELLER_NONINTERACTIVE for the process
+  bool DisplayGone = false;      // the X display answers the test and is gone when Qt connects
 };
 
 void PrintTo(const HeadlessCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
@@ -181,13 +217,16 @@ TEST_P(HeadlessHost, NeverAbortsAndCountsWithOrWithoutAWindow) {
   env.remove(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"));
   if (c.Platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.Platform));
   if (c.Display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.Display));
+  if (c.Switch) env.insert(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"), QLatin1String(c.Switch));
   // Under the leak checker the probe's application (kept to the end by design) holds fontconfig's
   // caches, which the project's suppressions already cover.
   if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" ZV_SOURCE_DIR "/scripts/lsan.supp"));
   QProcess probe;
   probe.setProcessEnvironment(env);
-  probe.start(QStringLiteral(ZV_UI_HEADLESS_PROBE), {QLatin1String(c.Mode)});
+  QStringList arguments{QLatin1String(c.Mode)};
+  if (c.DisplayGone) arguments << QStringLiteral("display-gone");
+  probe.start(QStringLiteral(ZV_UI_HEADLESS_PROBE), arguments);
   ASSERT_TRUE(probe.waitForFinished(60000)) << "the probe hangs";
   EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().constData();
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
@@ -198,8 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Environments, HeadlessHost,
                          ::testing::Values(HeadlessCase{"NoDisplay", nullptr, nullptr, "none"},
                                            HeadlessCase{"BadDisplay", nullptr, ":9876", "none"},
                                            HeadlessCase{"BadDisplayForcedXcb", "xcb", ":9876", "none"},
-                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "window"},
-                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core"}),
+                                           HeadlessCase{"DisplayGoneBeforeQtConnects", nullptr, ":9876", "none",
+                                                        nullptr, true},
+                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "none"},
+                                           HeadlessCase{"OffscreenOnPurpose", "offscreen", nullptr, "window", "0"},
+                                           HeadlessCase{"LinuxFramebuffer", "linuxfb", nullptr, "none", "0"},
+                                           HeadlessCase{"Kms", "eglfs", nullptr, "none"},
+                                           HeadlessCase{"Vnc", "vnc", nullptr, "none", "0"},
+                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core", "0"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
