@@ -140,20 +140,26 @@ build_qt() {
 # workbook export), pugixml (the host) and GoogleTest (the checks), all from Debian sources.
 DEPS_PATCHES=("$WIN/hunspell-wide-paths.patch")
 
-# Compiles C or C++ sources into a static library: static_lib OUT.a COMPILER FLAGS... -- SOURCES...
-static_lib() {
-  local out=$1 compiler=$2; shift 2
-  local flags=() objs=() src obj dir
+# Compiles sources in parallel into OUT_DIR: compile_objects OUT_DIR COMPILER FLAGS... -- SOURCES...
+compile_objects() {
+  local dir=$1 compiler=$2; shift 2
+  local flags=() src
   while [ "$1" != "--" ]; do flags+=("$1"); shift; done; shift
-  dir=$(mktemp -d "$CACHE/obj.XXXXXX")
+  mkdir -p "$dir"
   for src in "$@"; do
-    obj="$dir/$(basename "$src").o"
-    "$compiler" "${flags[@]}" -c "$src" -o "$obj" &
-    objs+=("$obj")
+    "$compiler" "${flags[@]}" -c "$src" -o "$dir/$(basename "$src").o" &
     [ "$(jobs -rp | wc -l)" -lt "$JOBS" ] || wait -n
   done
   wait
-  "$TRIPLE-ar" rcs "$out" "${objs[@]}"
+}
+
+# A static library of the sources: static_lib OUT.a COMPILER FLAGS... -- SOURCES...
+static_lib() {
+  local out=$1 dir
+  shift
+  dir=$(mktemp -d "$CACHE/obj.XXXXXX")
+  compile_objects "$dir" "$@"
+  "$TRIPLE-ar" rcs "$out" "$dir"/*.o
   rm -rf "$dir"
 }
 
@@ -173,8 +179,9 @@ build_deps() {
   patch -d "$work/hunspell" -p1 -s <"$WIN/hunspell-wide-paths.patch"
   sed 's/@HAVE_VISIBILITY@/0/' "$work/hunspell/hunvisapi.h.in" >"$work/hunspell/hunvisapi.h"
   # Everything static but the Windows system DLLs; stripped.
-  "$CXX" -O2 -std=c++11 -shared -static -s -DBUILDING_LIBHUNSPELL -I"$work/hunspell" \
-    "$work"/hunspell/*.cxx -o "$DEPS_PREFIX/bin/libhunspell.dll"
+  compile_objects "$work/hunspell-obj" "$CXX" -O2 -std=c++11 -DBUILDING_LIBHUNSPELL -I"$work/hunspell" -- \
+    "$work"/hunspell/*.cxx
+  "$CXX" -shared -static -s "$work"/hunspell-obj/*.o -o "$DEPS_PREFIX/bin/libhunspell.dll"
 
   log "zlib, libxlsxwriter, pugixml (static)"
   static_lib "$DEPS_PREFIX/lib/libz.a" "$CC" -O2 -- \

@@ -54,6 +54,19 @@ TEST_F(HunSpellTest, PathsComeFromThePluginFolder) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A dictionary folder whose name the ANSI code page of Windows cannot hold (Greek, Cyrillic)
+// opens all the same: the adapter hands the library names it opens with wide characters.
+TEST_F(HunSpellTest, ADictionaryFolderOutsideTheAnsiCodePageOpens) {
+  const QString folder = testenv::FreshDir(QString::fromUtf16(u"woordenboek-\u03c8-\u0436"));
+  for (const char* name : {"nl_NL.aff", "nl_NL.dic"})
+    ASSERT_TRUE(testenv::LinkOrCopy(kPluginDir + QLatin1String(name), folder + u'/' + QLatin1String(name)));
+  THunSpell dict(QStringLiteral("nl_NL"), folder, kPluginLib);
+  EXPECT_TRUE(dict.Check(u"huis"));
+  EXPECT_FALSE(dict.Check(u"huiss"));
+  EXPECT_EQ(dict.Status(), THunSpell::stLoaded);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+}
+
 TEST_F(HunSpellTest, ChecksAndSuggestsWithTheDutchDictionary) {
   THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, kPluginLib);
   EXPECT_TRUE(dict.Check(u"huis"));
