@@ -97,11 +97,13 @@ foreach(var _zv_lang _zv_cp)
 endforeach()
 set(_zv_table "\\StringFileInfo\\${_zv_lang}${_zv_cp}\\")
 
-foreach(pair
+# The version strings: name in the block = the variable that holds its value.
+set(_zv_string_pairs
     "CompanyName=ZV_COMPANY_NAME" "FileDescription=ZV_FILE_DESCRIPTION" "FileVersion=ZV_FILE_VERSION"
     "InternalName=ZV_INTERNAL_NAME" "LegalCopyright=ZV_LEGAL_COPYRIGHT"
     "OriginalFilename=ZV_ORIGINAL_FILENAME" "ProductName=ZV_PRODUCT_NAME"
     "ProductVersion=ZV_PRODUCT_VERSION" "Comments=ZV_COMMENTS")
+foreach(pair ${_zv_string_pairs})
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 var)
@@ -116,11 +118,7 @@ if(WIN32)
   string(REPLACE "." "," _zv_file_commas "${ZV_FILE_VERSION}")
   string(REPLACE "." "," _zv_prod_commas "${ZV_PRODUCT_VERSION}")
   set(_zv_rc_strings "")
-  foreach(pair
-      "CompanyName=ZV_COMPANY_NAME" "FileDescription=ZV_FILE_DESCRIPTION" "FileVersion=ZV_FILE_VERSION"
-      "InternalName=ZV_INTERNAL_NAME" "LegalCopyright=ZV_LEGAL_COPYRIGHT"
-      "OriginalFilename=ZV_ORIGINAL_FILENAME" "ProductName=ZV_PRODUCT_NAME"
-      "ProductVersion=ZV_PRODUCT_VERSION" "Comments=ZV_COMMENTS")
+  foreach(pair ${_zv_string_pairs})
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 var)

@@ -263,17 +263,25 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 review_screenshot() {
   local shot="$BUILD/review-dialog.png"
   rm -f "$shot"
+  # Up to ZV_REVIEW_WAIT seconds for the dialog to be drawn: a shot every 5 s until one shows more
+  # than a blank screen, while the run is still up (waiting for the user).
   (cd "$ROOT" && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
      wine "$1" check --plugin "$(winepath -w "$2")" "examples\routewijzer.nl.xlf" >/dev/null 2>&1 &
      run=$!
-     sleep "${ZV_REVIEW_WAIT:-30}"
-     up=0; kill -0 $run 2>/dev/null && up=1
-     import -window root "$3"
+     shown=1
+     for _ in $(seq 1 $(( ${ZV_REVIEW_WAIT:-120} / 5 ))); do
+       sleep 5
+       kill -0 $run 2>/dev/null || break
+       import -window root "$3" 2>/dev/null || continue
+       if [ "$(identify -format %k "$3" 2>/dev/null || echo 0)" -gt 16 ]; then
+         sleep 5; import -window root "$3" 2>/dev/null; shown=0; break  # once more, settled
+       fi
+     done
      wineserver -k
-     [ $up -eq 1 ]' _ "$BUILD/host/zorvik-qa.exe" "$PLUGIN" "$shot") || { echo "windows: the interactive run did not stay up" >&2; return 1; }
-  local colours
-  colours=$(identify -format '%k' "$shot" 2>/dev/null || echo 0)
-  [ "$colours" -gt 16 ] || { echo "windows: the screenshot shows nothing ($colours colours)" >&2; return 1; }
+     exit $shown' _ "$BUILD/host/zorvik-qa.exe" "$PLUGIN" "$shot") || {
+    echo "windows: the interactive run showed no review dialog (see $shot)" >&2
+    return 1
+  }
 }
 
 run_wine_checks() {

@@ -3,6 +3,7 @@
 // allowed unless the run is non-interactive or the host's own application object is no widget one.
 // Qt is linked statically into the plug-in, with the "windows" and "offscreen" platforms.
 #include "ui/UiApplication.h"
+#include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
 
@@ -77,20 +78,7 @@ QApplication* EnsureApplication() {
     return existing;
   }
   KeepPluginLoaded();
-  // Never deleted (see UiApplication.cpp); argc and argv live as long as the application.
-  struct TArguments {
-    int Count = 3;
-    char* Values[4] = {};
-    char Program[16] = "ZorvikQASpeller";
-    char Option[10] = "-platform";
-    char Platform[256] = {};
-  };
-  auto* const arguments = new TArguments;
-  qstrncpy(arguments->Platform, platformName.constData(), sizeof(arguments->Platform));
-  arguments->Values[0] = arguments->Program;
-  arguments->Values[1] = arguments->Option;
-  arguments->Values[2] = arguments->Platform;
-  auto* const app = new QApplication(arguments->Count, arguments->Values);
+  auto* const app = NewOwnApplication(platformName);
   InstallMessageBoxHandler();
   return app;
 }
