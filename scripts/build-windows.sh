@@ -215,12 +215,13 @@ build_plugin() {
   log "the plug-in for Windows (build-windows/)"
   local t=$(now)
   export ZV_WINDOWS_PREFIXES="$QT_PREFIX:$DEPS_PREFIX"
+  mkdir -p "$BUILD"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$QT_PREFIX;$DEPS_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
     -DZV_HUNSPELL_LIBRARY="$DEPS_PREFIX/bin/libhunspell.dll" -DZV_BENCH=OFF -DZV_TESTS="$CHECK" \
-    >"$BUILD.configure.log" 2>&1 || { tail -40 "$BUILD.configure.log" >&2; exit 1; }
-  cmake --build "$BUILD" -j"$JOBS" >"$BUILD.build.log" 2>&1 || { grep -B2 -A12 -m5 'error' "$BUILD.build.log" >&2; exit 1; }
+    >"$BUILD/configure.log" 2>&1 || { tail -40 "$BUILD/configure.log" >&2; exit 1; }
+  cmake --build "$BUILD" -j"$JOBS" >"$BUILD/build.log" 2>&1 || { grep -B2 -A12 -m5 'error' "$BUILD/build.log" >&2 || tail -40 "$BUILD/build.log" >&2; exit 1; }
   "$TRIPLE-strip" "$PLUGIN" "$BUILD/host/zorvik-qa.exe"
   log "built in $(( $(now) - t )) s: $(du -h "$PLUGIN" | cut -f1) plug-in DLL, $(du -sh "$BUILD/plugin" | cut -f1) plug-in folder"
 }
