@@ -272,6 +272,31 @@ TEST(Readers, ReportProgressOnLargeInputs) {
 
 namespace {
 
+// Line breaks that the XML parser makes of something else than a line break of the file — a
+// character reference, a lone carriage return — do not move the words after them to later lines;
+// a CDATA section keeps references as text, and text after a start tag spread over lines begins
+// on the line of its first character.
+TEST(Readers, XliffWordLinesFollowTheFileLines) {
+  struct TCase {
+    const char* Target;               // the target element, starting on line 2
+    std::vector<std::pair<const char16_t*, int>> Lines;
+  };
+  const TCase cases[] = {
+      {"<target>een&#10;twee&#xA;drie\nvier</target>", {{u"een", 2}, {u"twee", 2}, {u"drie", 2}, {u"vier", 3}}},
+      {"<target>een\rtwee\ndrie</target>", {{u"een", 2}, {u"twee", 2}, {u"drie", 3}}},
+      {"<target>een <![CDATA[x &#10; twee\n]]>drie</target>", {{u"twee", 2}, {u"drie", 3}}},
+      {"<target>een&#10;<g id=\"1\">twee</g>\ndrie</target>", {{u"twee", 2}, {u"drie", 3}}},
+      {"<target\n  state=\"translated\">een\ntwee</target>", {{u"een", 3}, {u"twee", 4}}},
+  };
+  for (const TCase& c : cases) {
+    const qa::TSegments read = qa::ReadXliff(std::string("<xliff version=\"1.2\"><file><body><trans-unit id=\"a\">\n") +
+                                                 c.Target + "</trans-unit></body></file></xliff>\n", "f");
+    ASSERT_EQ(read.size(), 1u) << c.Target;
+    for (const auto& [word, line] : c.Lines)
+      EXPECT_EQ(read[0].LineAt(read[0].Target.find(word)), line) << c.Target << " / " << qa::ToUtf8(word);
+  }
+}
+
 // A word's line inside a target that spans lines, in both formats.
 TEST(Readers, TargetsKnowTheLineOfEachPlace) {
   const qa::TSegments xliff = qa::ReadXliff(
