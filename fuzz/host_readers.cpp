@@ -7,6 +7,7 @@
 // UTF-16, its "<ut>" runs (when the file brings none of its own) are balanced and never nested, it
 // is at most 14 units per target unit, and every unit traces back to a place in the target in
 // order. Results placed on words of the handed text land inside the target, on a line of the file.
+// An XLIFF document in plain UTF-8 reads the same once written as UTF-16 with a byte-order mark.
 
 #include "CheckRun.h"
 #include "Handover.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -134,6 +136,63 @@ void CheckPlacing(const qa::TSegments& segments, bool protect, int lineCount) {
   }
 }
 
+// The outcome of a read, for comparing two reads.
+struct TRead {
+  qa::TSegments Segments;
+  std::optional<qa::InputError> Error;
+};
+
+TRead ReadAs(int format, const std::string& bytes) {
+  TRead read;
+  try {
+    switch (format) {
+      case 0: read.Segments = qa::ReadXliff(bytes, "f.xlf"); break;
+      case 1: read.Segments = qa::ReadPo(bytes, "f.po"); break;
+      default: read.Segments = qa::ReadTsv(bytes, "f.tsv"); break;
+    }
+  } catch (const qa::InputError& e) {
+    read.Error = e;
+  }
+  return read;
+}
+
+bool SameSegment(const qa::TSegment& a, const qa::TSegment& b) {
+  if (a.Line != b.Line || a.Unit != b.Unit || a.Source != b.Source || a.Target != b.Target ||
+      a.TargetLines.size() != b.TargetLines.size())
+    return false;
+  for (std::size_t i = 0; i < a.TargetLines.size(); ++i)
+    if (a.TargetLines[i].Offset != b.TargetLines[i].Offset || a.TargetLines[i].Line != b.TargetLines[i].Line) return false;
+  return true;
+}
+
+// A document in valid UTF-8 that names no encoding, written as UTF-16 with its byte-order mark.
+std::optional<std::string> AsUtf16(const std::string& bytes, bool bigEndian) {
+  if (bytes.find('\0') != std::string::npos || bytes.starts_with("\xEF\xBB\xBF") ||
+      bytes.substr(0, 256).find("encoding") != std::string::npos)
+    return std::nullopt;
+  const std::u16string text = qa::FromUtf8(bytes);
+  if (qa::ToUtf8(text) != bytes) return std::nullopt;
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+}
+
+void CompareWithUtf16(const TRead& utf8, const std::string& bytes, bool bigEndian) {
+  const std::optional<std::string> utf16 = AsUtf16(bytes, bigEndian);
+  if (!utf16) return;
+  const TRead other = ReadAs(0, *utf16);
+  if (utf8.Error.has_value() != other.Error.has_value() ||
+      (utf8.Error && (utf8.Error->Line() != other.Error->Line() || utf8.Error->Describe() != other.Error->Describe())))
+    Fail("the UTF-16 document fails otherwise");
+  if (utf8.Segments.size() != other.Segments.size()) Fail("the UTF-16 document has other segments");
+  for (std::size_t i = 0; i < utf8.Segments.size(); ++i)
+    if (!SameSegment(utf8.Segments[i], other.Segments[i])) Fail("the UTF-16 document reads otherwise", other.Segments[i].Target);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,17 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool protect = (mode & 0x04) != 0;
   const int lineCount = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 
-  qa::TSegments segments;
-  try {
-    switch (mode % 3) {
-      case 0: segments = qa::ReadXliff(bytes, "f.xlf"); break;
-      case 1: segments = qa::ReadPo(bytes, "f.po"); break;
-      default: segments = qa::ReadTsv(bytes, "f.tsv"); break;
-    }
-  } catch (const qa::InputError& e) {
-    CheckError(e, lineCount);
+  const int format = mode % 3;
+  const TRead read = ReadAs(format, bytes);
+  if (format == 0) CompareWithUtf16(read, bytes, (mode & 0x08) != 0);
+  if (read.Error) {
+    CheckError(*read.Error, lineCount);
     return 0;
   }
+  const qa::TSegments& segments = read.Segments;
 
   std::size_t units = 0;
   int previous = 0;

@@ -357,25 +357,14 @@ private:
     segment.Kind = TSegmentKind::Xliff;
     segment.Source = FromUtf8(ContentOf(Child(holder, "source"), nullptr));
     segment.Target = FromUtf8(text);
-    std::size_t byte = 0, unit = 0;  // the lines come in text order: one pass counts the units
+    Utf16Counter units(text);  // the lines come in text order: one pass counts the units
     for (const auto& [at, line] : lines) {
-      unit += Utf16Length(std::string_view(text).substr(byte, at - byte));
-      byte = at;
+      const std::size_t unit = units.UnitsBefore(at);
       if (line == segment.Line && segment.TargetLines.empty()) continue;
       segment.TargetLines.push_back({unit, line});
     }
     fSegments.push_back(std::move(segment));
     ReportProgress(fProgress, fSegments.size());
-  }
-
-  // UTF-16 units of valid UTF-8 text: one per lead byte, two for a four-byte sequence.
-  static std::size_t Utf16Length(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8) {
-      const auto b = static_cast<unsigned char>(c);
-      if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
-    }
-    return n;
   }
 
   const std::string& fFile;

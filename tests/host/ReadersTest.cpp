@@ -297,6 +297,30 @@ TEST(Readers, XliffWordLinesFollowTheFileLines) {
   }
 }
 
+// Line starts count UTF-16 units as the decoder makes them: an invalid byte is one U+FFFD, and a
+// character split over two pieces of text (XML text and CDATA, two PO strings) is one unit.
+TEST(Readers, LineStartsCountUnitsAsDecoded) {
+  const std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\">\n<target>";
+  const std::string end = "</target></trans-unit></body></file></xliff>";
+  const struct {
+    TInputFormat Format;
+    std::string Input;
+    int Line;  // of "twee"
+  } cases[] = {
+      {TInputFormat::Xliff, xliff + "\xFF\xFE een\ntwee" + end, 3},
+      {TInputFormat::Xliff, xliff + "\xE2<![CDATA[\x82\xAC]]> een\ntwee" + end, 3},
+      {TInputFormat::Po, "msgid \"x\"\nmsgstr \"\"\n\"\\xE2\"\n\"\\x82\\xAC een \"\n\"twee\"\n", 5},
+  };
+  for (const auto& c : cases) {
+    const qa::TSegments read = Read(c.Format, c.Input);
+    ASSERT_EQ(read.size(), 1u) << c.Input;
+    const std::size_t at = read[0].Target.find(u"twee");
+    ASSERT_NE(at, std::u16string::npos) << c.Input;
+    EXPECT_EQ(read[0].LineAt(at), c.Line) << c.Input;
+    EXPECT_EQ(read[0].LineAt(at - 1), c.Line - 1) << c.Input;
+  }
+}
+
 // A word's line inside a target that spans lines, in both formats.
 TEST(Readers, TargetsKnowTheLineOfEachPlace) {
   const qa::TSegments xliff = qa::ReadXliff(
