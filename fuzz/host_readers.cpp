@@ -2,7 +2,8 @@
 // byte picks the reader (XLIFF, PO, TSV) and whether code is protected; the rest is the file.
 //
 // A read either throws InputError with a line inside the file and a message free of raw control
-// characters, or yields segments whose texts are valid UTF-16, no longer together than the file,
+// characters, or yields segments whose texts are valid UTF-16, together at most six units per byte
+// of the file (XLIFF text is handed on escaped: a '"' in a single-quoted attribute becomes "&quot;"),
 // with lines inside the file and in order. The text handed over for each target and source is valid
 // UTF-16, its "<ut>" runs (when the file brings none of its own) are balanced and never nested, it
 // is at most 14 units per target unit, and every unit traces back to a place in the target in
@@ -220,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     units += s.Target.size();
     CheckHandOver(s, protect);
   }
-  if (units > bytes.size()) Fail("the targets hold more units than the file has bytes");
+  if (units > 6 * bytes.size()) Fail("the targets hold more than six units per byte of the file");
   CheckPlacing(segments, protect, lineCount);
   return 0;
 }
