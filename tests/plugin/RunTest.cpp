@@ -226,6 +226,27 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   EXPECT_EQ(again.size(), 3u);
 }
 
+// A host may set exclusions for one run: they apply to the check, and an OK writes back the
+// options as they were saved.
+TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
+  SetBatch(false);
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);  // OK at once reports every unknown word
+  QFile::remove(GetWordListFileName());
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", "8,0");  // upper-case words on
+  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", nullptr);
+  for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("ZWUIP"));
+  EXPECT_FALSE(results.empty());
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options;
+  ASSERT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(options, kDefaultSpellerOptions);
+
+  // The next run without them checks with the saved options again.
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const TResult& r) { return r.Text == QStringLiteral("ZWUIP"); }));
+}
+
 TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   SetBatch(false);
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);

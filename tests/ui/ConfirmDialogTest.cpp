@@ -679,6 +679,20 @@ TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
 }
 
+TEST_F(ConfirmDialogTest, EnterOnTheFocusedHelpButtonOpensHelpAndKeepsTheReview) {
+  auto& d = Open(wmDiscard);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  auto* const help = d.findChild<QPushButton*>(QStringLiteral("HelpButton"));
+  ASSERT_NE(help, nullptr);
+  help->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(help, Qt::Key_Return);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(catcher.Urls.size(), 1);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.result(), 0);
+}
+
 TEST_F(ConfirmDialogTest, MoveKeysWorkInEitherListAndNowhereElse) {
   auto& d = Open(wmDiscard);
   // With the OK button focused the list keys do nothing.
