@@ -65,6 +65,10 @@ protected:
     QWidget::resizeEvent(aEvent);
     if (OnResize) OnResize();
   }
+  void moveEvent(QMoveEvent* aEvent) override {
+    QWidget::moveEvent(aEvent);
+    if (OnResize) OnResize();
+  }
 };
 
 // Frees the progress window when the review ends, on every path.
@@ -223,7 +227,9 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FWordArea->setMinimumHeight(120);
   area->OnResize = [this] { PlaceOptionsFrame(); };
 
-  FOptionsFrame = new TSpellerConfirmOptionsFrame(FWordArea);
+  // The frame belongs to the dialog and lies over the word area's top: expanded, it drops down
+  // over the lists, and over the segment area when the splitter left the word area too short.
+  FOptionsFrame = new TSpellerConfirmOptionsFrame(this);
   FOptionsFrame->setObjectName(QStringLiteral("OptionsFrame"));
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::Applied, this, [this] { OptionsFrameApply(); });
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
@@ -616,14 +622,18 @@ void TSpellerConfirmDialog::ApplyFontSize(int aSize) {
   setFont(f);
   FOptionsFrame->SetFontSize(aSize);
   // The labels stand 8 pixels below the collapsed options frame.
-  FWordArea->layout()->setContentsMargins(0, FOptionsFrame->y() + FOptionsFrame->CollapsedHeight() + 8, 0, 0);
+  FWordArea->layout()->setContentsMargins(0, FOptionsFrame->CollapsedHeight() + 8, 0, 0);
   PlaceOptionsFrame();
   FPreview->ApplyFont(f);
   UpdateRightListCaption();
 }
 
 void TSpellerConfirmDialog::PlaceOptionsFrame() {
-  if (!FOptionsFrame->Expanded()) FOptionsFrame->setGeometry(0, 0, FWordArea->width(), FOptionsFrame->CollapsedHeight());
+  const QPoint top = FWordArea->mapTo(this, QPoint(0, 0));
+  if (!FOptionsFrame->Expanded())
+    FOptionsFrame->setGeometry(top.x(), top.y(), FWordArea->width(), FOptionsFrame->CollapsedHeight());
+  else
+    FOptionsFrame->move(top);
   FOptionsFrame->raise();
 }
 
