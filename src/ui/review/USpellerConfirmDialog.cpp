@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString kMessageCaption = QStringLiteral("Velto Zorvik SpellChecker");
 const QString kFallbackCaption = QStringLiteral("Velto Zorvik Spell Checker");
 const QString kHelpFile = QStringLiteral("ZorvikSpellerOLH.html");
 
@@ -590,12 +589,12 @@ void TSpellerConfirmDialog::SwapLists() {
 void TSpellerConfirmDialog::SwapWorkingMode() {
   if (WorkingMode() == wmAccept) {
     SetWorkingMode(wmDiscard);
-    platform::ShowMessage(kMessageCaption,
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("You are now in False Alarms mode.\nPlease move to the False Alarms list "
                                          "box all words that are not spelling errors."));
   } else {
     SetWorkingMode(wmAccept);
-    platform::ShowMessage(kMessageCaption,
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("You are now in Real Misspellings mode.\nPlease move to the Real "
                                          "Misspellings list box all words that are spelling errors."));
   }
