@@ -35,7 +35,7 @@ QString CorpusFile(const char* aName) { return QStringLiteral(ZV_SOURCE_DIR "/te
 struct TBigList {
   std::vector<std::unique_ptr<TSegmentData>> segments;
   std::vector<std::unique_ptr<TUnknownWord>> words;
-  TUnknownWordSortedList list{[](const TUnknownWord&, const TUnknownWord&) { return 0; }};
+  TUnknownWordSortedList list{[] { return TSortOrder{}; }};
 
   TBigList(int aCount, const QString& aCatalogue) {
     std::vector<TPair> pairs = ReadCatalogue(aCatalogue);

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -479,6 +480,25 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
 }
 
+TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
+  auto& d = Open(wmDiscard);
+  d.resize(900, 700);
+  auto* const splitter = d.findChild<QSplitter*>();
+  ASSERT_TRUE(splitter);
+  splitter->setSizes({1, 10000});  // the word area as short as it may be
+  QApplication::processEvents();
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+  ASSERT_TRUE(frame->Expanded());
+  // Every box and both buttons can be seen and clicked: nothing of the frame is cut off.
+  QList<QWidget*> controls{frame->findChild<QWidget*>(QStringLiteral("ApplyButton"))};
+  for (int i = 0; i < 6; ++i) controls << frame->CheckBox(static_cast<TZVSpellerOption>(i));
+  for (QWidget* control : controls) {
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect()) << control->objectName().toStdString();
+  }
+}
+
 TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {
   auto& d = Open(wmDiscard);
   EXPECT_TRUE(Enabled(ActionDiscardSelection));
@@ -657,6 +677,20 @@ TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   ASSERT_EQ(catcher.Urls.size(), 1);
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
+}
+
+TEST_F(ConfirmDialogTest, EnterOnTheFocusedHelpButtonOpensHelpAndKeepsTheReview) {
+  auto& d = Open(wmDiscard);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  auto* const help = d.findChild<QPushButton*>(QStringLiteral("HelpButton"));
+  ASSERT_NE(help, nullptr);
+  help->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(help, Qt::Key_Return);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(catcher.Urls.size(), 1);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.result(), 0);
 }
 
 TEST_F(ConfirmDialogTest, MoveKeysWorkInEitherListAndNowhereElse) {

@@ -6,7 +6,8 @@
 // The dialog keeps its own work: creation, activation, the working modes, the moves between the
 // lists, the status bar and the idle update, which asks each part to bring itself up to date. Its
 // parts live beside it: the word-list model (UUnknownWordsModel), the left list (UWordListView)
-// and its cells (UWordListDelegate), the instance preview (UInstancePreview), the commands
+// and its cells (UWordListDelegate), the right list's order and index (URightList), the
+// instance preview (UInstancePreview), the commands
 // (UReviewCommands), the menus (UReviewMenus), the export (UWordListExport) and the exclusion
 // options (USpellerConfirmOptionsFrame). The accept and discard commands and the addendum
 // commands have a .cpp of the unit each. The review logic without a window is
@@ -36,6 +37,7 @@ class QTimer;
 class QToolButton;
 class TInstancePreview;
 class TReviewMenus;
+class TRightList;
 class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
 class TVtAddendumFile;
@@ -187,7 +189,7 @@ private:
   void UpdatePreview();
   void WordListViewColumnClick(int aColumn);
 
-  void AddRightListEntry(TUnknownWord* aWord);
+  void AcceptRows(const std::vector<int>& aRows);
   // The word of a right-list entry.
   static TUnknownWord* EntryWord(const QListWidgetItem* aItem);
 
@@ -223,6 +225,7 @@ private:
   QLabel* FUnknownLabel = nullptr;
   QLabel* FExcludedLabel = nullptr;
   QListWidget* FExcludedListBox = nullptr;
+  TRightList* FRightList = nullptr;  // the right list's order, index and batched moves
   QToolButton* FDiscardButton = nullptr;
   QToolButton* FDiscardMenuButton = nullptr;
   QToolButton* FAcceptButton = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/addenda/UManageAddendumsDialog.h"
 #include "ui/addenda/UShared.h"
 #include "ui/review/UPaintSuspender.h"
+#include "ui/review/URightList.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
 
@@ -168,8 +169,11 @@ void TSpellerConfirmDialog::miExcludedAddToAddendumClick(int aIndex) {
   if (FExcludedListBox->selectedItems().isEmpty() || !file) return;
   int last = -1;
   const TPaintSuspender suspend{FExcludedListBox};
-  for (int i = FExcludedListBox->count() - 1; i >= 0; --i) {
-    if (!FExcludedListBox->item(i)->isSelected()) continue;
+  // The selected rows read at once: asking each entry whether it is selected costs a search of
+  // the list per entry once entries have moved.
+  const std::vector<int> selected = FRightList->SelectedRows();
+  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+    const int i = *row;
     TUnknownWord* const word = RightListWord(i);
     if (!AddWordToAddendum(*word, *file)) continue;
     if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {
