@@ -4,12 +4,14 @@
 
 #include <QFile>
 #include <dlfcn.h>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 
 struct TLibraryState {
+  std::mutex lock;  // guards everything below
   void* handle = nullptr;
   bool loaded = false;
   std::uint64_t generation = 0;
@@ -17,10 +19,17 @@ struct TLibraryState {
   std::vector<std::pair<const void*, std::function<void()>>> watchers;
 
   void Free() {
-    if (!handle) return;
-    // The watchers close their dictionaries while the library's code is still there.
-    const auto watching = watchers;
+    std::vector<std::pair<const void*, std::function<void()>>> watching;
+    {
+      const std::lock_guard guard(lock);
+      if (!handle) return;
+      watching = watchers;
+    }
+    // The watchers close their dictionaries while the library's code is still there. They run
+    // unlocked: one may wait for a dictionary that a thread of its own is opening.
     for (const auto& w : watching) w.second();
+    const std::lock_guard guard(lock);
+    if (!handle) return;
     entries = {};
     loaded = false;
     dlclose(handle);
@@ -57,17 +66,21 @@ bool BindAll(void* aHandle, hunspelllib::TEntryPoints& e) {
 
 }  // namespace
 
-bool LoadHunspellLibrary(const QString& aLibPath) {
+bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
   TLibraryState& s = State();
+  std::unique_lock guard(s.lock);
   if (s.loaded) return true;
 
   const QByteArray file = aLibPath.isEmpty() ? QByteArray(kHunspellLibraryName) : QFile::encodeName(aLibPath);
   void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
-    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"),
-                          QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : ""),
-                          platform::MessageKind::Error);
+    const QString message = QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : "");
+    guard.unlock();
+    if (aFailure)
+      *aFailure = message;
+    else
+      platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), message, platform::MessageKind::Error);
     return false;
   }
   hunspelllib::TEntryPoints entries;
@@ -86,17 +99,35 @@ bool LoadHunspellLibrary(const QString& aLibPath) {
 void FreeHunspellLibrary() { State().Free(); }
 
 void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree) {
-  UnwatchHunspellLibrary(aOwner);
-  State().watchers.emplace_back(aOwner, std::move(aBeforeFree));
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  std::erase_if(s.watchers, [aOwner](const auto& entry) { return entry.first == aOwner; });
+  s.watchers.emplace_back(aOwner, std::move(aBeforeFree));
 }
 
 void UnwatchHunspellLibrary(const void* aOwner) {
-  auto& w = State().watchers;
-  std::erase_if(w, [aOwner](const auto& entry) { return entry.first == aOwner; });
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  std::erase_if(s.watchers, [aOwner](const auto& entry) { return entry.first == aOwner; });
 }
 
-bool HunspellLibraryLoaded() { return State().loaded; }
+bool HunspellLibraryLoaded() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  return s.loaded;
+}
 
+// Read without the lock: the entry points change only while the library is loaded or freed, and a
+// dictionary in use is never opened or closed by another thread (each adapter serialises its own).
 const hunspelllib::TEntryPoints& HunspellEntryPoints() { return State().entries; }
 
-std::uint64_t HunspellLibraryGeneration() { return State().generation; }
+std::uint64_t HunspellLibraryGeneration() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  return s.generation;
+}
+
+std::mutex& HunspellLifetimeLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed, like the library state
+  return *lock;
+}

@@ -167,5 +167,10 @@ public:
   virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
   // Reloads the special words and the active addenda; called before each check pass.
   virtual void ReloadSpecialWords() = 0;
+  // Called on the caller's thread after ReloadSpecialWords, before a check pass that calls Check
+  // from several threads at once. True when the speller allows that (each call then reports
+  // through its own aProc) until the next ReloadSpecialWords; false when Check must be called
+  // from one thread only.
+  virtual bool PrepareConcurrentCheck() { return false; }
 };
 using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;

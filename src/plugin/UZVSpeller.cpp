@@ -78,7 +78,11 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   FAddendums->LoadFromDisk();
   ReadWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
   F1Speller.reset();
-  F1Speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+  auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+  // The dictionary loads while the host hands over the segments; a failure is still reported once,
+  // on this thread, when the check first needs the dictionary.
+  speller->StartLoadingDictionary();
+  F1Speller = std::move(speller);
 
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;

@@ -122,13 +122,39 @@ bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos) {
   return false;
 }
 
+// ---- TKnownWords ----------------------------------------------------------------------------------------
+
+TKnownWords::TKnownWords(qsizetype aMaxEntries)
+    : FMaxPerShard(std::max<qsizetype>(1, aMaxEntries / static_cast<qsizetype>(kShards))) {}
+
+TKnownWords::TShard& TKnownWords::ShardOf(const QString& aText) const {
+  // Mixed further than QHash's buckets need: neighbouring hashes must not share a shard.
+  const size_t h = qHash(aText) * 0x9E3779B97F4A7C15ull;
+  return FShards[(h >> 58) % kShards];
+}
+
+int TKnownWords::Find(const QString& aText) const {
+  const TShard& shard = ShardOf(aText);
+  const std::lock_guard guard(shard.Lock);
+  const auto it = shard.Answers.constFind(aText);
+  return it == shard.Answers.constEnd() ? -1 : (it.value() ? 1 : 0);
+}
+
+void TKnownWords::Insert(const QString& aText, bool aKnown) {
+  TShard& shard = ShardOf(aText);
+  const std::lock_guard guard(shard.Lock);
+  if (shard.Answers.size() >= FMaxPerShard) shard.Answers.clear();
+  shard.Answers.insert(aText, aKnown);
+}
+
 // ---- TSpellerSpanish ------------------------------------------------------------------------------------
 
 TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
 TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
-      FAddendumFiles(aAddendumFilesList) {
+      FAddendumFiles(aAddendumFilesList),
+      FKnown(kMaxKnownEntries) {
   FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
 }
 
@@ -153,16 +179,30 @@ void TSpellerSpanish::ReloadSpecialWords() {
   FSpecialWords = std::move(list);
 }
 
+bool TSpellerSpanish::PrepareConcurrentCheck() {
+  const std::lock_guard guard(FDictLock);
+  FDict->Load();
+  return true;
+}
+
+void TSpellerSpanish::StartLoadingDictionary() {
+  const std::lock_guard guard(FDictLock);
+  FDict->StartLoading();
+}
+
 bool TSpellerSpanish::IsKnown(QStringView aText) {
   QString text = aText.toString();
   text.replace(QChar(0x2019), QLatin1Char('\''));
-  if (const auto it = FKnown.constFind(text); it != FKnown.constEnd()) return it.value();
-  const bool known = FDict->CheckUtf8(text.toUtf8());
-  // Only the answers of an open dictionary are final.
-  if (FDict->Status() == THunSpell::stLoaded && text.size() <= kMaxKnownLength) {
-    if (FKnown.size() >= kMaxKnownEntries) FKnown.clear();
-    FKnown.insert(text, known);
+  if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;
+  bool known = false;
+  bool final = false;
+  {
+    const std::lock_guard guard(FDictLock);
+    known = FDict->CheckUtf8(text.toUtf8());
+    // Only the answers of an open dictionary are final.
+    final = FDict->Status() == THunSpell::stLoaded;
   }
+  if (final && text.size() <= kMaxKnownLength) FKnown.Insert(text, known);
   return known;
 }
 
@@ -246,5 +286,6 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 }
 
 int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggestions) {
+  const std::lock_guard guard(FDictLock);
   return FDict->GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
 }
