@@ -11,7 +11,7 @@
 // --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
 // cost per segment and the peak memory against the UTF-16 size of the segment texts.
 
-#include "plugin/UPluginCommon.h"
+#include "PluginLibrary.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -89,25 +89,13 @@ TCorpus ReadCorpus() {
   return corpus;
 }
 
-struct TPlugin {
-  void(ZV_STDCALL* ProcessBegin)(std::int32_t, void*) = nullptr;
-  void*(ZV_STDCALL* ProcessSegment)(std::int32_t, TQASegmentInfo) = nullptr;
-  void(ZV_STDCALL* ProcessEnd)(std::int32_t) = nullptr;
-  TQAPluginResult*(ZV_STDCALL* GetFirstResult)(std::int32_t) = nullptr;
-  TQAPluginResult*(ZV_STDCALL* GetNextResult)(std::int32_t) = nullptr;
-  bool Ok() const { return ProcessBegin && ProcessSegment && ProcessEnd && GetFirstResult && GetNextResult; }
-};
-
-TPlugin LoadPlugin() {
-  TPlugin p;
-  void* const handle = ::dlopen(ZV_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return p;
-  p.ProcessBegin = reinterpret_cast<decltype(p.ProcessBegin)>(::dlsym(handle, "ProcessBegin"));
-  p.ProcessSegment = reinterpret_cast<decltype(p.ProcessSegment)>(::dlsym(handle, "ProcessSegment"));
-  p.ProcessEnd = reinterpret_cast<decltype(p.ProcessEnd)>(::dlsym(handle, "ProcessEnd"));
-  p.GetFirstResult = reinterpret_cast<decltype(p.GetFirstResult)>(::dlsym(handle, "GetFirstResult"));
-  p.GetNextResult = reinterpret_cast<decltype(p.GetNextResult)>(::dlsym(handle, "GetNextResult"));
-  return p;
+// The plug-in as the QA host loads it, with the host's own loader; it stays loaded.
+const qa::TPluginLibrary* LoadPlugin() {
+  try {
+    return new qa::TPluginLibrary(ZV_PLUGIN_FILE);
+  } catch (const qa::PluginError&) {
+    return nullptr;
+  }
 }
 
 struct THunspellApi {
@@ -198,19 +186,19 @@ double Since(std::chrono::steady_clock::time_point aStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - aStart).count();
 }
 
-TRun RunPlugin(const TPlugin& aPlugin, const TCorpus& aCorpus) {
+TRun RunPlugin(const qa::TPluginLibrary& aPlugin, const TCorpus& aCorpus) {
   TRun run;
   TSampler sampler;
   const auto start = std::chrono::steady_clock::now();
   aPlugin.ProcessBegin(1, nullptr);
   for (qsizetype i = 0; i < aCorpus.Targets.size(); ++i) {
-    TQASegmentInfo info{};
+    qa::TQASegmentInfo info{};
     info.WSource = reinterpret_cast<const char16_t*>(aCorpus.Sources[i].utf16());
     info.WTarget = reinterpret_cast<const char16_t*>(aCorpus.Targets[i].utf16());
     info.SegId = reinterpret_cast<void*>(i + 1);
     aPlugin.ProcessSegment(1, info);
   }
-  for (TQAPluginResult* r = aPlugin.GetFirstResult(1); r; r = aPlugin.GetNextResult(1)) ++run.Count;
+  for (qa::TQAPluginResult* r = aPlugin.GetFirstResult(1); r; r = aPlugin.GetNextResult(1)) ++run.Count;
   aPlugin.ProcessEnd(1);
   run.Seconds = Since(start);
   sampler.Stop();
@@ -245,7 +233,7 @@ TRun RunDirectHunspell(const THunspellApi& aApi, const TCorpus& aCorpus) {
   return run;
 }
 
-void Compare(const TPlugin& aPlugin, const THunspellApi& aApi, const TCorpus& aOnce, int aCopies) {
+void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const TCorpus& aOnce, int aCopies) {
   const TCorpus corpus = Repeated(aOnce, aCopies);
   const TRun plugin = RunPlugin(aPlugin, corpus);
   const TRun direct = RunDirectHunspell(aApi, corpus);
@@ -258,7 +246,7 @@ void Compare(const TPlugin& aPlugin, const THunspellApi& aApi, const TCorpus& aO
               direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
 }
 
-void Scale(const TPlugin& aPlugin, const TCorpus& aOnce) {
+void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
   const long long once = aOnce.Targets.size();
   double perSegment100k = 0;
   for (const long long segments : {100'000LL, 1'000'000LL}) {
@@ -281,12 +269,13 @@ void Scale(const TPlugin& aPlugin, const TCorpus& aOnce) {
 int main(int argc, char** argv) {
   ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
-  const TPlugin plugin = LoadPlugin();
+  const qa::TPluginLibrary* const loaded = LoadPlugin();
   const THunspellApi api = LoadHunspell();
-  if (!plugin.Ok() || !api.Create || !api.Spell || !api.Destroy) {
+  if (!loaded || !api.Create || !api.Spell || !api.Destroy) {
     std::fprintf(stderr, "the plug-in or libhunspell could not be loaded\n");
     return 1;
   }
+  const qa::TPluginLibrary& plugin = *loaded;
   const TCorpus once = ReadCorpus();
   cpu_set_t cores;
   CPU_ZERO(&cores);

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f tests/plugin/Abi32Check.cpp ]; then
-  echo "abi32: no check yet"; exit 0
+  echo "abi32: tests/plugin/Abi32Check.cpp is missing" >&2; exit 1
 fi
 g++ -m32 -std=c++20 -Wall -Wextra -Werror -fsyntax-only -Isrc tests/plugin/Abi32Check.cpp
 echo "abi32: record layout and calling convention hold for 32-bit x86"

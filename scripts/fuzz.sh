@@ -20,4 +20,7 @@ for fuzzer in build-fuzz/fuzz/fuzz_*; do
     "$corpus" "${seeds[@]}" 2> "build-fuzz/$name.log" || { tail -50 "build-fuzz/$name.log"; exit 1; }
   ran=$((ran + 1))
 done
+if [ "$ran" -eq 0 ]; then
+  echo "fuzz: no fuzzer was built in build-fuzz/fuzz" >&2; exit 1
+fi
 echo "fuzz: $ran fuzzers ran clean"

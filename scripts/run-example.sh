@@ -8,13 +8,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" >/dev/null
 host=build/host/zorvik-qa
 if [ ! -x "$host" ]; then
-  echo "The QA host stand-in is not built yet: nothing to run."; exit 0
+  echo "run-example: the QA host stand-in $host was not built" >&2; exit 1
 fi
 shopt -s nullglob
 examples=(examples/*.xlf examples/*.xliff examples/*.po)
 if [ ${#examples[@]} -eq 0 ]; then
-  echo "No example project yet; the plug-in's declaration:"
-  exec "$host" info
+  echo "run-example: no example project in examples/" >&2; exit 1
 fi
 "$host" info
 echo

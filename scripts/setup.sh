@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libhunspell-1.7-0 hunspell-nl
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  libxlsxwriter-dev libminizip-dev
   clang libclang-rt-14-dev
   iso-codes python3 xauth xvfb
 )

@@ -1,6 +1,7 @@
 #include "lang/UHunSpell.h"
 
 #include "lang/UHunSpellLib.h"
+#include "lang/UTextScan.h"
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
 
@@ -12,11 +13,6 @@
 #include <thread>
 
 namespace {
-
-const QString& Caption() {
-  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
-  return caption;
-}
 
 struct TEncodingEntry {
   const char* name;
@@ -199,7 +195,7 @@ void THunSpell::Adopt(TOpening& o) {
     FIconvName = EncodingOfCodePage(FCodePage);
     FUtf8 = IsUtf8Name(FIconvName);
   }
-  for (const QString& message : o.Messages) platform::ShowMessage(Caption(), message, platform::MessageKind::Error);
+  for (const QString& message : o.Messages) platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
@@ -322,7 +318,7 @@ bool THunSpell::CheckUtf8(QByteArrayView aWord) {
 
 bool THunSpell::Check(QStringView aWord) {
   QString word = aWord.toString();
-  word.replace(QChar(0x2019), QLatin1Char('\''));
+  vtl::UseAsciiApostrophes(word);
   return CheckUtf8(word.toUtf8());
 }
 

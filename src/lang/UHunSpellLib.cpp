@@ -80,7 +80,7 @@ bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
     if (aFailure)
       *aFailure = message;
     else
-      platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), message, platform::MessageKind::Error);
+      platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
     return false;
   }
   hunspelllib::TEntryPoints entries;

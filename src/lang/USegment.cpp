@@ -154,26 +154,18 @@ int Length(const char16_t* s) {
   return n;
 }
 
-bool MatchesAt(const TScanText& t, int p, const char16_t* lit) {
-  for (; *lit; ++lit, ++p)
-    if (t.at(p) != *lit) return false;
-  return true;
-}
-
 // The length of the delimiters that enclose [first, last), or 0.
 int IsEnclosed(const TScanText& t, int first, int last) {
   const int n = last - first;
   for (const auto& pair : kDelimiters) {
     const int m = Length(pair.open);
     if (2 * m >= n) return 0;
-    if (!MatchesAt(t, first, pair.open)) continue;
-    if (MatchesAt(t, last - m, pair.close)) return m;
+    if (!MatchesAt(t.s, first, last, pair.open)) continue;
+    if (MatchesAt(t.s, last - m, last, pair.close)) return m;
     if (m < 2) return 0;
   }
   return 0;
 }
-
-const char* const kHostPrefixes[] = {"www.", "ftp.", "smtp.", "mail.", "webmail."};
 
 }  // namespace
 
@@ -408,11 +400,7 @@ void TVtLTokenizer::Scan(QStringView w, const TVtLSpecialWordList* sw) {
   int n = 0;
   while (n < size && w[n] != QChar(0)) ++n;
   const TTagParser tags(w, n);
-  auto startsWith = [&](int p, const char* lit) {
-    for (; *lit; ++lit, ++p)
-      if (p >= n || w[p] != QLatin1Char(*lit)) return false;
-    return true;
-  };
+  auto startsWith = [&](int p, const char* lit) { return MatchesAt(w, p, n, lit); };
 
   int b = 0;
   int p = 0;

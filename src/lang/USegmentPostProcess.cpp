@@ -147,7 +147,7 @@ void JoinApostrophes(TVtLTokenizer& tk, QStringView s) {
     const int rest = mark < 0 ? -1 : v.Next(mark);
     if (rest < 0) continue;
     if (v[i].FClass != wcWord || v[rest].FClass != wcWord) continue;
-    if (!IsSingle(s, v[mark], wcPunctuation, u"'\u2019")) continue;
+    if (!IsSingle(s, v[mark], wcPunctuation, kApostrophes)) continue;
     const bool restUpper = (v[rest].FFlags & wfCapitalized) && !(v[rest].FFlags & wfLower);
     v[i].FLen = v[rest].FPos + v[rest].FLen - v[i].FPos;
     tk.SetFlags(v[i]);

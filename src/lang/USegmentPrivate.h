@@ -1,9 +1,9 @@
 #pragma once
-// Shared machinery of the USegment*.cpp files: character classes of single UTF-16 code units, the
-// text a token list is computed over, word flags and the recognizers. Not part of the public
-// interface (lang/USegment.h).
+// Shared machinery of the USegment*.cpp files: the text a token list is computed over, word flags
+// and the recognizers. Not part of the public interface (lang/USegment.h).
 
 #include "lang/USegment.h"
+#include "lang/UTextScan.h"
 
 #include <array>
 #include <cstdint>
@@ -11,41 +11,6 @@
 #include <vector>
 
 namespace vtl {
-
-// ---- Character classes --------------------------------------------------------------------------
-
-enum TCharBit : std::uint16_t {
-  cbLower = 1u << 0,       // Ll
-  cbUpper = 1u << 1,       // Lu
-  cbLetterOther = 1u << 2, // Lt, Lm, Lo
-  cbDigitNd = 1u << 3,     // Nd (any script)
-  cbAsciiDigit = 1u << 4,  // '0'..'9'
-  cbHexDigit = 1u << 5,    // '0'..'9', 'A'..'F', 'a'..'f'
-  cbPunct = 1u << 6,       // Pc, Pd, Ps, Pe, Pi, Pf, Po
-  cbSeparator = 1u << 7,   // Zs, Zl, Zp
-  cbSymbol = 1u << 8,      // Sm, Sc, Sk, So
-  cbWhiteSpace = 1u << 9,  // U+0009..U+000D, U+0085 and every separator
-  cbBreak = 1u << 10,      // punctuation or symbol, except U+005F and U+00B7
-};
-
-// The class bits of every code unit, computed once from the Unicode general categories.
-const std::array<std::uint16_t, 65536>& BuildCharTable();
-inline const std::array<std::uint16_t, 65536>& CharTable() {
-  static const std::array<std::uint16_t, 65536>& table = BuildCharTable();
-  return table;
-}
-
-inline std::uint16_t CharBits(char16_t c) { return CharTable()[c]; }
-inline bool IsWhiteSpace(char16_t c) { return CharBits(c) & cbWhiteSpace; }
-inline bool IsLetter(char16_t c) { return CharBits(c) & (cbLower | cbUpper | cbLetterOther); }
-inline bool IsLetterOrDigit(char16_t c) { return CharBits(c) & (cbLower | cbUpper | cbLetterOther | cbDigitNd); }
-inline bool IsLower(char16_t c) { return CharBits(c) & cbLower; }
-inline bool IsUpper(char16_t c) { return CharBits(c) & cbUpper; }
-inline bool IsPunct(char16_t c) { return CharBits(c) & cbPunct; }
-inline bool IsSymbolChar(char16_t c) { return CharBits(c) & cbSymbol; }
-inline bool IsBreak(char16_t c) { return CharBits(c) & cbBreak; }
-inline bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-inline bool IsHexDigit(char16_t c) { return CharBits(c) & cbHexDigit; }
 
 // ---- The text a token list is computed over ---------------------------------------------------------
 

@@ -205,7 +205,7 @@ int MatchEmail(const TScanText& t, int first, int last, TMatch& m) {
 }
 
 int MatchHostPrefix(const TScanText& t, int first, int last, TMatch& m) {
-  for (const char* prefix : {"www.", "ftp.", "smtp.", "mail.", "webmail."})
+  for (const char* prefix : kHostPrefixes)
     if (t.StartsWith(first, last, prefix)) return MatchURI(t, first, last, false, m);
   return first;
 }

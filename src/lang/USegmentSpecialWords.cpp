@@ -2,15 +2,19 @@
 // that the tokenizer uses.
 
 #include "lang/USegmentPrivate.h"
-#include "platform/CodePage.h"
+#include "platform/PlainFile.h"
+#include "platform/Utf16Bytes.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
+
+// Far beyond any real list of special words (the shipped one is a few kilobytes); of a larger file
+// only this much is read.
+constexpr qint64 kMaxSpecialWordsFileBytes = qint64(64) << 20;
 
 std::u16string_view U16(QStringView s) { return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())}; }
 
@@ -34,19 +38,11 @@ QStringView TrimLine(QStringView s) {
   return s.sliced(a, b - a);
 }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
-bool EqualsIgnoringAsciiCase(QStringView s, const char* lit) {
-  qsizetype i = 0;
-  for (; lit[i]; ++i)
-    if (i >= s.size() || AsciiLower(s[i].unicode()) != AsciiLower(char16_t(lit[i]))) return false;
-  return i == s.size();
-}
-
 std::uint16_t TypeOf(QStringView s) {
-  static const char* const kTypes[] = {"Country", "Region", "City", "Acronym", "Name", "Organisation", "Product"};
+  static const char16_t* const kTypes[] = {u"Country", u"Region",       u"City",   u"Acronym",
+                                           u"Name",    u"Organisation", u"Product"};
   for (std::uint16_t i = 0; i < std::size(kTypes); ++i)
-    if (EqualsIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
+    if (vtl::SameIgnoringAsciiCase(s, kTypes[i])) return std::uint16_t(swCountry + i);
   return swNone;
 }
 
@@ -55,36 +51,6 @@ char16_t OneOf(QStringView s, const char16_t* allowed) {
   for (; *allowed; ++allowed)
     if (s[0].unicode() == *allowed) return *allowed;
   return 0;
-}
-
-enum class TEncoding { SystemCodePage, Utf8, Utf16LE, Utf16BE };
-
-TEncoding DetectEncoding(const QByteArray& head, int& bomLength) {
-  if (head.startsWith("\xEF\xBB\xBF")) return bomLength = 3, TEncoding::Utf8;
-  if (head.startsWith("\xFF\xFE")) return bomLength = 2, TEncoding::Utf16LE;
-  if (head.startsWith("\xFE\xFF")) return bomLength = 2, TEncoding::Utf16BE;
-  bomLength = 0;
-  return TEncoding::SystemCodePage;
-}
-
-QString Decode(QByteArrayView bytes, TEncoding encoding) {
-  switch (encoding) {
-    case TEncoding::Utf8: return QString::fromUtf8(bytes);
-    case TEncoding::Utf16LE:
-    case TEncoding::Utf16BE: {
-      QString text(bytes.size() / 2, Qt::Uninitialized);
-      char16_t* out = reinterpret_cast<char16_t*>(text.data());
-      const bool le = encoding == TEncoding::Utf16LE;
-      for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto lo = std::uint8_t(bytes[le ? i : i + 1]);
-        const auto hi = std::uint8_t(bytes[le ? i + 1 : i]);
-        out[i / 2] = char16_t(lo | (hi << 8));
-      }
-      return text;
-    }
-    case TEncoding::SystemCodePage: break;
-  }
-  return platform::FromSystemCodePage(bytes);
 }
 
 }  // namespace
@@ -117,17 +83,20 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
   if (!info.exists() || info.isDir()) return;
   if (!aIsAddendum) Clear();
 
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + file.errorString().toStdString());
-  int bomLength = 0;
-  const TEncoding encoding = DetectEncoding(file.peek(4), bomLength);
+  // Only a plain file is read (a pipe or device would block or never end), and only up to a cap.
+  // Addendum files are the user's own word lists and are never read through a link.
+  const platform::TReadResult read = platform::ReadPlainFile(
+      aFileName, kMaxSpecialWordsFileBytes, aIsAddendum ? platform::TLinks::Refuse : platform::TLinks::Follow);
+  if (!read.Read()) {
+    const char* const why = read.Status == platform::TReadStatus::NotPlain ? "it is not a plain file" : "it cannot be read";
+    throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + why);
+  }
 
   // Whatever goes wrong from here on ends the reading; what was read stays and is sorted.
   try {
-    file.seek(bomLength);
-    const QByteArray bytes = file.readAll();
-    const QString text = Decode(bytes, encoding);
+    QString text = platform::DecodeMarkedText(read.Bytes);
+    // Past the cap the reading ends as after a read error, without the line that the cap cut.
+    if (read.Status == platform::TReadStatus::TooLarge) text.truncate(std::max<qsizetype>(text.lastIndexOf(u'\n'), 0));
     const bool upperVariants = !aIsAddendum;
     for (const QStringView rawLine : QStringView(text).tokenize(QLatin1Char('\n'))) {
       const QStringView line = TrimLine(rawLine);

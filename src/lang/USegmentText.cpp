@@ -8,38 +8,6 @@ namespace vtl {
 
 namespace {
 
-std::uint16_t ClassifyCodeUnit(char16_t c) {
-  std::uint16_t bits = 0;
-  switch (QChar::category(char32_t(c))) {
-    case QChar::Letter_Lowercase: bits |= cbLower; break;
-    case QChar::Letter_Uppercase: bits |= cbUpper; break;
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other: bits |= cbLetterOther; break;
-    case QChar::Number_DecimalDigit: bits |= cbDigitNd; break;
-    case QChar::Punctuation_Connector:
-    case QChar::Punctuation_Dash:
-    case QChar::Punctuation_Open:
-    case QChar::Punctuation_Close:
-    case QChar::Punctuation_InitialQuote:
-    case QChar::Punctuation_FinalQuote:
-    case QChar::Punctuation_Other: bits |= cbPunct; break;
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: bits |= cbSeparator | cbWhiteSpace; break;
-    case QChar::Symbol_Math:
-    case QChar::Symbol_Currency:
-    case QChar::Symbol_Modifier:
-    case QChar::Symbol_Other: bits |= cbSymbol; break;
-    default: break;  // marks, controls, surrogates, private use, unassigned
-  }
-  if (c >= u'0' && c <= u'9') bits |= cbAsciiDigit | cbHexDigit;
-  if ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')) bits |= cbHexDigit;
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) bits |= cbWhiteSpace;
-  if ((bits & (cbPunct | cbSymbol)) && c != u'_' && c != 0x00B7) bits |= cbBreak;
-  return bits;
-}
-
 // The word-flag group of a code unit at a position other than the first (see ComputeWordFlags).
 std::uint16_t UnitGroup(std::uint16_t bits, char16_t c) {
   if (bits & cbLower) return wfLower;
@@ -49,8 +17,6 @@ std::uint16_t UnitGroup(std::uint16_t bits, char16_t c) {
   if (bits & cbSymbol) return wfSymbol;
   return wfOther;
 }
-
-bool IsApostrophe(char16_t c) { return c == u'\'' || c == 0x2019; }
 
 constexpr int kDirectFlagsLimit = 48;  // tokens up to this length are scanned directly
 
@@ -75,15 +41,6 @@ bool InSet(TRunSet set, char16_t c) {
 }
 
 }  // namespace
-
-const std::array<std::uint16_t, 65536>& BuildCharTable() {
-  static const auto table = [] {
-    std::array<std::uint16_t, 65536> t{};
-    for (std::size_t c = 0; c < t.size(); ++c) t[c] = ClassifyCodeUnit(char16_t(c));
-    return t;
-  }();
-  return table;
-}
 
 std::uint16_t ComputeWordFlagsDirect(QStringView aToken, bool aApostrophes) {
   std::uint16_t flags = wfHexa;
@@ -162,11 +119,7 @@ const TClassIndex& TScanText::Index() const {
   return *FIndex;
 }
 
-bool TScanText::StartsWith(int p, int last, const char* lit) const {
-  for (; *lit; ++lit, ++p)
-    if (p >= last || at(p) != char16_t(*lit)) return false;
-  return true;
-}
+bool TScanText::StartsWith(int p, int last, const char* lit) const { return MatchesAt(s, p, last, lit); }
 
 std::uint16_t TScanText::WordFlags(int a, int b) const {
   if (b - a <= kDirectFlagsLimit) return ComputeWordFlagsDirect(s.sliced(a, b - a), apostrophes);

@@ -167,6 +167,10 @@ public:
   virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
   // Reloads the special words and the active addenda; called before each check pass.
   virtual void ReloadSpecialWords() = 0;
+  // A second speller on the same dictionary whose GetSuggestions may run on another thread (one
+  // dictionary handle serves one thread at a time); nil when the speller offers none. It is
+  // created and freed on the caller's thread.
+  virtual std::shared_ptr<IZVSpeller> NewBackgroundSpeller() { return nullptr; }
   // Called on the caller's thread after ReloadSpecialWords, before a check pass that calls Check
   // from several threads at once. True when the speller allows that (each call then reports
   // through its own aProc) until the next ReloadSpecialWords; false when Check must be called

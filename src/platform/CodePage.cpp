@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/Utf16Bytes.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -50,14 +52,6 @@ void Convert(const Iconv& cd, const char* in, size_t inLeft, std::string& out, O
   out.append(buffer, static_cast<size_t>(dst - buffer));
 }
 
-std::u16string FromUtf16leBytes(const std::string& bytes) {
-  std::u16string text(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  return text;
-}
-
 std::u16string Latin1(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size());
@@ -98,16 +92,11 @@ std::u16string DecodeCodePage(std::string_view bytes, const std::string& encodin
     o.push_back(static_cast<char>(kReplacement >> 8));
     return size_t{1};
   });
-  return FromUtf16leBytes(out);
+  return DecodeUtf16(out);
 }
 
 std::string EncodeCodePage(std::u16string_view text, const std::string& encoding) {
-  std::string in;
-  in.reserve(text.size() * 2);
-  for (const char16_t c : text) {
-    in.push_back(static_cast<char>(c & 0xFF));
-    in.push_back(static_cast<char>(c >> 8));
-  }
+  const std::string in = EncodeUtf16le(text);
   Iconv cd(encoding, "UTF-16LE");
   const Iconv fallback("UTF-8", "UTF-16LE");
   const Iconv& use = cd.ok() ? cd : fallback;
@@ -120,20 +109,5 @@ std::string EncodeCodePage(std::u16string_view text, const std::string& encoding
   });
   return out;
 }
-
-#ifdef QT_CORE_LIB
-QString FromCodePage(QByteArrayView bytes, const std::string& encoding) {
-  const std::u16string text =
-      DecodeCodePage(std::string_view(bytes.data(), static_cast<size_t>(bytes.size())), encoding);
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray ToCodePage(QStringView text, const std::string& encoding) {
-  const std::string bytes = EncodeCodePage(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-      encoding);
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-#endif
 
 }  // namespace platform

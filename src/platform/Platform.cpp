@@ -2,12 +2,15 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -17,22 +20,51 @@ QString& ModuleOverride() {
   return path;
 }
 
-QString EnvPath(const char* name) {
-  const QString value = qEnvironmentVariable(name);
-  return value;
-}
+// A path from the environment, as the bytes the environment holds.
+QByteArray EnvPathBytes(const char* name) { return qgetenv(name); }
 
 QString WithSlash(QString path) {
   if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
   return path;
 }
 
-QString HomeSubfolder(const char* xdgName, const char* fallback) {
-  const QString xdg = EnvPath(xdgName);
+QByteArray WithSlash(QByteArray path) {
+  if (!path.isEmpty() && !path.endsWith('/')) path += '/';
+  return path;
+}
+
+QByteArray HomeSubfolder(const char* xdgName, const char* fallback) {
+  const QByteArray xdg = EnvPathBytes(xdgName);
   if (!xdg.isEmpty()) return xdg;
-  const QString home = EnvPath("HOME");
+  const QByteArray home = EnvPathBytes("HOME");
   if (home.isEmpty()) return {};
-  return home + u'/' + QLatin1String(fallback);
+  return home + '/' + fallback;
+}
+
+// The path as text for the file functions that take text. A name that does not survive the trip
+// to text and back (bytes that are not valid in the locale's encoding) would name another file
+// there, so such a path counts as unknown.
+QString TextPath(const QByteArray& aBytes) {
+  const QString text = QFile::decodeName(aBytes);
+  return QFile::encodeName(text) == aBytes ? text : QString();
+}
+
+// The file behind the settings store: $XDG_CONFIG_HOME (default ~/.config)/Velto/Zorvik.conf.
+QString SettingsFile() {
+  const QByteArray config = HomeSubfolder("XDG_CONFIG_HOME", ".config");
+  return config.isEmpty() ? QString() : TextPath(config + "/Velto/Zorvik.conf");
+}
+
+// Far beyond any settings the plug-in writes; a larger store is neither read nor rewritten.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
+// The store may be used when its file is missing or a plain file of sensible size: reading a pipe
+// or device put in its place would block the run or never end.
+bool SettingsFileUsable(const QString& aFile) {
+  if (aFile.isEmpty()) return false;
+  struct stat st{};
+  if (::stat(QFile::encodeName(aFile).constData(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsFileBytes;
 }
 
 std::function<std::uint32_t()>& TickSource() {
@@ -61,15 +93,17 @@ QString ModuleDir() {
 
 void SetModuleFileNameForTesting(const QString& path) { ModuleOverride() = path; }
 
-QString TempPath() {
-  const QString tmp = EnvPath("TMPDIR");
+QByteArray TempPathBytes() {
+  const QByteArray tmp = EnvPathBytes("TMPDIR");
   if (!tmp.isEmpty()) return WithSlash(tmp);
   return WithSlash(HomeSubfolder("XDG_CACHE_HOME", ".cache"));
 }
 
-QString AppDataPath() { return HomeSubfolder("XDG_DATA_HOME", ".local/share"); }
+QString TempPath() { return TextPath(TempPathBytes()); }
 
-QString UserName() { return EnvPath("USER"); }
+QString AppDataPath() { return TextPath(HomeSubfolder("XDG_DATA_HOME", ".local/share")); }
+
+QString UserName() { return qEnvironmentVariable("USER"); }
 
 const QCollator& UserCollator() {
   static const QCollator collator = [] {
@@ -85,13 +119,17 @@ const QCollator& UserCollator() {
 int CompareUserLocale(QStringView a, QStringView b) { return UserCollator().compare(a, b); }
 
 QVariant ReadSetting(const QString& key, const QVariant& fallback) {
-  QSettings settings(QStringLiteral("Velto"), QStringLiteral("Zorvik"));
+  const QString file = SettingsFile();
+  if (!SettingsFileUsable(file)) return fallback;
+  QSettings settings(file, QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Speller"));
   return settings.value(key, fallback);
 }
 
 void WriteSetting(const QString& key, const QVariant& value) {
-  QSettings settings(QStringLiteral("Velto"), QStringLiteral("Zorvik"));
+  const QString file = SettingsFile();
+  if (!SettingsFileUsable(file)) return;
+  QSettings settings(file, QSettings::IniFormat);
   settings.beginGroup(QStringLiteral("Speller"));
   settings.setValue(key, value);
   settings.endGroup();
@@ -106,6 +144,11 @@ std::uint32_t TickCount() {
 }
 
 void SetTickSourceForTesting(std::function<std::uint32_t()> source) { TickSource() = std::move(source); }
+
+const QString& MessageCaption() {
+  static const QString caption = QStringLiteral("Velto Zorvik SpellChecker");
+  return caption;
+}
 
 void ShowMessage(const QString& caption, const QString& text, MessageKind kind) {
   if (Handler()) {

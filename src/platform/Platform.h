@@ -24,9 +24,13 @@ void SetModuleFileNameForTesting(const QString& path);
 
 // ---- User folders ---------------------------------------------------------------------------------
 // The user's temporary folder with a trailing '/': $TMPDIR when set, else the user's cache folder
-// ($XDG_CACHE_HOME, default ~/.cache). Empty when neither can be determined.
+// ($XDG_CACHE_HOME, default ~/.cache). Empty when neither can be determined, or when the path's
+// bytes are not valid in the locale's encoding (as text it would name another folder).
 QString TempPath();
-// The roaming application-data folder ($XDG_DATA_HOME, default ~/.local/share), no trailing '/'.
+// The same folder as the bytes the environment holds (never re-encoded); empty when unknown.
+QByteArray TempPathBytes();
+// The roaming application-data folder ($XDG_DATA_HOME, default ~/.local/share), no trailing '/';
+// empty as for TempPath.
 QString AppDataPath();
 // The user's login name ($USER); empty when unknown.
 QString UserName();
@@ -39,6 +43,9 @@ int CompareUserLocale(QStringView a, QStringView b);
 const QCollator& UserCollator();
 
 // ---- Settings store (the registry key Software\Velto\Zorvik\Speller) -------------------------------
+// The file $XDG_CONFIG_HOME/Velto/Zorvik.conf (default ~/.config), group "Speller". It is read and
+// written only while it is missing or a plain file of at most 1 MiB: a pipe, device or larger file
+// in its place reads as "no value" and is never written.
 QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 void WriteSetting(const QString& key, const QVariant& value);
 
@@ -50,6 +57,8 @@ void SetTickSourceForTesting(std::function<std::uint32_t()> source);
 
 // ---- Messages -----------------------------------------------------------------------------------------
 enum class MessageKind { Information, Warning, Error };
+// The caption of the plug-in's message boxes ("Velto Zorvik SpellChecker").
+const QString& MessageCaption();
 // Shows a modal message box through the installed handler; without one (no window may be shown)
 // the text goes to standard error.
 void ShowMessage(const QString& caption, const QString& text, MessageKind kind = MessageKind::Information);

@@ -1,6 +1,8 @@
 #include "plugin/URunSettings.h"
 
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
+#include "platform/Utf16Bytes.h"
 
 #include <QFile>
 #include <cerrno>
@@ -32,20 +34,7 @@ std::uint32_t GetLE32(QByteArrayView aBuf, int aOffset) {
 
 // ---- The private folder ----------------------------------------------------------------------------
 
-class TFd {
-public:
-  explicit TFd(int aFd = -1) : FFd(aFd) {}
-  ~TFd() { if (FFd >= 0) ::close(FFd); }
-  TFd(TFd&& aOther) noexcept : FFd(aOther.FFd) { aOther.FFd = -1; }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  TFd& operator=(TFd&&) = delete;
-  bool Valid() const { return FFd >= 0; }
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
+using platform::TUniqueFd;
 
 // Creates every missing folder of aPath for the user alone; failures show when the folder is opened.
 void MakeFolders(const QByteArray& aPath) {
@@ -55,68 +44,65 @@ void MakeFolders(const QByteArray& aPath) {
 }
 
 // Opens the settings folder, creating it when missing. The folder is used only when it is a real
-// folder (not a link put in its place) that belongs to this user, and it is kept private.
-TFd OpenSettingsFolder(QString* aPath = nullptr) {
-  const QString temp = platform::TempPath();
-  if (temp.isEmpty()) return TFd();
-  const QString folder = temp + QLatin1String(kFolderName);
-  const QByteArray name = QFile::encodeName(folder);
+// folder (not a link put in its place) that belongs to this user, and it is kept private. The path
+// is taken as the bytes the environment holds, so that a temporary folder whose name is not valid
+// in the locale's encoding is still the folder used.
+TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
+  const QByteArray temp = platform::TempPathBytes();
+  if (temp.isEmpty()) return TUniqueFd();
+  const QByteArray name = temp + kFolderName;
   MakeFolders(name);
-  TFd fd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.Valid()) return TFd();
+  TUniqueFd fd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) return TUniqueFd();
   struct stat st{};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TFd();
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TUniqueFd();
   if ((st.st_mode & 077) != 0) ::fchmod(fd.Get(), 0700);
-  if (aPath) *aPath = folder + u'/';
+  if (aPath) *aPath = QFile::decodeName(name) + u'/';
   return fd;
 }
 
 // Opens a file of the folder without following a link and checks that it is a plain file (a
 // planted pipe or device would block or mislead the reader).
-TFd OpenInFolder(const TFd& aFolder, const char* aName, int aFlags) {
-  TFd fd(::openat(aFolder.Get(), aName, aFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (!fd.Valid()) return TFd();
+TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) {
+  TUniqueFd fd(::openat(aFolder.Get(), aName, aFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (!fd.Valid()) return TUniqueFd();
   struct stat st{};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TFd();
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TUniqueFd();
   return fd;
+}
+
+// Whether the open file is still the one the folder names (a writer may have replaced it since).
+bool StillNamed(const TUniqueFd& aFolder, const char* aName, const TUniqueFd& aFile) {
+  struct stat named{}, open{};
+  return ::fstatat(aFolder.Get(), aName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(aFile.Get(), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 // The whole file under a shared lock: other readers are welcome, a writer makes us skip the file.
 // Nothing when the file is missing, locked, larger than aMaxSize or unreadable.
 std::optional<QByteArray> ReadLocked(const char* aName, qint64 aMaxSize) {
-  const TFd folder = OpenSettingsFolder();
+  const TUniqueFd folder = OpenSettingsFolder();
   if (!folder.Valid()) return std::nullopt;
-  const TFd fd = OpenInFolder(folder, aName, O_RDONLY);
+  const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY);
   if (!fd.Valid() || ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
-  struct stat st{};
-  if (::fstat(fd.Get(), &st) != 0 || st.st_size < 0 || st.st_size > aMaxSize) return std::nullopt;
-  QByteArray bytes(static_cast<qsizetype>(st.st_size), '\0');
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd.Get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;  // shrank meanwhile
-    done += n;
-  }
-  bytes.truncate(done);
-  return bytes;
+  platform::TReadResult read = platform::ReadOpenFile(fd, aMaxSize);
+  if (read.Status != platform::TReadStatus::Ok) return std::nullopt;
+  return std::move(read.Bytes);
 }
 
-// Replaces the file's content under an exclusive lock; gives up while anyone else has it locked.
+// Replaces the file's content; gives up while anyone else has it locked. The writer holds the
+// exclusive lock of the file it replaces, so readers skip it meanwhile, and only the holder of the
+// lock on the file the folder currently names may replace it. The new content goes to a temporary
+// file of the folder that is renamed over the old one: a full disk or a process killed mid-write
+// leaves the old file whole.
 void WriteLocked(const char* aName, const QByteArray& aBytes) {
-  const TFd folder = OpenSettingsFolder();
+  const TUniqueFd folder = OpenSettingsFolder();
   if (!folder.Valid()) return;
-  const TFd fd = OpenInFolder(folder, aName, O_WRONLY | O_CREAT);
-  // The content is cut only once the lock is held, so a reader never sees a half-cleared file.
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd.Get(), 0) != 0) return;
-  qsizetype done = 0;
-  while (done < aBytes.size()) {
-    const ssize_t n = ::write(fd.Get(), aBytes.constData() + done, static_cast<size_t>(aBytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += n;
-  }
+  const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return;
+  // Holding that lock, no other writer of the file is under way: temporary files are stale.
+  platform::RemoveStaleTemporaryFilesAt(folder, aName);
+  platform::ReplaceFileAt(folder, aName, aBytes, 0600);
 }
 
 bool IsLineBreak(char16_t aUnit) { return aUnit == u'\r' || aUnit == u'\n'; }
@@ -125,7 +111,7 @@ bool IsLineBreak(char16_t aUnit) { return aUnit == u'\r' || aUnit == u'\n'; }
 
 QString GetSettingsFolder() {
   QString path;
-  const TFd folder = OpenSettingsFolder(&path);
+  const TUniqueFd folder = OpenSettingsFolder(&path);
   return folder.Valid() ? path : QString();
 }
 
@@ -160,35 +146,21 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
 }
 
 QByteArray EncodeWordList(const TUnknownWordList& aList) {
-  QByteArray bytes;
-  auto put = [&bytes](char16_t aUnit) {
-    bytes.append(static_cast<char>(aUnit & 0xFF));
-    bytes.append(static_cast<char>(aUnit >> 8));
-  };
-  for (int i = 0; i < aList.Count(); ++i) {
-    for (const QChar c : aList.GetUnknownWord(i)->Text()) put(c.unicode());
-    put(u'\r');
-    put(u'\n');
-  }
-  return bytes;
+  QString text;
+  for (int i = 0; i < aList.Count(); ++i) text += aList.GetUnknownWord(i)->Text() + QStringLiteral("\r\n");
+  return platform::ToUtf16leBytes(text);
 }
 
 void DecodeWordList(QByteArrayView aBytes, TUnknownWordList& aList) {
-  const qsizetype count = aBytes.size() / 2;
-  auto unit = [aBytes](qsizetype i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(aBytes[2 * i]) |
-                                 (static_cast<unsigned char>(aBytes[2 * i + 1]) << 8));
-  };
+  const QString text = platform::FromUtf16Bytes(aBytes);
+  const qsizetype count = text.size();
+  auto unit = [&text](qsizetype i) { return text[i].unicode(); };
   qsizetype i = 0;
   while (i < count) {
     while (i < count && IsLineBreak(unit(i))) ++i;
     const qsizetype start = i;
     while (i < count && unit(i) != u'\0' && !IsLineBreak(unit(i))) ++i;
-    if (i > start) {
-      QString word(i - start, Qt::Uninitialized);
-      for (qsizetype k = start; k < i; ++k) word[k - start] = QChar(unit(k));
-      aList.Add(word, nullptr);
-    }
+    if (i > start) aList.Add(text.sliced(start, i - start), nullptr);
     if (i >= count || unit(i) == u'\0') break;
     ++i;  // the separator
   }

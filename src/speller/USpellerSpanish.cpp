@@ -18,21 +18,6 @@ constexpr qsizetype kMaxKnownLength = 100;
 
 bool IsBlank(QChar c) { return c.unicode() < 33; }
 
-bool IsLetter(QChar c) {
-  switch (c.category()) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsLetterOrDigit(QChar c) { return IsLetter(c) || c.category() == QChar::Number_DecimalDigit; }
-
 QStringView TrimTrailingBlanks(QStringView s) {
   while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
   return s;
@@ -55,7 +40,8 @@ public:
   explicit TSourceWords(QStringView aSource) : FSource(aSource) {}
 
   bool Find(QStringView aWord, int& aPos) {
-    if (aWord.isEmpty() || !std::all_of(aWord.begin(), aWord.end(), IsLetter)) return FindWholeWord(aWord, FSource, aPos);
+    const auto letter = [](QChar c) { return vtl::IsLetter(c.unicode()); };
+    if (aWord.isEmpty() || !std::all_of(aWord.begin(), aWord.end(), letter)) return FindWholeWord(aWord, FSource, aPos);
     if (!FBuilt) Build();
     const auto it = FFirst.constFind(aWord.toString());
     aPos = it == FFirst.constEnd() ? 0 : it.value();
@@ -67,12 +53,12 @@ private:
     FBuilt = true;
     const qsizetype n = FSource.size();
     for (qsizetype i = 0; i < n;) {
-      if (!IsLetter(FSource[i])) {
+      if (!vtl::IsLetter(FSource[i].unicode())) {
         ++i;
         continue;
       }
       qsizetype end = i + 1;
-      while (end < n && IsLetter(FSource[end])) ++end;
+      while (end < n && vtl::IsLetter(FSource[end].unicode())) ++end;
       int& first = FFirst[FSource.sliced(i, end - i).toString()];
       if (first == 0) first = static_cast<int>(i + 1);  // a later run keeps the first position
       i = end;
@@ -103,23 +89,10 @@ bool IsSimilarSegment(QStringView aSource, QStringView aTarget) {
   target = TrimLeadingBlanks(target);
   if (source.size() != target.size()) return false;
   for (qsizetype i = 0; i < source.size(); ++i)
-    if (source[i] != target[i] && (IsLetterOrDigit(source[i]) || IsLetterOrDigit(target[i]))) return false;
+    if (source[i] != target[i] &&
+        (vtl::IsLetterOrDigit(source[i].unicode()) || vtl::IsLetterOrDigit(target[i].unicode())))
+      return false;
   return true;
-}
-
-bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos) {
-  aPos = 0;
-  if (aWord.isEmpty()) return false;
-  for (qsizetype at = aText.indexOf(aWord); at >= 0; at = aText.indexOf(aWord, at + 1)) {
-    const qsizetype end = at + aWord.size();
-    const bool startsWhole = at == 0 || !IsLetter(aText[at - 1]);
-    const bool endsWhole = end == aText.size() || !IsLetter(aText[end]);
-    if (startsWhole && endsWhole) {
-      aPos = static_cast<int>(at + 1);
-      return true;
-    }
-  }
-  return false;
 }
 
 // ---- TKnownWords ----------------------------------------------------------------------------------------
@@ -192,7 +165,7 @@ void TSpellerSpanish::StartLoadingDictionary() {
 
 bool TSpellerSpanish::IsKnown(QStringView aText) {
   QString text = aText.toString();
-  text.replace(QChar(0x2019), QLatin1Char('\''));
+  vtl::UseAsciiApostrophes(text);
   if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;
   bool known = false;
   bool final = false;
@@ -288,4 +261,11 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggestions) {
   const std::lock_guard guard(FDictLock);
   return FDict->GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
+}
+
+IZVSpellerPtr TSpellerSpanish::NewBackgroundSpeller() {
+  if (FDict->Status() != THunSpell::stLoaded || !FDict->Load()) return nullptr;
+  auto second = std::make_shared<TSpellerSpanish>(nullptr);
+  second->FDict = std::make_unique<THunSpell>(FDict->Lang(), FDict->DictPath(), FDict->LibPath());
+  return second;
 }

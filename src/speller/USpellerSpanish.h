@@ -2,6 +2,7 @@
 // The speller behind IZVSpeller, and the user's addenda: personal word lists kept as text files in
 // a folder of the user's choice, with one list file naming them, their order and which are active.
 
+#include "lang/UTextScan.h"  // FindWholeWord, which the check and the review windows share
 #include "model/UZVSpellerClasses.h"
 
 #include <QHash>
@@ -133,9 +134,6 @@ void SetAddendumWriteLimitForTesting(qint64 aBytes);
 // length after trimming leading blanks too and differing only where neither character is a letter
 // or a digit. Characters below U+0021 are blanks.
 bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
-// Finds aWord case-sensitively in aText as a whole word (not preceded or followed by a letter);
-// aPos is the 1-based position of the first whole occurrence, 0 when there is none.
-bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos);
 
 // The dictionary's answers to texts, shared by the threads of a check. Split into shards with a
 // lock each, so that threads seldom wait for one another. Bounded: a shard is emptied when it
@@ -180,6 +178,9 @@ public:
             const TProc& aProc);
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override;
   void ReloadSpecialWords() override;
+  // Another handle on this speller's dictionary, once that dictionary has opened here (the
+  // library is loaded then and the files are known to be there).
+  IZVSpellerPtr NewBackgroundSpeller() override;
   // Opens the dictionary on this thread (a failure is reported here); true.
   bool PrepareConcurrentCheck() override;
   // Starts opening the dictionary in the background, so that it is ready, or nearly, when the

@@ -1,14 +1,18 @@
 // The addendum files and their list file.
 #include "speller/USpellerSpanish.h"
 
-#include "platform/CodePage.h"
+#include "lang/UTextScan.h"
+
 #include "platform/FileTimes.h"
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
+#include "platform/Utf16Bytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,69 +26,44 @@ const QString& SettingKey() {
 constexpr qint64 kMaxListFileBytes = 1024 * 1024;
 constexpr qint64 kMaxAddendumFileBytes = 64 * 1024 * 1024;
 
-qint64& WriteLimit() {
-  static qint64 limit = -1;
-  return limit;
+// The folder and the name in it of one of the set's files (names never hold a '/').
+struct TPlace {
+  platform::TUniqueFd Folder;
+  QByteArray Name;
+};
+
+TPlace PlaceOf(const QString& aFileName) {
+  const QByteArray path = QFile::encodeName(aFileName);
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return {platform::TUniqueFd(), QByteArray()};
+  return {platform::OpenFolder(slash == 0 ? QByteArray("/") : path.left(slash)), path.sliced(slash + 1)};
 }
 
-// Reads up to aMax bytes; aTruncated tells whether the file held more. An unreadable file reads
-// as empty.
+// Reads up to aMax bytes of a plain file of the folder, never through a link (a link planted in a
+// shared folder could point at any file of the user); aTruncated tells whether the file held more.
+// A missing, unreadable or not plain file reads as empty.
 QByteArray ReadAtMost(const QString& aFileName, qint64 aMax, bool& aTruncated) {
-  aTruncated = false;
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray bytes = file.read(aMax);
-  aTruncated = !file.atEnd() && file.size() > aMax;
-  return bytes;
+  const TPlace place = PlaceOf(aFileName);
+  platform::TReadResult read = platform::ReadPlainFileAt(place.Folder, place.Name, aMax);
+  aTruncated = read.Status == platform::TReadStatus::TooLarge;
+  return read.Read() ? std::move(read.Bytes) : QByteArray();
 }
 
 // Writes the bytes so that the old file stays whole until the new one is complete: a temporary
-// file in the same folder is renamed over it.
+// file in the same folder is renamed over it. A link in its place is replaced, never written
+// through. A plain file keeps its permissions.
 bool WriteWhole(const QString& aFileName, const QByteArray& aBytes) {
-  QSaveFile file(aFileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 limit = WriteLimit();
-  if (limit >= 0 && aBytes.size() > limit) {
-    file.write(aBytes.constData(), limit);
-    file.cancelWriting();  // as when the disk is full or the process dies mid-write
-    return false;
-  }
-  if (file.write(aBytes) != aBytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  const TPlace place = PlaceOf(aFileName);
+  if (!place.Folder.Valid()) return false;
+  struct stat st{};
+  const bool plain = ::fstatat(place.Folder.Get(), place.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISREG(st.st_mode);
+  return platform::ReplaceFileAt(place.Folder, place.Name, aBytes, plain ? (st.st_mode & 07777) : 0);
 }
 
-QString FromUtf16(QByteArrayView aBytes, bool aBigEndian) {
-  QString text(aBytes.size() / 2, Qt::Uninitialized);  // an odd last byte is ignored
-  auto* out = reinterpret_cast<char16_t*>(text.data());
-  const auto* in = reinterpret_cast<const unsigned char*>(aBytes.data());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const unsigned lo = in[2 * i + (aBigEndian ? 1 : 0)];
-    const unsigned hi = in[2 * i + (aBigEndian ? 0 : 1)];
-    out[i] = static_cast<char16_t>(lo | (hi << 8));
-  }
-  return text;
-}
-
-QByteArray ToUtf16le(QStringView aText) {
-  QByteArray bytes(aText.size() * 2, Qt::Uninitialized);
-  for (qsizetype i = 0; i < aText.size(); ++i) {
-    const char16_t c = aText[i].unicode();
-    bytes[2 * i] = static_cast<char>(c & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
-// An addendum file's text: a byte-order mark selects UTF-8 or UTF-16; without one the system
-// code page is meant.
-QString DecodeAddendum(const QByteArray& aBytes) {
-  if (aBytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(aBytes).sliced(3));
-  if (aBytes.startsWith("\xFF\xFE")) return FromUtf16(QByteArrayView(aBytes).sliced(2), false);
-  if (aBytes.startsWith("\xFE\xFF")) return FromUtf16(QByteArrayView(aBytes).sliced(2), true);
-  return platform::FromSystemCodePage(aBytes);
+// The last-write time of the addendum's file; a link in its place counts as no file.
+std::int32_t PlainFileAgeDos(const QString& aFileName) {
+  return QFileInfo(aFileName).isSymLink() ? -1 : platform::FileAgeDos(aFileName);
 }
 
 // Lines end with CR LF, LF or CR; a final line end opens no further line.
@@ -120,7 +99,7 @@ QString SafeFileName(QString aName) {
 
 }  // namespace
 
-void SetAddendumWriteLimitForTesting(qint64 aBytes) { WriteLimit() = aBytes; }
+void SetAddendumWriteLimitForTesting(qint64 aBytes) { platform::SetReplaceWriteLimitForTesting(aBytes); }
 
 // ---- TVtAddendumFile ------------------------------------------------------------------------------------
 
@@ -145,11 +124,11 @@ void TVtAddendumFile::Refresh() {
   // Without a folder there is no file of ours anywhere.
   const bool hasFolder = FParent && !FParent->BaseDir().isEmpty();
   const QString fileName = GetFileName();
-  const std::int32_t time = hasFolder ? platform::FileAgeDos(fileName) : -1;
+  const std::int32_t time = hasFolder ? PlainFileAgeDos(fileName) : -1;
   if (FTimeStamp != -1 && FTimeStamp == time) return;
 
   if (time != -1) {
-    FEntries = SplitLines(DecodeAddendum(ReadAtMost(fileName, kMaxAddendumFileBytes, FTruncated)));
+    FEntries = SplitLines(platform::DecodeMarkedText(ReadAtMost(fileName, kMaxAddendumFileBytes, FTruncated)));
     // The part after the last line end of a truncated read is a broken line.
     if (FTruncated && !FEntries.isEmpty()) FEntries.removeLast();
   } else if (!FIsDirty) {
@@ -201,23 +180,16 @@ TVtAddendumFilesList::~TVtAddendumFilesList() = default;
 
 namespace {
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-
 // Names that SameName finds equal have equal keys.
 QString NameKey(QStringView aName) {
   QString key = aName.toString();
-  for (QChar& c : key) c = QChar(AsciiUpper(c.unicode()));
+  for (QChar& c : key) c = QChar(vtl::AsciiUpper(c.unicode()));
   return key;
 }
 
 }  // namespace
 
-bool TVtAddendumFilesList::SameName(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode())) return false;
-  return true;
-}
+bool TVtAddendumFilesList::SameName(QStringView a, QStringView b) { return vtl::SameIgnoringAsciiCase(a, b); }
 
 TVtAddendumFile* TVtAddendumFilesList::FindAddendum(const QString& aName) const {
   for (const auto& file : FList)
@@ -303,16 +275,16 @@ void TVtAddendumFilesList::SetAsBuffer(const QString& aValue) {
 void TVtAddendumFilesList::LoadFromDisk() {
   QString buffer;
   // Only a plain file counts: opening a pipe put in its place would wait for a writer forever.
-  if (!FBaseDir.isEmpty() && QFileInfo(ListFileName()).isFile()) {
+  if (!FBaseDir.isEmpty()) {
     bool truncated = false;
-    buffer = FromUtf16(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated), false);
+    buffer = platform::FromUtf16Bytes(ReadAtMost(ListFileName(), kMaxListFileBytes, truncated));
   }
   SetAsBuffer(buffer);
 }
 
 void TVtAddendumFilesList::SaveToDisk() {
   if (FBaseDir.isEmpty()) return;
-  WriteWhole(ListFileName(), ToUtf16le(AsBuffer()));  // an error leaves the old list file
+  WriteWhole(ListFileName(), platform::ToUtf16leBytes(AsBuffer()));  // an error leaves the old list file
   for (const auto& file : FList)
     if (file->IsDirty()) file->SaveToDisk();
 }

@@ -8,10 +8,17 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
+#include <mutex>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,28 +32,160 @@ std::function<bool(const QByteArray&)>& XDisplayTest() {
   return test;
 }
 
-// Opens and closes a connection to the X display with libX11, loaded on demand so that the
-// plug-in does not depend on it. Qt's xcb platform aborts the process when the display does not
-// open; this test runs first so that it never gets the chance.
-bool XDisplayOpens(const QByteArray& display) {
-  if (display.isEmpty()) return false;
-  if (XDisplayTest()) return XDisplayTest()(display);
-  // Kept loaded: libX11 may leave handlers behind that must not point into an unloaded library.
-  static void* const lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) return false;
-  using OpenFn = void* (*)(const char*);
-  using CloseFn = int (*)(void*);
-  const auto open = reinterpret_cast<OpenFn>(::dlsym(lib, "XOpenDisplay"));
-  const auto close = reinterpret_cast<CloseFn>(::dlsym(lib, "XCloseDisplay"));
-  if (!open || !close) return false;
-  void* const connection = open(display.constData());
-  if (!connection) return false;
-  close(connection);
-  return true;
+// ---- Which platforms show windows -------------------------------------------------------------------
+
+enum class TPlatformKind {
+  Screen,  // a screen the user sees: the desktop's own window system
+  Test,    // windows nobody sees (offscreen, minimal): only when asked for on purpose
+  Never,   // framebuffer, KMS and VNC platforms: they abort without their device, take over the
+           // console or serve the windows to anyone on the network
+};
+
+QByteArray PlatformName(const QByteArray& aEntry) {
+  const qsizetype colon = aEntry.indexOf(':');
+  return (colon < 0 ? aEntry : aEntry.left(colon)).trimmed().toLower();
 }
 
+TPlatformKind KindOf(const QByteArray& aName) {
+#if defined(Q_OS_MACOS)
+  if (aName == "cocoa") return TPlatformKind::Screen;
+#elif defined(Q_OS_WIN)
+  if (aName == "windows" || aName == "direct2d") return TPlatformKind::Screen;
+#else
+  if (aName == "xcb" || aName.startsWith("wayland")) return TPlatformKind::Screen;
+#endif
+  if (aName == "offscreen" || aName == "minimal") return TPlatformKind::Test;
+  return TPlatformKind::Never;
+}
+
+// ZORVIK_SPELLER_NONINTERACTIVE=0 asks for windows on purpose, also on platforms nobody sees (the
+// tests drive the windows there).
+bool WindowsOnPurpose() { return Env("ZORVIK_SPELLER_NONINTERACTIVE") == "0"; }
+
+bool ShowsWindows(const QByteArray& aName) {
+  const TPlatformKind kind = KindOf(aName);
+  return kind == TPlatformKind::Screen || (kind == TPlatformKind::Test && WindowsOnPurpose());
+}
+
+// Says once per process why no window is shown, so that the user of a run without windows knows.
+void SayNoWindows(const QByteArray& aWhy) {
+  static bool said = false;
+  if (said || aWhy.isEmpty()) return;
+  said = true;
+  // The reason quotes the environment: control characters are shown, never sent to the terminal.
+  QByteArray shown;
+  for (const char c : aWhy) {
+    const auto u = static_cast<unsigned char>(c);
+    shown += u < 0x20 || u == 0x7F ? "\\x" + QByteArray::number(u, 16).rightJustified(2, '0') : QByteArray(1, c);
+  }
+  std::fprintf(stderr, "Zorvik Speller: %s; the check runs without windows.\n", shown.constData());
+  std::fflush(stderr);
+}
+
+// ---- The X display ------------------------------------------------------------------------------------
+
+// Marks the plug-in as never to be unloaded: a thread of ours is still running its code.
+void KeepPluginLoaded() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&KeepPluginLoaded), &info) && info.dli_fname)
+    ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// libxcb, loaded on demand so that the plug-in does not depend on it. Unlike libX11 it never ends
+// the process when a connection breaks.
+struct TXcb {
+  using ConnectFn = void* (*)(const char*, int*);
+  using HasErrorFn = int (*)(void*);
+  using DisconnectFn = void (*)(void*);
+  ConnectFn Connect = nullptr;
+  HasErrorFn HasError = nullptr;
+  DisconnectFn Disconnect = nullptr;
+
+  static const TXcb* Get() {
+    static const TXcb xcb = [] {
+      TXcb x;
+      // Kept loaded: the held connection and an abandoned probe thread use it.
+      if (void* const lib = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL)) {
+        x.Connect = reinterpret_cast<ConnectFn>(::dlsym(lib, "xcb_connect"));
+        x.HasError = reinterpret_cast<HasErrorFn>(::dlsym(lib, "xcb_connection_has_error"));
+        x.Disconnect = reinterpret_cast<DisconnectFn>(::dlsym(lib, "xcb_disconnect"));
+      }
+      return x;
+    }();
+    return xcb.Connect && xcb.HasError && xcb.Disconnect ? &xcb : nullptr;
+  }
+};
+
+// How long an X server may take to answer before the display counts as unusable.
+constexpr auto kXAnswerTimeout = std::chrono::seconds(5);
+
+// A connection to the X display, held while our application connects: an X server that resets when
+// its last client leaves would otherwise be gone between the test and Qt's own connection, and
+// Qt's xcb platform aborts the process when the display does not open.
+class TXConnection {
+public:
+  explicit TXConnection(void* aConnection) : FConnection(aConnection) {}
+  ~TXConnection() {
+    if (FConnection) TXcb::Get()->Disconnect(FConnection);
+  }
+  TXConnection(const TXConnection&) = delete;
+  TXConnection& operator=(const TXConnection&) = delete;
+
+  // Opens the display as Qt will, or nothing when it does not open or does not answer in time. A
+  // server that accepts and never answers leaves the probe's thread waiting; it cleans up after
+  // itself when the server answers or goes away.
+  static std::unique_ptr<TXConnection> Open(const QByteArray& aDisplay) {
+    if (aDisplay.isEmpty()) return nullptr;
+    if (XDisplayTest()) return XDisplayTest()(aDisplay) ? std::make_unique<TXConnection>(nullptr) : nullptr;
+    const TXcb* const xcb = TXcb::Get();
+    if (!xcb) return nullptr;
+    // A display that did not answer once is not waited for again in this process.
+    static QByteArray silentDisplay;
+    if (aDisplay == silentDisplay) return nullptr;
+    struct TProbe {
+      std::mutex Mutex;
+      std::condition_variable Answered;
+      bool Done = false;
+      bool Abandoned = false;
+      void* Connection = nullptr;
+    };
+    const auto probe = std::make_shared<TProbe>();
+    try {
+      std::thread([probe, xcb, display = aDisplay] {
+        void* connection = xcb->Connect(display.constData(), nullptr);
+        if (connection && xcb->HasError(connection)) {
+          xcb->Disconnect(connection);
+          connection = nullptr;
+        }
+        const std::lock_guard lock(probe->Mutex);
+        if (probe->Abandoned) {
+          if (connection) xcb->Disconnect(connection);
+          return;
+        }
+        probe->Connection = connection;
+        probe->Done = true;
+        probe->Answered.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    std::unique_lock lock(probe->Mutex);
+    if (!probe->Answered.wait_for(lock, kXAnswerTimeout, [&probe] { return probe->Done; })) {
+      probe->Abandoned = true;
+      silentDisplay = aDisplay;
+      KeepPluginLoaded();
+      return nullptr;
+    }
+    return probe->Connection ? std::make_unique<TXConnection>(probe->Connection) : nullptr;
+  }
+
+private:
+  void* FConnection;
+};
+
 // A Wayland compositor listens on a socket named by WAYLAND_DISPLAY, absolute or relative to
-// XDG_RUNTIME_DIR; a connection that the socket accepts (or queues) counts as a display.
+// XDG_RUNTIME_DIR; a connection that the socket accepts (or queues) counts as a display. Qt's
+// Wayland platform fails without aborting when the compositor is gone by then.
 bool WaylandSocketAccepts(const QByteArray& name) {
   if (name.isEmpty()) return false;
   QByteArray path = name;
@@ -88,14 +227,54 @@ bool PlatformPluginExists(const QByteArray& platform) {
   return false;
 }
 
-// Whether one QT_QPA_PLATFORM entry ("name" or "name:options") can start here.
-bool PlatformUsable(const QByteArray& entry) {
-  const qsizetype colon = entry.indexOf(':');
-  const QByteArray name = (colon < 0 ? entry : entry.left(colon)).trimmed();
-  if (name.isEmpty() || !PlatformPluginExists(name)) return false;
-  if (name == "xcb") return XDisplayOpens(Env("DISPLAY"));
-  if (name.startsWith("wayland")) return WaylandSocketAccepts(Env("WAYLAND_DISPLAY"));
-  return true;  // offscreen, minimal, vnc, linuxfb, eglfs: no display server to ask
+// The platform an application of ours would start on, with the X connection to hold meanwhile, or
+// why there is none.
+struct TChoice {
+  QByteArray Platform;
+  std::unique_ptr<TXConnection> Held;
+  QByteArray Why;
+};
+
+// Whether one platform ("name" or "name:options") can start here; aWhy says why not.
+bool Usable(const QByteArray& aEntry, TChoice& aChoice) {
+  const QByteArray name = PlatformName(aEntry);
+  if (name.isEmpty()) return false;
+  if (!ShowsWindows(name)) {
+    aChoice.Why = "the Qt platform \"" + name + "\" shows no window to the user";
+    return false;
+  }
+  if (!PlatformPluginExists(name)) {
+    aChoice.Why = "Qt has no platform plug-in \"" + name + "\"";
+    return false;
+  }
+  if (name == "xcb") {
+    const QByteArray display = Env("DISPLAY");
+    aChoice.Held = TXConnection::Open(display);
+    if (!aChoice.Held) {
+      aChoice.Why = display.isEmpty() ? QByteArray("no X display is set (DISPLAY)")
+                                      : "the X display \"" + display + "\" cannot be opened";
+      return false;
+    }
+  } else if (name.startsWith("wayland") && !WaylandSocketAccepts(Env("WAYLAND_DISPLAY"))) {
+    aChoice.Why = "the Wayland display cannot be reached";
+    return false;
+  }
+  aChoice.Platform = aEntry.trimmed();
+  return true;
+}
+
+TChoice Choose() {
+  TChoice choice;
+  const QByteArray requested = Env("QT_QPA_PLATFORM");
+  if (!requested.trimmed().isEmpty()) {
+    for (const QByteArray& entry : requested.split(';'))
+      if (Usable(entry, choice)) return choice;
+    return choice;
+  }
+  if (!Env("DISPLAY").isEmpty() && Usable("xcb", choice)) return choice;
+  if (!Env("WAYLAND_DISPLAY").isEmpty() && Usable("wayland", choice)) return choice;
+  if (choice.Why.isEmpty()) choice.Why = "no display was found";
+  return choice;
 }
 
 // Marks Qt's libraries as never to be unloaded, so that the application object that we leave
@@ -109,38 +288,37 @@ void KeepQtLoaded() {
   }
 }
 
+// Set when our own application came up on another platform than the one chosen (Qt fell back):
+// its windows would be shown nowhere.
+bool& OurApplicationFailed() {
+  static bool failed = false;
+  return failed;
+}
+
+// Whether the application that exists may show windows; aWhy says why not.
+bool ExistingApplicationShows(QByteArray& aWhy) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    aWhy = "the host's Qt application cannot show windows";
+    return false;
+  }
+  if (OurApplicationFailed()) return false;
+  const QByteArray name = QGuiApplication::platformName().toLatin1().toLower();
+  if (ShowsWindows(name)) return true;
+  aWhy = "the Qt platform \"" + name + "\" shows no window to the user";
+  return false;
+}
+
 }  // namespace
 
-QByteArray ChosenPlatform() {
-  const QByteArray requested = Env("QT_QPA_PLATFORM");
-  if (!requested.trimmed().isEmpty()) {
-    for (const QByteArray& entry : requested.split(';'))
-      if (PlatformUsable(entry)) return entry.trimmed();
-    return {};
-  }
-  if (PlatformUsable("xcb")) return "xcb";
-  if (PlatformUsable("wayland")) return "wayland";
-  return {};
-}
+QByteArray ChosenPlatform() { return Choose().Platform; }
 
 bool DisplayAvailable() { return !ChosenPlatform().isEmpty(); }
 
-namespace {
-
-// The decision behind WindowsAllowed. When no application exists yet, aPlatform receives the
-// platform that one of ours would start on.
-bool Decide(QByteArray& aPlatform) {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
-  if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  aPlatform = ChosenPlatform();
-  return !aPlatform.isEmpty();
-}
-
-}  // namespace
-
 bool WindowsAllowed() {
-  QByteArray platform;
-  return Decide(platform);
+  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
+  QByteArray why;
+  if (QCoreApplication::instance()) return ExistingApplicationShows(why);
+  return DisplayAvailable();
 }
 
 void InstallMessageBoxHandler() {
@@ -153,22 +331,32 @@ void InstallMessageBoxHandler() {
   });
 }
 
-QApplication* EnsureApplication() {
-  QByteArray platformName;
-  if (!Decide(platformName)) {
-    platform::SetMessageHandler({});
-    return nullptr;
-  }
-  if (auto* const existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    InstallMessageBoxHandler();
-    return existing;
-  }
+namespace {
+
+QApplication* NoWindows(const QByteArray& aWhy) {
+  platform::SetMessageHandler({});
+  SayNoWindows(aWhy);
+  return nullptr;
+}
+
+// Creates our own application on the chosen platform. Qt is told to fall back to a platform that
+// always starts when the chosen one fails after all (a display gone since it was tested), since
+// a platform that fails with no other to try ends the process. Null when the fallback was taken.
+QApplication* CreateApplication(TChoice& aChoice) {
   KeepQtLoaded();
+  QByteArray platforms = aChoice.Platform;
+  for (const char* const fallback : {"offscreen", "minimal"}) {
+    if (PlatformName(aChoice.Platform) == fallback) break;
+    if (PlatformPluginExists(fallback)) {
+      platforms += ';';
+      platforms += fallback;
+      break;
+    }
+  }
   // Our own application is never deleted: at process exit Qt's own statics are already gone when
   // a static of ours would delete it, and a host may unload the plug-in while Qt stays. Qt keeps
   // references to argc and argv (and takes the platform option out of argv), so both live with
-  // their texts in one heap block rather than in the plug-in's data. The platform is named
-  // explicitly: the one that the display test accepted.
+  // their texts in one heap block rather than in the plug-in's data.
   struct TArguments {
     int Count = 3;
     char* Values[4] = {};
@@ -177,13 +365,35 @@ QApplication* EnsureApplication() {
     char Platform[256] = {};
   };
   auto* const arguments = new TArguments;
-  qstrncpy(arguments->Platform, platformName.constData(), sizeof(arguments->Platform));
+  qstrncpy(arguments->Platform, platforms.constData(), sizeof(arguments->Platform));
   arguments->Values[0] = arguments->Program;
   arguments->Values[1] = arguments->Option;
   arguments->Values[2] = arguments->Platform;
   int* const argc = &arguments->Count;
   char** const argv = arguments->Values;
   auto* const app = new QApplication(*argc, argv);
+  aChoice.Held.reset();  // Qt holds its own connection now
+  if (QGuiApplication::platformName().toLatin1().toLower() != PlatformName(aChoice.Platform)) {
+    OurApplicationFailed() = true;
+    return nullptr;
+  }
+  return app;
+}
+
+}  // namespace
+
+QApplication* EnsureApplication() {
+  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return NoWindows({});
+  if (QCoreApplication::instance()) {
+    QByteArray why;
+    if (!ExistingApplicationShows(why)) return NoWindows(why);
+    InstallMessageBoxHandler();
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+  }
+  TChoice choice = Choose();
+  if (choice.Platform.isEmpty()) return NoWindows(choice.Why);
+  QApplication* const app = CreateApplication(choice);
+  if (!app) return NoWindows("the Qt platform \"" + PlatformName(choice.Platform) + "\" did not come up");
   InstallMessageBoxHandler();
   return app;
 }

@@ -10,9 +10,6 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
-// Readable failure messages for Qt strings.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 const QString kProgram = QStringLiteral(ZV_HOST_PROGRAM);

@@ -3,6 +3,7 @@
 
 #include "InputReaders.h"
 #include "TextCodec.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,7 @@ TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
 
 // UTF-16LE bytes with a byte-order mark, of ASCII and Latin-1 text.
 std::string Utf16le(const std::string& latin1) {
-  std::string out = "\xFF\xFE";
-  for (const char c : latin1) {
-    out += c;
-    out += '\0';
-  }
-  return out;
+  return testenv::Utf16le(QChar(0xFEFF) + QString::fromLatin1(latin1)).toStdString();
 }
 
 const std::string kPoHeader =

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace langtest;
@@ -101,14 +102,10 @@ TEST_F(SpecialWords, ParsesTheFourFields) {
 
 TEST_F(SpecialWords, ReadsEveryEncoding) {
   const QString word = QStringLiteral("Curaçao");
+  const QString line = word + QStringLiteral("\tCountry\n");
   auto utf16 = [&](bool littleEndian) {
-    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-    for (const QChar c : word + QStringLiteral("\tCountry\n")) {
-      const char lo = char(c.unicode() & 0xFF);
-      const char hi = char(c.unicode() >> 8);
-      bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-    }
-    return bytes;
+    return littleEndian ? QByteArray("\xFF\xFE", 2) + testenv::Utf16le(line)
+                        : QByteArray("\xFE\xFF", 2) + testenv::Utf16be(line);
   };
   // Without a mark the system code page is used: UTF-8 in the tests' locale.
   for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + word.toUtf8() + "\tCountry\n", utf16(true),
@@ -128,6 +125,31 @@ TEST_F(SpecialWords, AFileThatCannotBeOpenedIsAnError) {
   TVtLSpecialWordList list;
   EXPECT_THROW(list.LoadFromFile(path, true), EVtLFileError);
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(SpecialWords, PipesDevicesAndLinkedAddendaAreNotRead) {
+  const QString plain = Write("Gouda\n");
+  const QString fifo = FDir + QStringLiteral("/fifo.zvsw");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = FDir + QStringLiteral("/zero.zvsw");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  const QString random = FDir + QStringLiteral("/random.zvsw");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), random));
+  const QString linked = FDir + QStringLiteral("/linked.txt");
+  ASSERT_TRUE(QFile::link(plain, linked));
+  for (const QString& path : {fifo, zero, random}) {
+    for (const bool addendum : {false, true}) {
+      TVtLSpecialWordList list;
+      EXPECT_THROW(list.LoadFromFile(path, addendum), EVtLFileError) << path.toStdString();  // at once
+    }
+  }
+  // The special-words file may be a link (the plug-in folder links its dictionary files); an
+  // addendum, the user's own file, never is read through one.
+  TVtLSpecialWordList list;
+  list.LoadFromFile(linked, false);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"GOUDA", "Gouda"}));
+  EXPECT_THROW(list.LoadFromFile(linked, true), EVtLFileError);
+  EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(SpecialWordOrder, IsOrdinalWithPrefixesFirst) {

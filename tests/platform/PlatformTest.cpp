@@ -1,10 +1,10 @@
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
+#include "platform/Utf16Bytes.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 
 namespace {
@@ -58,24 +58,34 @@ TEST(CodePage, SystemCodePageFollowsTheLocale) {
   EXPECT_EQ(platform::FromSystemCodePage("\xc3\xa9"), QString::fromUtf16(u"é"));
 }
 
+// ---- UTF-16 bytes ----------------------------------------------------------------------------------
+
+TEST(Utf16Bytes, TextFilesAreDecodedByTheirByteOrderMark) {
+  const QString e = QString::fromUtf16(u"\u00e9\U0001F600");  // a Latin-1 letter and a surrogate pair
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA9" "a", QString::fromUtf16(u"\u00e9a")},
+      {"UTF-16 LE mark", QByteArray("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE", 8), e},
+      {"UTF-16 BE mark", QByteArray("\xFE\xFF\x00\xE9\xD8\x3D\xDE\x00", 8), e},
+      {"odd last byte is dropped", QByteArray("\xFF\xFE" "a\x00" "b", 5), QStringLiteral("a")},
+      {"a mark alone", "\xFF\xFE", QString()},
+      {"no mark: system code page", "\xC3\xA9", QString::fromUtf16(u"\u00e9")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::DecodeMarkedText(c.bytes), c.text) << c.name;
+}
+
+TEST(Utf16Bytes, WritesLowByteFirstAndReadsBack) {
+  const QString text = QStringLiteral("a") + QChar(0xD800) + QString::fromUtf16(u"\u20ac");  // a lone surrogate stays
+  const QByteArray bytes = platform::ToUtf16leBytes(text);
+  EXPECT_EQ(bytes, QByteArray("a\x00\x00\xD8\xAC\x20", 6));
+  EXPECT_EQ(platform::FromUtf16Bytes(bytes), text);
+  EXPECT_EQ(platform::DecodeUtf16(std::string("\x20\xAC", 2), true), u"\u20ac");
+}
+
 // ---- User folders --------------------------------------------------------------------------------
-
-// Sets environment variables for one scope and restores them afterwards.
-class ScopedEnv {
-public:
-  explicit ScopedEnv(const std::map<const char*, std::optional<QByteArray>>& aValues) {
-    for (const auto& [name, value] : aValues) {
-      FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-      value ? qputenv(name, *value) : qunsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : FSaved) value ? qputenv(name, *value) : qunsetenv(name);
-  }
-
-private:
-  std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
-};
 
 TEST(UserFolders, TempPathRules) {
   const std::optional<QByteArray> unset;
@@ -91,7 +101,8 @@ TEST(UserFolders, TempPathRules) {
       {unset, unset, unset, QString()},
   };
   for (const Case& c : cases) {
-    const ScopedEnv env({{"TMPDIR", c.tmp}, {"XDG_CACHE_HOME", c.cache}, {"HOME", c.home}});
+    testenv::ScopedEnv env;
+    env.Set("TMPDIR", c.tmp).Set("XDG_CACHE_HOME", c.cache).Set("HOME", c.home);
     EXPECT_EQ(platform::TempPath(), c.expected);
   }
 }
@@ -107,13 +118,15 @@ TEST(UserFolders, AppDataPathRules) {
       {unset, unset, QString()},
   };
   for (const Case& c : cases) {
-    const ScopedEnv env({{"XDG_DATA_HOME", c.data}, {"HOME", c.home}});
+    testenv::ScopedEnv env;
+    env.Set("XDG_DATA_HOME", c.data).Set("HOME", c.home);
     EXPECT_EQ(platform::AppDataPath(), c.expected);
   }
 }
 
 TEST(UserFolders, UserNameIsTheLoginName) {
-  const ScopedEnv env({{"USER", QByteArray("jos")}});
+  testenv::ScopedEnv env;
+  env.Set("USER", "jos");
   EXPECT_EQ(platform::UserName(), QStringLiteral("jos"));
 }
 

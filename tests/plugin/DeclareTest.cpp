@@ -1,7 +1,9 @@
 #include "plugin/UDeclare.h"
 #include "model/UZVSpellerClasses.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -64,11 +66,13 @@ TEST_F(DeclareTest, CutDescriptionKeepsSurrogatePairsWhole) {
 }
 
 TEST_F(DeclareTest, UnknownUserLeavesTheVariableUnexpanded) {
-  const QByteArray user = qgetenv("USER");
-  qunsetenv("USER");
-  TDeclareInfo d(QStringLiteral("Spellcheck"), {}, {});
-  qputenv("USER", user);
-  EXPECT_EQ(d.ConfigFile(), QStringLiteral("ZorvikPlugin.Spellcheck.%username%.xml"));
+  std::optional<TDeclareInfo> d;
+  {
+    testenv::ScopedEnv env;
+    env.Set("USER", nullptr);
+    d.emplace(QStringLiteral("Spellcheck"), QString(), QString());
+  }
+  EXPECT_EQ(d->ConfigFile(), QStringLiteral("ZorvikPlugin.Spellcheck.%username%.xml"));
 }
 
 TEST_F(DeclareTest, SetConfigFileDecodesTheSystemCodePage) {

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,16 +19,7 @@ namespace {
 
 QByteArray Hex(const char* aHex) { return QByteArray::fromHex(aHex); }
 
-QByteArray Utf16le(const char16_t* aText, qsizetype aUnits) {
-  QByteArray bytes;
-  for (qsizetype i = 0; i < aUnits; ++i) {
-    bytes.append(static_cast<char>(aText[i] & 0xFF));
-    bytes.append(static_cast<char>(aText[i] >> 8));
-  }
-  return bytes;
-}
-template <size_t N>
-QByteArray Utf16le(const char16_t (&aText)[N]) { return Utf16le(aText, N - 1); }
+using testenv::Utf16le;
 
 QByteArray Record(std::uint32_t aMode, std::int32_t aCount, std::uint32_t aBits, int aSize = 256) {
   QByteArray r(aSize, '\0');
@@ -42,16 +38,13 @@ QByteArray Record(std::uint32_t aMode, std::int32_t aCount, std::uint32_t aBits,
 class RunSettingsFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    savedTmp = qgetenv("TMPDIR");
     tmp = testenv::FreshDir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", QFile::encodeName(tmp));
+    env.Set("TMPDIR", QFile::encodeName(tmp).constData());
     folder = tmp + QStringLiteral("/Zorvik");
     settings = folder + QStringLiteral("/ZorvikQASpellerF1.cfg");
     items = settings + QStringLiteral(".items");
   }
-  void TearDown() override { qputenv("TMPDIR", savedTmp); }
-
-  QByteArray savedTmp;
+  testenv::ScopedEnv env;
   QString tmp, folder, settings, items;
 };
 
@@ -153,7 +146,7 @@ TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
 }
 
 TEST_F(RunSettingsFiles, MissingParentsAreCreated) {
-  qputenv("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")));
+  env.Set("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")).constData());
   EXPECT_EQ(GetSettingsFolder(), tmp + QStringLiteral("/a/b/Zorvik/"));
 }
 
@@ -278,10 +271,7 @@ TEST_F(RunSettingsFiles, FolderOfAnotherUserIsNeitherReadNorWritten) {
 }
 
 TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
-  const QByteArray home = qgetenv("HOME"), cache = qgetenv("XDG_CACHE_HOME");
-  qunsetenv("TMPDIR");
-  qunsetenv("HOME");
-  qunsetenv("XDG_CACHE_HOME");
+  env.Set("TMPDIR", nullptr).Set("HOME", nullptr).Set("XDG_CACHE_HOME", nullptr);
   EXPECT_TRUE(GetSettingsFolder().isEmpty());
   EXPECT_TRUE(GetSettingsFileName().isEmpty());
   EXPECT_TRUE(GetWordListFileName().isEmpty());
@@ -289,8 +279,6 @@ TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
   TZVSpellerOptions options = kDefaultSpellerOptions;
   EXPECT_FALSE(ReadRunSettings(mode, options));
   WriteRunSettings(wmDiscard, {});  // nowhere to go, and no crash
-  qputenv("HOME", home);
-  qputenv("XDG_CACHE_HOME", cache);
 }
 
 TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
@@ -303,3 +291,82 @@ TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
 }
 
 }  // namespace
+
+// ---- Replacing the word list ------------------------------------------------------------------------
+
+namespace {
+
+void AddWords(TUnknownWordList& aList, int aCount) {
+  for (int i = 0; i < aCount; ++i) aList.Add(QStringLiteral("woord%1").arg(i, 6, 10, QLatin1Char('0')), nullptr);
+}
+
+// Writes the list in a child process whose files may not grow past aLimit bytes, as on a full
+// disk. With aKilled the child dies of it mid-write (the default action of SIGXFSZ); otherwise the
+// write fails and the child goes on.
+int WriteInChildWithFileLimit(const TUnknownWordList& aList, rlim_t aLimit, bool aKilled) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, aKilled ? SIG_DFL : SIG_IGN);
+    const rlimit limit{aLimit, aLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    WriteWordList(aList);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST_F(RunSettingsFiles, AFullDiskOrAnInterruptedWriteLeavesTheOldListWhole) {
+  TUnknownWordList few, big;
+  AddWords(few, 3);
+  AddWords(big, 4000);  // 104,000 bytes
+  WriteWordList(few);
+  const QByteArray old = testenv::ReadFile(items);
+  ASSERT_EQ(old.size(), 3 * 13 * 2);
+
+  const int failed = WriteInChildWithFileLimit(big, 61440, false);
+  EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) == 0);
+  EXPECT_EQ(testenv::ReadFile(items), old);
+  const int killed = WriteInChildWithFileLimit(big, 61440, true);
+  EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGXFSZ) << killed;
+  EXPECT_EQ(testenv::ReadFile(items), old);
+  TUnknownWordList back;
+  ReadWordList(back);
+  EXPECT_EQ(back.Count(), 3);
+
+  // The write that succeeds replaces the list and removes what the killed writer left behind.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the killed writer's temporary file";
+  WriteWordList(big);
+  TUnknownWordList all;
+  ReadWordList(all);
+  EXPECT_EQ(all.Count(), 4000);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
+}
+
+TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
+  const QByteArray odd = QFile::encodeName(tmp) + "/caf\xe9";
+  ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
+  qputenv("TMPDIR", odd);
+  WriteRunSettings(wmAccept, {});
+  TUnknownWordList list;
+  list.Add(QStringLiteral("huis"), nullptr);
+  WriteWordList(list);
+  struct stat st{};
+  EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg").constData(), &st), 0);
+  EXPECT_EQ(st.st_size, 256);
+  EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg.items").constData(), &st), 0);
+  // Nothing beside it (names counted as bytes: the folder's own name is not valid text).
+  int entries = 0;
+  if (DIR* const d = ::opendir(QFile::encodeName(tmp).constData())) {
+    while (const dirent* e = ::readdir(d)) entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    ::closedir(d);
+  }
+  EXPECT_EQ(entries, 1);
+  TWorkingMode mode = wmDiscard;
+  TZVSpellerOptions options = kDefaultSpellerOptions;
+  EXPECT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(mode, wmAccept);
+}

@@ -40,36 +40,29 @@ QString AddendumDir() {
 }
 QString AddendumListFile() { return AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.addendums.cfg"); }
 
-QByteArray Utf16(const QString& aText) {
-  return QByteArray(reinterpret_cast<const char*>(aText.utf16()), aText.size() * 2);
-}
+using testenv::Utf16le;
 
 class RunTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { platform::WriteSetting(QStringLiteral("AddendumsDir"), AddendumDir()); }
   void SetUp() override {
-    ASSERT_TRUE(Plugin.Loaded()) << ::dlerror();
+    ASSERT_NE(Plugin, nullptr) << testenv::BuiltPlugin().Error;
     QFile::remove(GetSettingsFileName());
     QFile::remove(GetWordListFileName());
     QFile::remove(AddendumListFile());
     SetBatch(true);
   }
-  void TearDown() override { ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE"); }
-
-  static void SetBatch(bool aBatch) {
-    if (aBatch)
-      ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
-    else
-      ::unsetenv("ZORVIK_SPELLER_NONINTERACTIVE");
-  }
+  // Interactive runs show their windows on the offscreen platform, which the plug-in does only
+  // when asked to on purpose.
+  void SetBatch(bool aBatch) { FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", aBatch ? "1" : "0"); }
 
   // One whole run; aReview runs while the review window is up (interactive runs only).
   std::vector<TResult> WholeRun(const QStringList& aTargets, const std::function<void(QWidget&)>& aReview = {}) {
-    Plugin.ProcessBegin(1, nullptr);
-    SendSegments(Plugin, aTargets);
+    Plugin->ProcessBegin(1, nullptr);
+    SendSegments(*Plugin, aTargets);
     if (aReview) WhenReviewShows(aReview);
-    std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
-    Plugin.ProcessEnd(1);
+    std::vector<TResult> results = CollectResults(*Plugin, Plugin->GetFirstResult(1));
+    Plugin->ProcessEnd(1);
     return results;
   }
 
@@ -116,7 +109,8 @@ protected:
     return words;
   }
 
-  const TPluginExports& Plugin = TPluginExports::Get();
+  testenv::ScopedEnv FEnv;
+  const qa::TPluginLibrary* const Plugin = testenv::BuiltPlugin().Library;
 };
 
 TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
@@ -134,24 +128,24 @@ TEST_F(RunTest, ResultsComeWordByWordInKeyOrderOnePerOccurrence) {
 }
 
 TEST_F(RunTest, EveryResultPointsToOneSortedGroupableOptionsRecord) {
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
-  const TQAPluginResultOptions* options = nullptr;
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
+  const qa::TQAPluginResultOptions* options = nullptr;
   int count = 0;
-  for (TQAPluginResult* r = Plugin.GetFirstResult(1); r && count < 100; r = Plugin.GetNextResult(1), ++count) {
+  for (qa::TQAPluginResult* r = Plugin->GetFirstResult(1); r && count < 100; r = Plugin->GetNextResult(1), ++count) {
     ASSERT_NE(r->Options, nullptr);
     if (!options) options = r->Options;
     EXPECT_EQ(r->Options, options);
   }
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessEnd(1);
   EXPECT_EQ(count, 6);
   ASSERT_NE(options, nullptr);
   // The record stays valid after the run, with true written as all bits set.
   // Packed fields are read by value.
-  const TQAPluginResultOptions record = *options;
-  EXPECT_EQ(Word{record.StructVersion}, 0);
-  EXPECT_EQ(LongBool{record.Sorted}, -1);
-  EXPECT_EQ(LongBool{record.Groupable}, -1);
+  const qa::TQAPluginResultOptions record = *options;
+  EXPECT_EQ(qa::Word{record.StructVersion}, 0);
+  EXPECT_EQ(qa::LongBool{record.Sorted}, -1);
+  EXPECT_EQ(qa::LongBool{record.Groupable}, -1);
 }
 
 TEST_F(RunTest, BatchRunLeavesTheUsersFilesAlone) {
@@ -199,8 +193,8 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   QFile::remove(GetWordListFileName());
   const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
 
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
   WhenReviewShows([](QWidget& review) {
     // Move the focused (most frequent) word, zwuip, to the false alarms.
     auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
@@ -208,11 +202,11 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
     QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_Return);
   });
-  const std::vector<TResult> results = CollectResults(Plugin, Plugin.GetFirstResult(1));
+  const std::vector<TResult> results = CollectResults(*Plugin, Plugin->GetFirstResult(1));
   // Nothing is written before ProcessEnd.
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessEnd(1);
 
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0].Text, QStringLiteral("qorbel"));
@@ -276,21 +270,21 @@ TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   const QByteArray settingsBefore = testenv::ReadFile(GetSettingsFileName());
   const QByteArray wordsBefore = testenv::ReadFile(GetWordListFileName());
 
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets.mid(0, 2));
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets.mid(0, 2));
   QAbstractButton* cancel = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* b = top->findChild<QAbstractButton*>(QStringLiteral("CancelButton"))) cancel = b;
   ASSERT_NE(cancel, nullptr);
   cancel->click();
-  SendSegments(Plugin, kTargets);
+  SendSegments(*Plugin, kTargets);
   bool reviewShown = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { reviewShown = reviewShown || ActiveReview(); });
   probe.start(0);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  Plugin.ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  Plugin->ProcessEnd(1);
   EXPECT_FALSE(reviewShown);
   EXPECT_EQ(testenv::ReadFile(GetSettingsFileName()), settingsBefore);
   EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
@@ -300,7 +294,7 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   testenv::WriteFile(AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Medisch.txt"),
                      QByteArray("\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nqorbel\r\n"));
   // The last line has no line end: it is not read, so a rewrite of the list drops it.
-  const QByteArray list = Utf16(QStringLiteral("1Medisch\r\n0Oud"));
+  const QByteArray list = Utf16le(QStringLiteral("1Medisch\r\n0Oud"));
   testenv::WriteFile(AddendumListFile(), list);
 
   const std::vector<TResult> results = WholeRun(kTargets);
@@ -311,38 +305,38 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   // A review closed with Cancel still saves the addenda.
   SetBatch(false);
   EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
-  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16(QStringLiteral("1Medisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16le(QStringLiteral("1Medisch\r\n")));
   QFile::remove(AddendumListFile());
 }
 
 TEST_F(RunTest, CallsOutOfOrderNeverReportResults) {
   // Before any run, after a run, twice in a row: nothing is reported and nothing breaks.
-  Plugin.ProcessEnd(1);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
-  EXPECT_EQ(Plugin.ProcessSegment(1, TQASegmentInfo{}), nullptr);
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
+  EXPECT_EQ(Plugin->ProcessSegment(1, qa::TQASegmentInfo{}), nullptr);
 
-  Plugin.ProcessBegin(1, nullptr);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);  // before GetFirstResult
-  SendSegments(Plugin, kTargets);
-  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 6u);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);  // a second review in one run
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  SendSegments(Plugin, kTargets);                // segments after the review are ignored
-  Plugin.ProcessEnd(1);
-  Plugin.ProcessEnd(1);
-  EXPECT_EQ(Plugin.GetNextResult(1), nullptr);
-  EXPECT_EQ(Plugin.GetFirstResult(1), nullptr);
+  Plugin->ProcessBegin(1, nullptr);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);  // before GetFirstResult
+  SendSegments(*Plugin, kTargets);
+  EXPECT_EQ(CollectResults(*Plugin, Plugin->GetFirstResult(1)).size(), 6u);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);  // a second review in one run
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  SendSegments(*Plugin, kTargets);                // segments after the review are ignored
+  Plugin->ProcessEnd(1);
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
+  EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);
 
   // A run begun twice starts afresh; one left without ProcessEnd is dropped by the next.
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets);
-  Plugin.ProcessBegin(1, nullptr);
-  SendSegments(Plugin, kTargets.mid(1, 1));
-  EXPECT_EQ(CollectResults(Plugin, Plugin.GetFirstResult(1)).size(), 1u);
-  Plugin.ProcessBegin(1, nullptr);
-  EXPECT_TRUE(CollectResults(Plugin, Plugin.GetFirstResult(1)).empty());
-  Plugin.ProcessEnd(1);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets);
+  Plugin->ProcessBegin(1, nullptr);
+  SendSegments(*Plugin, kTargets.mid(1, 1));
+  EXPECT_EQ(CollectResults(*Plugin, Plugin->GetFirstResult(1)).size(), 1u);
+  Plugin->ProcessBegin(1, nullptr);
+  EXPECT_TRUE(CollectResults(*Plugin, Plugin->GetFirstResult(1)).empty());
+  Plugin->ProcessEnd(1);
 }
 
 TEST_F(RunTest, SecondRunInTheSameLoad) {

@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ namespace {
 
 const QString kBase = QStringLiteral("ZorvikQASpellerH_nl_NL.");
 
-QByteArray Utf16le(const QString& text) {
-  QByteArray bytes;
-  for (const QChar c : text) {
-    bytes += static_cast<char>(c.unicode() & 0xFF);
-    bytes += static_cast<char>(c.unicode() >> 8);
-  }
-  return bytes;
-}
+using testenv::Utf16le;
 
 QByteArray Utf8File(const QStringList& lines) {
   QByteArray bytes("\xEF\xBB\xBF");
@@ -245,6 +239,48 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
             Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
 }
 
+TEST_F(AddendaTest, LinksPlantedInTheFolderAreNeverFollowed) {
+  // Another user who can write to a shared folder plants links in place of the set's files.
+  const QString outside = testenv::FreshDir(QStringLiteral("home"));
+  const QByteArray bashrc = "export EDITOR=vi\n# 1";
+  testenv::WriteFile(outside + QStringLiteral("/.bashrc"), bashrc);
+  const QByteArray secret = Utf8File({QStringLiteral("geheim")});
+  testenv::WriteFile(outside + QStringLiteral("/secret"), secret);
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/.bashrc"), ListFile()));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret"), AddendumFile(QStringLiteral("Medisch"))));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/created"), AddendumFile(QStringLiteral("Juridisch"))));
+
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0) << "the linked list file is not read";
+  TVtAddendumFile* medisch = list.AddAddendum(QStringLiteral("Medisch"));
+  EXPECT_EQ(medisch->Entries(), TVtAddendumFile::HeaderLines()) << "the linked addendum is not read";
+  medisch->Add(QStringLiteral("nieuw"));
+  list.AddAddendum(QStringLiteral("Juridisch"))->Add(QStringLiteral("recht"));
+  list.SaveToDisk();
+
+  EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/.bashrc")), bashrc);
+  EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/secret")), secret);
+  EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/created")));
+  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".bashrc"), QStringLiteral("secret")}));
+  // The links were replaced by the set's own plain files.
+  for (const QString& file : {ListFile(), AddendumFile(QStringLiteral("Medisch")), AddendumFile(QStringLiteral("Juridisch"))})
+    EXPECT_FALSE(QFileInfo(file).isSymLink()) << file.toStdString();
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
+            Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("nieuw")}));
+  EXPECT_EQ(FilesInDir().size(), 3) << FilesInDir().join(u' ').toStdString();
+}
+
+TEST_F(AddendaTest, APipeInPlaceOfAFileDoesNotBlock) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(AddendumFile(QStringLiteral("Medisch"))).constData(), 0600), 0);
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  EXPECT_EQ(list.AddendumCount(), 0);
+  EXPECT_EQ(list.AddAddendum(QStringLiteral("Medisch"))->Entries(), TVtAddendumFile::HeaderLines());
+}
+
 TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
   const QString file = AddendumFile(QStringLiteral("Medisch"));
   testenv::WriteFile(file, Utf8File({QStringLiteral("#"), QStringLiteral("eerst")}));
@@ -332,6 +368,23 @@ TEST_F(AddendaTest, DeleteRemovesTheFileAtOnceAndTheListEntryAtTheNextSave) {
   EXPECT_EQ(list.AddendumCount(), 0);
   list.SaveToDisk();
   EXPECT_EQ(testenv::ReadFile(ListFile()), QByteArray());
+}
+
+TEST(AddendumNames, OnlyTheCaseOfAsciiLettersIsIgnored) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool same;
+  } cases[] = {
+      {u"Medisch", u"MEDISCH", true},
+      {u"caf\u00e9", u"CAF\u00c9", false},  // other letters keep their case
+      {u"k", u"\u212a", false},             // no Unicode folding (KELVIN SIGN)
+      {u"Medisch", u"Medisc", false},
+      {u"", u"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TVtAddendumFilesList::SameName(QStringView(c.a), QStringView(c.b)), c.same)
+        << QStringView(c.a).toString().toStdString();
 }
 
 TEST(FileTimes, DosDateAndTime) {

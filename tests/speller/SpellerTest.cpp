@@ -10,9 +10,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// Readable failures.
-inline void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
-
 namespace {
 
 using O = TZVSpellerOption;

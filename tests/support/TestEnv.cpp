@@ -66,4 +66,43 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
+ScopedEnv::~ScopedEnv() {
+  for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+    if (it->second)
+      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      ::unsetenv(it->first.c_str());
+  }
+}
+
+ScopedEnv& ScopedEnv::Set(const char* aName, const char* aValue) {
+  const char* const old = std::getenv(aName);
+  FSaved.emplace_back(aName, old ? std::optional<std::string>(old) : std::nullopt);
+  if (aValue)
+    ::setenv(aName, aValue, 1);
+  else
+    ::unsetenv(aName);
+  return *this;
+}
+
+ScopedEnv& ScopedEnv::Set(const char* aName, const std::optional<QByteArray>& aValue) {
+  return Set(aName, aValue ? aValue->constData() : nullptr);
+}
+
+QByteArray Utf16le(const char16_t* aUnits, qsizetype aCount) {
+  QByteArray bytes;
+  bytes.reserve(2 * aCount);
+  for (qsizetype i = 0; i < aCount; ++i) {
+    bytes.append(static_cast<char>(aUnits[i] & 0xFF));
+    bytes.append(static_cast<char>(aUnits[i] >> 8));
+  }
+  return bytes;
+}
+
+QByteArray Utf16be(QStringView aText) {
+  QByteArray bytes = Utf16le(aText);
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
 }  // namespace testenv

@@ -1,8 +1,22 @@
 #pragma once
-// Every test process gets its own HOME, TMPDIR and XDG folders below one fresh temporary folder,
-// so no test ever reads or writes the user's real settings or files.
+// The shared test kit. Every test process gets its own HOME, TMPDIR and XDG folders below one fresh
+// temporary folder, so no test ever reads or writes the user's real settings or files; tests that
+// change the environment further do it through ScopedEnv. The UTF-16 encoders build expected file
+// bytes by hand, apart from the code under test.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
 
 namespace testenv {
 
@@ -16,5 +30,32 @@ void Isolate();
 QByteArray ReadFile(const QString& path);
 // Writes bytes to a file, creating its folders.
 void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Environment variables set for one scope and restored, latest first, when it ends.
+class ScopedEnv {
+public:
+  ScopedEnv() = default;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+  // Sets a variable; nullptr unsets it.
+  ScopedEnv& Set(const char* aName, const char* aValue);
+  // Sets a variable; no value unsets it.
+  ScopedEnv& Set(const char* aName, const std::optional<QByteArray>& aValue);
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+};
+
+// The code units as UTF-16 LE bytes, without a byte-order mark.
+QByteArray Utf16le(const char16_t* aUnits, qsizetype aCount);
+inline QByteArray Utf16le(QStringView aText) {
+  return Utf16le(reinterpret_cast<const char16_t*>(aText.utf16()), aText.size());
+}
+// A literal with every unit it holds, NULs inside it included.
+template <std::size_t N>
+QByteArray Utf16le(const char16_t (&aUnits)[N]) { return Utf16le(aUnits, qsizetype(N - 1)); }
+// The code units as UTF-16 BE bytes, without a byte-order mark.
+QByteArray Utf16be(QStringView aText);
 
 }  // namespace testenv

@@ -1,4 +1,5 @@
-// Test main for windows: a QApplication on the offscreen platform.
+// Test main for windows: a QApplication on the offscreen platform, whose windows the plug-in shows
+// only when asked to on purpose (ZORVIK_SPELLER_NONINTERACTIVE=0).
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   testenv::Isolate();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "0", 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

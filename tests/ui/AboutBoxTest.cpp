@@ -47,15 +47,8 @@ private:
   QStringList FSchemes;
 };
 
-// Sets PATH for the life of the object.
-class TPathFor {
-public:
-  explicit TPathFor(const QString& aPath) : FSaved(qgetenv("PATH")) { qputenv("PATH", aPath.toLocal8Bit()); }
-  ~TPathFor() { qputenv("PATH", FSaved); }
-
-private:
-  QByteArray FSaved;
-};
+// Sets PATH for one scope.
+void SetPath(testenv::ScopedEnv& aEnv, const QString& aPath) { aEnv.Set("PATH", aPath.toLocal8Bit().constData()); }
 
 void WriteProgram(const QString& aPath, const QByteArray& aScript, bool aExecutable = true) {
   testenv::WriteFile(aPath, aScript);
@@ -257,10 +250,12 @@ TEST(AboutTexts, SystemInfoProgramIsTheFirstExecutableFoundOnPath) {
   WriteProgram(other + u'/' + programs[2], "#!/bin/sh\n");
   WriteProgram(dir + u'/' + programs[1], "#!/bin/sh\n");
   {
-    const TPathFor path(dir + u':' + other);
+    testenv::ScopedEnv env;
+    SetPath(env, dir + u':' + other);
     EXPECT_EQ(about::FindSystemInfoProgram(), dir + u'/' + programs[1]);
   }
-  const TPathFor path(testenv::FreshDir(QStringLiteral("sysinfo-empty")));
+  testenv::ScopedEnv env;
+  SetPath(env, testenv::FreshDir(QStringLiteral("sysinfo-empty")));
   EXPECT_EQ(about::FindSystemInfoProgram(), QString());
 }
 
@@ -396,7 +391,8 @@ TEST_F(AboutBoxTest, SystemInfoButtonStartsTheProgramWithoutWaiting) {
   const QString marker = dir + QStringLiteral("/started");
   WriteProgram(dir + u'/' + about::SystemInfoPrograms().at(1),
                "#!/bin/sh\n: > '" + marker.toLocal8Bit() + "'\nexec /bin/sleep 3\n");
-  const TPathFor path(dir);
+  testenv::ScopedEnv env;
+  SetPath(env, dir);
   TBaseAboutDialog dialog(nullptr, PlainFile());
   dialog.show();
   auto* const button = dialog.findChild<QPushButton*>(QStringLiteral("SystemInfoButton"));

@@ -6,7 +6,9 @@
 #include "ui/review/UWordListView.h"
 
 #include <QSet>
+#include <QTest>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace reviewtest {
@@ -60,6 +62,19 @@ inline QStringList TextsOf(const TUnknownWordList& aList) {
   QStringList texts;
   for (int i = 0; i < aList.Count(); ++i) texts << aList.GetUnknownWord(i)->Text();
   return texts;
+}
+
+// A review of aRun after its first check, shown and active as Execute leaves it.
+inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMode aMode) {
+  aRun.Options.WorkingMode = aMode;
+  auto dialog = std::make_unique<TSpellerConfirmDialog>();
+  dialog->Initialize(aRun.Options, aRun.Segments, aRun.Confirmed, aRun.Discarded, aRun.Speller);
+  EXPECT_TRUE(dialog->RunCheck(false));
+  dialog->show();
+  dialog->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  dialog->MainActionListUpdate();
+  return dialog;
 }
 
 inline QStringList LeftTexts(const TSpellerConfirmDialog& aDialog) {

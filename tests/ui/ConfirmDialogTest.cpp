@@ -2,6 +2,7 @@
 // outcome on OK in both modes, OK and Cancel, shortcuts, the enabling rules and activation.
 
 #include "ConfirmDialogSupport.h"
+#include "RecordingOffice.h"
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -68,14 +70,7 @@ protected:
 
   // A dialog after its first check, shown and active as Execute leaves it.
   TSpellerConfirmDialog& Open(TWorkingMode aMode = wmDiscard) {
-    Run.Options.WorkingMode = aMode;
-    Dialog = std::make_unique<TSpellerConfirmDialog>();
-    Dialog->Initialize(Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller);
-    EXPECT_TRUE(Dialog->RunCheck(false));
-    Dialog->show();
-    Dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
-    Dialog->MainActionListUpdate();
+    Dialog = OpenReview(Run, aMode);
     return *Dialog;
   }
 
@@ -697,28 +692,34 @@ TEST_F(ConfirmDialogTest, MoveKeysWorkInEitherListAndNowhereElse) {
 TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
   auto& d = Open(wmDiscard);
   d.DiscardWord(QStringLiteral("vaut"));
-  // The export commands get their work from the export; here each one notes that it ran.
-  QStringList ran;
-  for (const TReviewAction a : {ActionDiscardCopy, ActionDiscardOpenMSWord, ActionDiscardOpenMSExcel,
-                                ActionAcceptCopy, ActionAcceptOpenMSWord, ActionAcceptOpenMSExcel})
-    d.Commands().Bind(a, [&ran, a] { ran << QLatin1String(TReviewCommands::Spec(a).Name); });
+  // The office applications are stood in for; the clipboard is the test's own (offscreen).
+  auto office = std::make_unique<officetest::TRecordingOffice>();
+  const officetest::TRecordingOffice& opened = *office;
+  d.SetOfficeExport(std::move(office));
   d.MainActionListUpdate();
-  for (const Qt::Key key : {Qt::Key_C, Qt::Key_W, Qt::Key_E}) Keys(d.WordListView(), key, Qt::ControlModifier);
+  QClipboard* const clipboard = QApplication::clipboard();
+  Keys(d.WordListView(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text(), LeftTexts(d).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  for (const Qt::Key key : {Qt::Key_W, Qt::Key_E}) Keys(d.WordListView(), key, Qt::ControlModifier);
   d.ExcludedListBox()->setFocus();
-  for (const Qt::Key key : {Qt::Key_C, Qt::Key_W, Qt::Key_E}) Keys(d.ExcludedListBox(), key, Qt::ControlModifier);
+  Keys(d.ExcludedListBox(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("vaut\r\n"));
+  for (const Qt::Key key : {Qt::Key_W, Qt::Key_E}) Keys(d.ExcludedListBox(), key, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text(), QStringLiteral("vaut\t1\r\n"));
+  // Elsewhere Ctrl+C exports nothing.
+  clipboard->setText(QStringLiteral("kept"));
   d.findChild<QPushButton*>(QStringLiteral("OkButton"))->setFocus();
   Keys(d.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(ran, (QStringList{QStringLiteral("ActionDiscardCopy"), QStringLiteral("ActionDiscardOpenMSWord"),
-                              QStringLiteral("ActionDiscardOpenMSExcel"), QStringLiteral("ActionAcceptCopy"),
-                              QStringLiteral("ActionAcceptOpenMSWord"), QStringLiteral("ActionAcceptOpenMSExcel")}));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
+  EXPECT_EQ(opened.Calls, (QStringList{QStringLiteral("Word:Unknown words"), QStringLiteral("Excel:Unknown words"),
+                                       QStringLiteral("Word:False alarms"), QStringLiteral("Excel:False alarms")}));
 }
 
 TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the rule-based moves, the exports, the instance steps and the addendum
-  // commands. They are disabled whatever the lists hold.
-  for (const TReviewAction a : {ActionDiscardUpper, ActionDiscardCopy, ActionAcceptAbbreviations,
-                                ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
+  // Not built yet: the instance steps and the addendum commands. They are disabled whatever the
+  // lists hold.
+  for (const TReviewAction a : {ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
     EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;
@@ -735,7 +736,7 @@ TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChan
   for (int i = 0; i < 20; ++i) d.MainActionListUpdate();
   EXPECT_EQ(changes, afterOneChange);
   EXPECT_FALSE(Enabled(ActionDiscardUpper));
-  EXPECT_FALSE(Enabled(ActionAcceptCopy));
+  EXPECT_TRUE(Enabled(ActionAcceptCopy));
 }
 
 // A menu as text: "-" for a separator, "Title[...]" for a submenu, hidden entries left out.

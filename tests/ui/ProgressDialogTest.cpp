@@ -3,7 +3,7 @@
 #include "ui/UProgressDialog.h"
 
 #include "platform/Platform.h"
-#include "UiApplicationTestSupport.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,7 +25,7 @@ protected:
       ++FReads;
       return FNow;
     });
-    FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
+    FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");  // windows on the offscreen platform
   }
   void TearDown() override {
     FreeProgressDialog();
@@ -51,7 +51,7 @@ protected:
 
   std::uint32_t FNow = 10000;
   int FReads = 0;
-  uitest::ScopedEnv FEnv;
+  testenv::ScopedEnv FEnv;
 };
 
 TEST_F(ProgressTest, RegistersItselfOnceAndUnregistersOnDestruction) {

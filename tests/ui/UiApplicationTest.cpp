@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "support/TestEnv.h"
 #include "ui/UProgressDialog.h"
-#include "UiApplicationTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +21,7 @@
 
 namespace {
 
-using uitest::ScopedEnv;
+using testenv::ScopedEnv;
 
 // A Wayland-like socket that listens in a folder of its own.
 class ListeningSocket {
@@ -47,7 +46,8 @@ protected:
   void SetUp() override {
     // A plug-in folder in which the platform plug-ins that the decision looks for are present.
     FPluginDir = testenv::FreshDir(QStringLiteral("platforms"));
-    for (const char* name : {"libqxcb.so", "libqoffscreen.so", "libqminimal.so", "libqwayland-generic.so"})
+    for (const char* name : {"libqxcb.so", "libqoffscreen.so", "libqminimal.so", "libqwayland-generic.so",
+                             "libqlinuxfb.so", "libqeglfs.so", "libqvnc.so"})
       testenv::WriteFile(FPluginDir + u'/' + QLatin1String(name), "stub");
     FEnv.Set("QT_QPA_PLATFORM_PLUGIN_PATH", QFile::encodeName(FPluginDir).constData())
         .Set("QT_PLUGIN_PATH", nullptr)
@@ -72,28 +72,39 @@ TEST_F(DisplayDecision, ChoosesThePlatformThatCanStart) {
   struct Case {
     const char* Platform;  // QT_QPA_PLATFORM, nullptr when unset
     const char* Display;   // DISPLAY, nullptr when unset
-    QByteArray Expected;   // the platform chosen, empty for "no display"
+    const char* Switch;    // ZORVIK_SPELLER_NONINTERACTIVE, nullptr when unset
+    QByteArray Expected;   // the platform chosen, empty for "no window"
   };
   const Case cases[] = {
-      {"offscreen", nullptr, "offscreen"},
-      {"minimal", nullptr, "minimal"},
-      {"offscreen:fontengine=freetype", nullptr, "offscreen:fontengine=freetype"},
-      {"xcb", nullptr, ""},
-      {"xcb", ":7", ""},
-      {"xcb", ":5", "xcb"},
-      {"xcb;offscreen", ":7", "offscreen"},
-      {"nosuchplatform", nullptr, ""},  // no such plug-in: Qt would abort
-      {" ", nullptr, ""},
-      {nullptr, nullptr, ""},
-      {nullptr, ":7", ""},
-      {nullptr, ":5", "xcb"},
+      // Windows nobody sees only when asked for on purpose.
+      {"offscreen", nullptr, nullptr, ""},
+      {"offscreen", nullptr, "0", "offscreen"},
+      {"minimal", nullptr, nullptr, ""},
+      {"minimal", nullptr, "0", "minimal"},
+      {"offscreen:fontengine=freetype", nullptr, "0", "offscreen:fontengine=freetype"},
+      // Platforms that abort without their device or serve windows to the network: never.
+      {"linuxfb", nullptr, nullptr, ""},
+      {"linuxfb", nullptr, "0", ""},
+      {"eglfs", nullptr, "0", ""},
+      {"vnc", nullptr, "0", ""},
+      {"vnc;offscreen", nullptr, "0", "offscreen"},
+      {"xcb", nullptr, nullptr, ""},
+      {"xcb", ":7", nullptr, ""},
+      {"xcb", ":5", nullptr, "xcb"},
+      {"XCB", ":5", nullptr, "XCB"},
+      {"xcb;offscreen", ":7", "0", "offscreen"},
+      {"nosuchplatform", nullptr, "0", ""},  // no such plug-in: Qt would abort
+      {" ", nullptr, nullptr, ""},
+      {nullptr, nullptr, nullptr, ""},
+      {nullptr, ":7", nullptr, ""},
+      {nullptr, ":5", nullptr, "xcb"},
   };
   for (const Case& c : cases) {
     ScopedEnv env;
-    env.Set("QT_QPA_PLATFORM", c.Platform).Set("DISPLAY", c.Display);
+    env.Set("QT_QPA_PLATFORM", c.Platform).Set("DISPLAY", c.Display).Set("ZORVIK_SPELLER_NONINTERACTIVE", c.Switch);
     const QByteArray chosen = ui::ChosenPlatform();
     EXPECT_EQ(chosen, c.Expected) << (c.Platform ? c.Platform : "(unset)") << " / "
-                                  << (c.Display ? c.Display : "(unset)");
+                                  << (c.Display ? c.Display : "(unset)") << " / " << (c.Switch ? c.Switch : "(unset)");
     EXPECT_EQ(ui::DisplayAvailable(), !c.Expected.isEmpty());
   }
 }
@@ -123,8 +134,10 @@ TEST_F(DisplayDecision, WaylandNeedsASocketThatAccepts) {
 TEST(WindowsAllowed, FollowsTheApplicationAndTheNonInteractiveSwitch) {
   ScopedEnv env;
   ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+  // The host's application runs on the offscreen platform: its windows would be seen by no one.
   env.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
-  EXPECT_TRUE(ui::WindowsAllowed());
+  EXPECT_FALSE(ui::WindowsAllowed());
+  EXPECT_EQ(ui::EnsureApplication(), nullptr);
   env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   EXPECT_TRUE(ui::WindowsAllowed());
   EXPECT_EQ(ui::EnsureApplication(), qApp) << "the host's own application is used";
@@ -135,7 +148,7 @@ TEST(WindowsAllowed, FollowsTheApplicationAndTheNonInteractiveSwitch) {
 
 TEST(MessageHandler, ShowsAMessageBoxWhenWindowsMayBeShownAndStandardErrorOtherwise) {
   ScopedEnv env;
-  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", nullptr);
+  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   ASSERT_NE(ui::EnsureApplication(), nullptr);
   QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -167,6 +180,8 @@ struct HeadlessCase {
   const char* Display;   // DISPLAY for the process
   const char* Mode;      // what the probe expects: "window", "none", or "core" (no window beside
                          // the host's own application without widgets)
+  const char* Switch = nullptr;  // ZORVIK_SPELLER_NONINTERACTIVE for the process
+  bool DisplayGone = false;      // the X display answers the test and is gone when Qt connects
 };
 
 void PrintTo(const HeadlessCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
@@ -182,13 +197,16 @@ TEST_P(HeadlessHost, NeverAbortsAndCountsWithOrWithoutAWindow) {
   env.remove(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"));
   if (c.Platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(c.Platform));
   if (c.Display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.Display));
+  if (c.Switch) env.insert(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"), QLatin1String(c.Switch));
   // Under the leak checker the probe's application (kept to the end by design) holds fontconfig's
   // caches, which the project's suppressions already cover.
   if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" ZV_SOURCE_DIR "/scripts/lsan.supp"));
   QProcess probe;
   probe.setProcessEnvironment(env);
-  probe.start(QStringLiteral(ZV_UI_HEADLESS_PROBE), {QLatin1String(c.Mode)});
+  QStringList arguments{QLatin1String(c.Mode)};
+  if (c.DisplayGone) arguments << QStringLiteral("display-gone");
+  probe.start(QStringLiteral(ZV_UI_HEADLESS_PROBE), arguments);
   ASSERT_TRUE(probe.waitForFinished(60000)) << "the probe hangs";
   EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().constData();
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
@@ -199,8 +217,14 @@ INSTANTIATE_TEST_SUITE_P(Environments, HeadlessHost,
                          ::testing::Values(HeadlessCase{"NoDisplay", nullptr, nullptr, "none"},
                                            HeadlessCase{"BadDisplay", nullptr, ":9876", "none"},
                                            HeadlessCase{"BadDisplayForcedXcb", "xcb", ":9876", "none"},
-                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "window"},
-                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core"}),
+                                           HeadlessCase{"DisplayGoneBeforeQtConnects", nullptr, ":9876", "none",
+                                                        nullptr, true},
+                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "none"},
+                                           HeadlessCase{"OffscreenOnPurpose", "offscreen", nullptr, "window", "0"},
+                                           HeadlessCase{"LinuxFramebuffer", "linuxfb", nullptr, "none", "0"},
+                                           HeadlessCase{"Kms", "eglfs", nullptr, "none"},
+                                           HeadlessCase{"Vnc", "vnc", nullptr, "none", "0"},
+                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core", "0"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

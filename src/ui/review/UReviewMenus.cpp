@@ -1,5 +1,6 @@
 #include "ui/review/UReviewMenus.h"
 
+#include "ui/UMenuSeparators.h"
 #include "ui/review/UReviewCommands.h"
 
 #include <QAction>
@@ -35,6 +36,8 @@ TReviewMenus::TReviewMenus(QWidget* aOwner, TReviewCommands& aCommands)
   FAcceptMenu = NewMoveMenu(false);
   FLeft = NewListMenu(true);
   FRight = NewListMenu(false);
+  // Items come and go with the working mode and the addenda: no menu shows a stray separator.
+  for (QMenu* menu : aOwner->findChildren<QMenu*>()) KeepSeparatorsTidy(menu);
 }
 
 // The menu of a "▼" button.

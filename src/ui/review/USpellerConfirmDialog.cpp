@@ -1,6 +1,7 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
 #include "ui/about/UBaseAboutBox.h"
@@ -532,6 +533,8 @@ void TSpellerConfirmDialog::StoreResults() {
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
+
+TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return WordOf(aItem); }
 
 void TSpellerConfirmDialog::AddRightListEntry(TUnknownWord* aWord) {
   auto* const item = new TRightListItem(aWord);

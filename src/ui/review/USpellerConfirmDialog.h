@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class IOfficeExport;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -37,6 +38,8 @@ class TReviewMenus;
 class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
 class TWordListView;
+enum class TExportTarget;
+enum class TWordTest;
 
 class TSpellerConfirmDialog : public QDialog {
   Q_OBJECT
@@ -80,6 +83,9 @@ public:
   void RefitColumns();
   // The idle-time update; runs by itself while the window is shown.
   void MainActionListUpdate();
+  // Where "Open in MS Word" and "Open in MS Excel" send the words; the desktop's applications
+  // unless replaced.
+  void SetOfficeExport(std::unique_ptr<IOfficeExport> aOffice);
 
   // ---- Parts and controls ----
   QAction* Action(TReviewAction aAction) const { return FCommands->Action(aAction); }
@@ -149,6 +155,9 @@ private:
   void AcceptSelection();
   void AcceptAll();
   void AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest);
+  void DiscardWhere(TWordTest aTest);
+  void AcceptWhere(TWordTest aTest);
+  void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
@@ -158,6 +167,8 @@ private:
   void CreateAddendumCommands();
 
   void AddRightListEntry(TUnknownWord* aWord);
+  // The word of a right-list entry.
+  static TUnknownWord* EntryWord(const QListWidgetItem* aItem);
 
   TOptions FOptions;
   const TSegmentDataList* FSegments = nullptr;
@@ -183,6 +194,7 @@ private:
   TWordListView* FWordListView = nullptr;
   TInstancePreview* FPreview = nullptr;
   TSpellerConfirmOptionsFrame* FOptionsFrame = nullptr;
+  std::unique_ptr<IOfficeExport> FOffice;  // made when first needed
 
   // Controls
   QSplitter* FSplitter = nullptr;

@@ -1,6 +1,7 @@
-// The review dialog's accept and discard commands: the selection and all words in either
-// direction, the "▼" menus beside the move buttons, and where the focus goes afterwards. The
-// primitive moves they use (DiscardItem, AcceptItem) are the dialog's own.
+// The review dialog's accept and discard commands: the selection, all words and the words picked
+// by a rule in either direction, the "▼" menus beside the move buttons, where the selection and
+// the focus go afterwards, and the export of either list. The primitive moves they use
+// (DiscardItem, AcceptItem) are the dialog's own.
 
 #include "ui/review/USpellerConfirmDialog.h"
 
@@ -8,11 +9,15 @@
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
 #include "ui/review/UUnknownWordsModel.h"
+#include "ui/review/UWordListExport.h"
 #include "ui/review/UWordListView.h"
+#include "ui/review/UWordTests.h"
 
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
+#include <QSet>
 #include <QToolButton>
 #include <algorithm>
 
@@ -24,6 +29,20 @@ void TSpellerConfirmDialog::CreateMoveCommands() {
   c.Bind(ActionAcceptAll, [this] { AcceptAll(); });
   c.Bind(ActionDiscardMenu, [this] { PopupBelow(FDiscardButton, FMenus->DiscardMenu()); });
   c.Bind(ActionAcceptMenu, [this] { PopupBelow(FAcceptButton, FMenus->AcceptMenu()); });
+  const auto byRule = [&c, this](TReviewAction aDiscard, TReviewAction aAccept, TWordTest aTest) {
+    c.Bind(aDiscard, [this, aTest] { DiscardWhere(aTest); });
+    c.Bind(aAccept, [this, aTest] { AcceptWhere(aTest); });
+  };
+  byRule(ActionDiscardUpper, ActionAcceptUpper, TWordTest::UpperCase);
+  byRule(ActionDiscardUpperInSource, ActionAcceptUpperInSource, TWordTest::UpperCaseInSource);
+  byRule(ActionDiscardAbbreviations, ActionAcceptAbbreviations, TWordTest::Abbreviation);
+  const auto exporting = [&c, this](TReviewAction aLeft, TReviewAction aRight, TExportTarget aTarget) {
+    c.Bind(aLeft, [this, aTarget] { ExportWords(false, aTarget); });
+    c.Bind(aRight, [this, aTarget] { ExportWords(true, aTarget); });
+  };
+  exporting(ActionDiscardCopy, ActionAcceptCopy, TExportTarget::Clipboard);
+  exporting(ActionDiscardOpenMSWord, ActionAcceptOpenMSWord, TExportTarget::MSWord);
+  exporting(ActionDiscardOpenMSExcel, ActionAcceptOpenMSExcel, TExportTarget::MSExcel);
 }
 
 void TSpellerConfirmDialog::DiscardSelection() {
@@ -50,13 +69,55 @@ void TSpellerConfirmDialog::DiscardSelection() {
   FocusActiveList(FWordListView);
 }
 
-void TSpellerConfirmDialog::DiscardAll() {
-  if (FUnknownWords.Count() == 0) return;
+void TSpellerConfirmDialog::DiscardAll() { DiscardWhere(TWordTest::All); }
+
+// Moves the left-list words that pass aTest to the right list, where they end up selected. The
+// words that stay keep their selection, and the focused word its focus; when no selected word
+// stays, the first row (or the focused word) becomes the selected one.
+void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
+  const int focusedRow = FWordListView->FocusedRow();
+  const QString focused =
+      focusedRow >= 0 && focusedRow < FUnknownWords.Count() ? FUnknownWords.At(focusedRow)->Text() : QString();
+  QStringList selected;
+  for (const QModelIndex& index : FWordListView->selectionModel()->selectedRows())
+    if (index.row() < FUnknownWords.Count()) selected << FUnknownWords.At(index.row())->Text();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     FExcludedListBox->clearSelection();
-    const TBulkChange bulk(*FModel);
-    for (int i = FUnknownWords.Count() - 1; i >= 0; --i) DiscardItem(i);
+    QSet<QString> moved;
+    {
+      const TBulkChange bulk(*FModel);
+      for (int i = FUnknownWords.Count() - 1; i >= 0; --i) {
+        const TUnknownWord* const word = FUnknownWords.At(i);
+        if (!PassesWordTest(aTest, *word)) continue;
+        moved.insert(word->Text());
+        DiscardItem(i);
+      }
+    }
+    selected.removeIf([&moved](const QString& aText) { return moved.contains(aText); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QString& a, const QString& b) { return platform::CompareUserLocale(a, b) < 0; });
+    FWordListView->ClearSelection();
+    if (FUnknownWords.Count() > 0) {
+      // Texts are unique among the words: one table finds every remembered word (the first row
+      // with that text, as IndexOfText would).
+      QHash<QString, int> rows;
+      rows.reserve(FUnknownWords.Count());
+      for (int i = FUnknownWords.Count() - 1; i >= 0; --i) rows.insert(FUnknownWords.At(i)->Text(), i);
+      int anchor = -1;
+      for (const QString& text : selected) {
+        const int row = rows.value(text, -1);
+        if (row < 0) continue;
+        FWordListView->SelectRow(row, false);
+        if (anchor < 0) anchor = row;
+      }
+      const bool noSelectionLeft = anchor < 0;
+      if (noSelectionLeft) anchor = 0;
+      if (!focused.isEmpty()) anchor = rows.value(focused, anchor);
+      FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
+      if (noSelectionLeft) FWordListView->SelectRow(anchor, false);
+      FWordListView->scrollTo(FModel->index(anchor, 0));
+    }
   }
   FocusActiveList(FWordListView);
 }
@@ -114,12 +175,36 @@ void TSpellerConfirmDialog::AcceptWhere(const std::function<bool(const QListWidg
   FocusActiveList(FExcludedListBox);
 }
 
+void TSpellerConfirmDialog::AcceptWhere(TWordTest aTest) {
+  AcceptWhere([aTest](const QListWidgetItem& aItem) { return PassesWordTest(aTest, *EntryWord(&aItem)); });
+}
+
+void TSpellerConfirmDialog::SetOfficeExport(std::unique_ptr<IOfficeExport> aOffice) { FOffice = std::move(aOffice); }
+
+// The words of either list in the order shown, named after what the list holds.
+void TSpellerConfirmDialog::ExportWords(bool aFromRightList, TExportTarget aTarget) {
+  TExportWords words;
+  const auto add = [&words](const TUnknownWord* aWord) {
+    words.push_back({aWord->Text(), static_cast<int>(aWord->Data().size())});
+  };
+  if (aFromRightList)
+    for (int i = 0; i < FExcludedListBox->count(); ++i) add(EntryWord(FExcludedListBox->item(i)));
+  else
+    for (int i = 0; i < FUnknownWords.Count(); ++i) add(FUnknownWords.At(i));
+  const QString title = !aFromRightList             ? QStringLiteral("Unknown words")
+                        : WorkingMode() == wmDiscard ? QStringLiteral("False alarms")
+                                                     : QStringLiteral("Real misspellings");
+  if (!FOffice) FOffice = std::make_unique<TDesktopOfficeExport>();
+  ::ExportWords(words, aTarget, title, *FOffice, windowTitle());
+}
+
 void TSpellerConfirmDialog::FocusActiveList(QWidget* aFallback) {
   QWidget* const target = FActiveList ? FActiveList : aFallback;
   if (target->isVisible()) target->setFocus();
 }
 
+// One pixel in from the button's left edge and one below its bottom edge.
 void TSpellerConfirmDialog::PopupBelow(QToolButton* aAnchor, QMenu* aMenu) {
-  const QPoint below(aAnchor->x() + 1, aAnchor->geometry().bottom() + 1);
+  const QPoint below(aAnchor->x() + 1, aAnchor->y() + aAnchor->height() + 1);
   aMenu->popup(aAnchor->parentWidget()->mapToGlobal(below));
 }

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> hostApp;
   if (std::strcmp(mode, "core") == 0) hostApp = std::make_unique<QCoreApplication>(argc, argv);
   if (QCoreApplication::instance() != hostApp.get()) return Fail("an application exists before the plug-in asked");
+  // "display-gone": the X display answers the plug-in's test but is gone when Qt connects.
+  if (argc > 2 && std::strcmp(argv[2], "display-gone") == 0)
+    ui::SetXDisplayTestForTesting([](const QByteArray&) { return true; });
   std::uint32_t now = 1000;
   platform::SetTickSourceForTesting([&now] { return now; });
 
@@ -45,7 +48,8 @@ int main(int argc, char** argv) {
       return Fail("counting");
     if (expectWindow && !progress.Window()->isVisible()) return Fail("the window did not appear");
   }
-  if (QCoreApplication::instance() != (hostApp ? hostApp.get() : app)) return Fail("the application was replaced");
+  if (hostApp && QCoreApplication::instance() != hostApp.get()) return Fail("the application was replaced");
+  if (app && QCoreApplication::instance() != app) return Fail("the application was replaced");
   if (!expectWindow) platform::ShowMessage(QStringLiteral("probe"), QStringLiteral("to standard error"));
   std::puts("ok");
   std::fflush(stdout);

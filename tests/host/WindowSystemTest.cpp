@@ -1,0 +1,215 @@
+// The real plug-in in zorvik-qa, a host without Qt, under every window system the environment may
+// name: the run never aborts or hangs the host. Where no window can be shown the run is a batch run
+// (every unknown word reported) with one line on standard error saying why.
+
+#include "support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString kExample = QStringLiteral(ZV_SOURCE_DIR "/examples/routewijzer.nl.po");
+
+struct TRun {
+  bool Finished = false;
+  bool Crashed = false;
+  int Exit = -1;
+  qint64 Millis = 0;
+  QByteArray Out, Err;
+};
+
+// Runs an interactive check (no --batch) of the example with the given environment changes; a
+// nullptr value removes the variable.
+TRun RunHost(const std::vector<std::pair<const char*, const char*>>& aEnv, int aTimeoutMs = 30000) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "ZORVIK_SPELLER_NONINTERACTIVE"})
+    env.remove(QLatin1String(name));
+  for (const auto& [name, value] : aEnv) {
+    if (value)
+      env.insert(QLatin1String(name), QLatin1String(value));
+    else
+      env.remove(QLatin1String(name));
+  }
+  QProcess host;
+  host.setProcessEnvironment(env);
+  QElapsedTimer timer;
+  timer.start();
+  host.start(QStringLiteral(ZV_HOST_PROGRAM),
+             {QStringLiteral("check"), QStringLiteral("--plugin"), QStringLiteral(ZV_PLUGIN_FILE), kExample});
+  TRun run;
+  run.Finished = host.waitForFinished(aTimeoutMs);
+  if (!run.Finished) {
+    host.kill();
+    host.waitForFinished();
+  }
+  run.Millis = timer.elapsed();
+  run.Crashed = host.exitStatus() == QProcess::CrashExit;
+  run.Exit = host.exitCode();
+  run.Out = host.readAllStandardOutput();
+  run.Err = host.readAllStandardError();
+  return run;
+}
+
+// The run ended on its own, quickly, as a batch run: results on standard output (exit 1) and the
+// one line that says why no window was shown.
+void ExpectBatchRun(const TRun& aRun, const char* aWhat) {
+  EXPECT_TRUE(aRun.Finished) << aWhat << ": hangs";
+  EXPECT_FALSE(aRun.Crashed) << aWhat << ": " << aRun.Err.constData();
+  EXPECT_EQ(aRun.Exit, 1) << aWhat << ": " << aRun.Err.constData();
+  EXPECT_LT(aRun.Millis, 20000) << aWhat;
+  EXPECT_TRUE(aRun.Out.contains("routewijzer.nl.po:")) << aWhat << ": " << aRun.Out.constData();
+  EXPECT_EQ(aRun.Err.count("the check runs without windows"), 1) << aWhat << ": " << aRun.Err.constData();
+}
+
+TEST(WindowSystem, PlatformsWithoutAScreenTheUserSeesGiveABatchRun) {
+  struct TCase {
+    const char* Platform;
+    const char* Switch;  // ZORVIK_SPELLER_NONINTERACTIVE
+  };
+  // linuxfb and eglfs abort without their device, vnc serves the review to the network, and the
+  // review on offscreen or minimal would wait for a user who cannot see it.
+  const TCase cases[] = {{"linuxfb", nullptr}, {"linuxfb", "0"}, {"eglfs", nullptr}, {"eglfs", "0"},
+                         {"vnc", nullptr},     {"vnc", "0"},     {"offscreen", nullptr}, {"minimal", nullptr},
+                         {"xcb", nullptr},     {"wayland", nullptr}, {"nosuchplatform", nullptr}};
+  for (const TCase& c : cases) {
+    const std::string what = std::string(c.Platform) + (c.Switch ? " (windows on purpose)" : "");
+    ExpectBatchRun(RunHost({{"QT_QPA_PLATFORM", c.Platform}, {"ZORVIK_SPELLER_NONINTERACTIVE", c.Switch}}),
+                   what.c_str());
+  }
+}
+
+TEST(WindowSystem, SwitchedOffWindowsSayNothing) {
+  const TRun run = RunHost({{"QT_QPA_PLATFORM", "linuxfb"}, {"ZORVIK_SPELLER_NONINTERACTIVE", "1"}});
+  EXPECT_EQ(run.Exit, 1) << run.Err.constData();
+  EXPECT_FALSE(run.Err.contains("without windows")) << run.Err.constData();
+}
+
+// An X display on a TCP port that accepts every connection and closes it at once (or, when
+// aSilent, keeps it open without ever answering).
+class FakeXServer {
+public:
+  explicit FakeXServer(bool aSilent) : FSilent(aSilent) {
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    for (int display = 40; display < 100 && FDisplay < 0; ++display) {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(6000 + display));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) FDisplay = display;
+    }
+    if (FDisplay < 0 || ::listen(FSocket, 16) != 0) {
+      ADD_FAILURE() << "no free port for a fake X display";
+      return;
+    }
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~FakeXServer() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    for (const int fd : FHeld) ::close(fd);
+    ::close(FSocket);
+  }
+  QByteArray Display() const { return "127.0.0.1:" + QByteArray::number(FDisplay); }
+
+private:
+  void Serve() {
+    while (!FStop) {
+      pollfd p{FSocket, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int client = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      if (FSilent)
+        FHeld.push_back(client);
+      else
+        ::close(client);
+    }
+  }
+
+  bool FSilent;
+  int FSocket = -1;
+  int FDisplay = -1;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+  std::vector<int> FHeld;
+};
+
+TEST(WindowSystem, ADisplayThatAcceptsAndClosesGivesABatchRun) {
+  const FakeXServer server(false);
+  const QByteArray display = server.Display();
+  ExpectBatchRun(RunHost({{"DISPLAY", display.constData()}}), "DISPLAY only");
+  ExpectBatchRun(RunHost({{"DISPLAY", display.constData()}, {"QT_QPA_PLATFORM", "xcb"}}), "xcb");
+}
+
+TEST(WindowSystem, ADisplayThatNeverAnswersIsGivenUpOnceWithinSeconds) {
+  const FakeXServer server(true);
+  const QByteArray display = server.Display();
+  const TRun run = RunHost({{"DISPLAY", display.constData()}});
+  ExpectBatchRun(run, "silent display");
+  EXPECT_LT(run.Millis, 9000) << "waited for the silent display more than once";
+}
+
+// A real X server that ends when its last client leaves, as one started for a single program does.
+// The plug-in's test of the display must not let it end before Qt has connected (Qt aborts when its
+// display does not open). When the server dies during the review, Qt itself ends the process with
+// exit status 1: the host ends quickly and without a crash.
+TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  for (int round = 0; round < 3; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t server = ::fork();
+    if (server == 0) {
+      ::close(fds[0]);
+      const QByteArray fd = QByteArray::number(fds[1]);
+      const QByteArray program = QFile::encodeName(xvfb);
+      ::execl(program.constData(), "Xvfb", "-displayfd", fd.constData(), "-terminate", "-nolisten", "tcp",
+              "-screen", "0", "640x480x24", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char number[16] = {};
+    ssize_t got = 0;
+    for (ssize_t n; got < 15 && (n = ::read(fds[0], number + got, 1)) > 0 && number[got] != '\n';) got += n;
+    ::close(fds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    const QByteArray display = ':' + QByteArray(number, got).trimmed();
+
+    std::thread killer([server] {
+      std::this_thread::sleep_for(std::chrono::seconds(4));
+      ::kill(server, SIGTERM);
+    });
+    // Under the leak checker, Qt's exit while its threads still run makes the checker itself fail
+    // at exit; the leaks of such an end mean nothing.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS") + ":detect_leaks=0";
+    const bool sanitized = qgetenv("ZV_SANITIZED") == "ON";
+    const TRun run = RunHost({{"DISPLAY", display.constData()},
+                              {"ASAN_OPTIONS", sanitized ? sanitizerOptions.constData() : nullptr}});
+    killer.join();
+    ::waitpid(server, nullptr, 0);
+    EXPECT_TRUE(run.Finished) << "hangs";
+    EXPECT_FALSE(run.Crashed) << run.Err.constData();
+    EXPECT_LT(run.Millis, 20000);
+    // The review was up (Qt's own words when the server went away), not a batch run.
+    EXPECT_FALSE(run.Err.contains("without windows")) << run.Err.constData();
+    EXPECT_EQ(run.Exit, 1) << run.Err.constData();
+  }
+}
+
+}  // namespace
