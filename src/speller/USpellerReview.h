@@ -80,7 +80,7 @@ struct TReviewCheck {
 TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
                            TUnknownWordList& aPending, TReviewProgress& aProgress, int aWorkers = 0);
 
-// The threads a check uses unless told: as many as the process may run at once, at most 8.
+// The threads a check uses unless told: as many as the process may run at once, at most 4.
 int DefaultCheckWorkers();
 
 // The outcome of a run without a window, as if OK were pressed at once in wmDiscard mode: the

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kMaxCheckWorkers = 8;
+// The dictionary answers one thread at a time, and a cold check is mostly first lookups: beyond a
+// few threads more only wait for it (measured with the project's corpus).
+constexpr int kMaxCheckWorkers = 4;
 // Segments per piece of work: enough to make taking a piece cheap, few enough that the calling
 // thread reports progress often.
 constexpr size_t kPieceSegments = 64;

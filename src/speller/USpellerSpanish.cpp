@@ -264,6 +264,7 @@ int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggest
 }
 
 IZVSpellerPtr TSpellerSpanish::NewBackgroundSpeller() {
+  const std::lock_guard guard(FDictLock);
   if (FDict->Status() != THunSpell::stLoaded || !FDict->Load()) return nullptr;
   auto second = std::make_shared<TSpellerSpanish>(nullptr);
   second->FDict = std::make_unique<THunSpell>(FDict->Lang(), FDict->DictPath(), FDict->LibPath());
