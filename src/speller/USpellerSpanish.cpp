@@ -163,9 +163,8 @@ void TSpellerSpanish::StartLoadingDictionary() {
   FDict->StartLoading();
 }
 
-bool TSpellerSpanish::IsKnown(QStringView aText) {
-  QString text = aText.toString();
-  vtl::UseAsciiApostrophes(text);
+bool TSpellerSpanish::IsKnown(QString text) {
+  vtl::UseAsciiApostrophes(text);  // copies only a text that holds one
   if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;
   bool known = false;
   bool final = false;
@@ -241,7 +240,7 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
         if (runLast != i) {
           const qsizetype from = words[first].FPos;
           const qsizetype to = words[runLast].FPos + words[runLast].FLen;
-          if (IsKnown(QStringView(aTarget).sliced(from, to - from))) {
+          if (IsKnown(aTarget.sliced(from, to - from))) {
             i = runLast;  // the rest of the run is neither counted nor checked
             continue;
           }

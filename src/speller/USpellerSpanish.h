@@ -194,7 +194,7 @@ public:
 
 private:
   // Whether the dictionary knows the text (U+2019 read as an apostrophe), remembered per text.
-  bool IsKnown(QStringView aText);
+  bool IsKnown(QString aText);
 
   std::unique_ptr<THunSpell> FDict;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;
