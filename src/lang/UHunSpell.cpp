@@ -120,7 +120,12 @@ struct THunSpell::TOpening {
 // An opening running on a thread of its own; waiting for it joins the thread.
 class THunSpell::TPendingOpening {
 public:
-  explicit TPendingOpening(TOpening aOpening) : FOpening(std::move(aOpening)), FThread([this] { Open(FOpening); }) {}
+  TPendingOpening(TOpening aOpening, std::function<void()> aThen)
+      : FOpening(std::move(aOpening)), FThen(std::move(aThen)), FThread([this] {
+          Open(FOpening);
+          if (FThen) FThen();
+          FThen = nullptr;
+        }) {}
   ~TPendingOpening() { Wait(); }
   TPendingOpening(const TPendingOpening&) = delete;
   TPendingOpening& operator=(const TPendingOpening&) = delete;
@@ -132,6 +137,7 @@ public:
 
 private:
   TOpening FOpening;
+  std::function<void()> FThen;
   std::thread FThread;
 };
 
@@ -209,13 +215,16 @@ void THunSpell::InternalLoad() {
   Adopt(pending ? pending->Wait() : prepared);
 }
 
-void THunSpell::StartLoading() {
-  if (FPending || FSpell || FStatus == stError) return;
-  try {
-    FPending = std::make_unique<TPendingOpening>(PrepareOpening());
-  } catch (const std::system_error&) {
-    // No thread to be had: the dictionary opens on its first use instead.
+void THunSpell::StartLoading(std::function<void()> aThen) {
+  if (!FPending && !FSpell && FStatus != stError) {
+    try {
+      FPending = std::make_unique<TPendingOpening>(PrepareOpening(), aThen);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the dictionary opens on its first use instead.
+    }
   }
+  if (aThen) aThen();
 }
 
 // An opening nobody will use: its dictionary is closed and its messages dropped; the state stays

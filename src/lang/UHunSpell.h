@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,8 +41,10 @@ public:
   // Starts opening the dictionary on a thread of its own, so that it loads while the caller does
   // other work. Nothing is shown there: the first use waits for it and reports a failure then,
   // once, on the thread of that use. Does nothing when the dictionary is open, being opened, or
-  // failed to open.
-  void StartLoading();
+  // failed to open. aThen, when given, runs on that thread once the opening has ended, or at once
+  // here when nothing is started: work that should not hold up the caller, such as freeing a
+  // dictionary it no longer needs (dictionaries are opened and closed one at a time).
+  void StartLoading(std::function<void()> aThen = {});
   // Closes the dictionary; with aUnloadDLL also frees the library (for every adapter) and ends
   // stError, so that the next use tries again.
   void Unload(bool aUnloadDLL);

@@ -158,9 +158,9 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
   return true;
 }
 
-void TSpellerSpanish::StartLoadingDictionary() {
+void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   const std::lock_guard guard(FDictLock);
-  FDict->StartLoading();
+  FDict->StartLoading(std::move(aThen));
 }
 
 bool TSpellerSpanish::IsKnown(QString text) {

@@ -184,8 +184,9 @@ public:
   // Opens the dictionary on this thread (a failure is reported here); true.
   bool PrepareConcurrentCheck() override;
   // Starts opening the dictionary in the background, so that it is ready, or nearly, when the
-  // check begins; a failure is reported at the first lookup as usual.
-  void StartLoadingDictionary();
+  // check begins; a failure is reported at the first lookup as usual. aThen runs in the
+  // background afterwards (see THunSpell::StartLoading).
+  void StartLoadingDictionary(std::function<void()> aThen = {});
 
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }
