@@ -219,4 +219,23 @@ TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundAnswersAsOneOpenedOnFirstU
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ParallelCheck, APreviousSpellerIsFreedOnTheOpeningThreadOnceTheNewDictionaryIsOpen) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  std::thread::id freedOn;
+  std::shared_ptr<TSpellerSpanish> previous(new TSpellerSpanish, [&freedOn](TSpellerSpanish* aSpeller) {
+    freedOn = std::this_thread::get_id();
+    delete aSpeller;
+  });
+  int total = 0;
+  previous->Check(QString(), QStringLiteral("huis"), {}, total, {});  // its dictionary is open
+  TSpellerSpanish next;
+  next.StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
+  QStringList reported;
+  next.Check(QString(), QStringLiteral("Het brelox huis."), {}, total, [&](const QString& w) { reported << w; });
+  EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});
+  EXPECT_NE(freedOn, std::thread::id());
+  EXPECT_NE(freedOn, std::this_thread::get_id());
+  EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
