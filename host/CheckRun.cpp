@@ -4,7 +4,9 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace qa {
 
@@ -21,8 +23,14 @@ std::string Hex(const void* p) {
 
 // The texts of one segment in the forms handed over; they live until the run ends.
 struct TSegmentTexts {
-  std::string Source, Target;
+  std::string Source, Target;       // ANSI
+  std::u16string WSource, WTarget;  // Unicode, when they differ from the segment's texts
 };
+
+// The system code page; UTF-8 (the usual one) without iconv's generous buffers.
+std::string Encode(std::u16string_view text, const std::string& codePage) {
+  return codePage == "UTF-8" ? ToUtf8(text) : platform::EncodeCodePage(text, codePage);
+}
 
 }  // namespace
 
@@ -39,13 +47,21 @@ std::optional<std::size_t> IndexOfSegId(const void* segId, std::size_t count) {
 }
 
 TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, const TSegments& segments,
-                       TTextForms forms, const std::function<void(std::size_t)>& onSent) {
-  std::vector<TSegmentTexts> ansi;
-  if (forms.Ansi) {
-    ansi.reserve(segments.size());
-    const std::string& codePage = platform::SystemCodePage();
-    for (const TSegment& s : segments)
-      ansi.push_back({platform::EncodeCodePage(s.Source, codePage), platform::EncodeCodePage(s.Target, codePage)});
+                       TTextForms forms, const TTextsOf& textsOf, const std::function<void(std::size_t)>& onSent) {
+  // The texts are made before the run, so that a fault (memory) stops it before ProcessBegin.
+  std::vector<TSegmentTexts> texts(segments.size());
+  const std::string& codePage = platform::SystemCodePage();
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const TSegment& s = segments[i];
+    TSegmentTextsOut handed = textsOf ? textsOf(s) : TSegmentTextsOut();
+    if (forms.Ansi) {
+      texts[i].Source = Encode(textsOf ? handed.Source : s.Source, codePage);
+      texts[i].Target = Encode(textsOf ? handed.Target : s.Target, codePage);
+    }
+    if (forms.Unicode && textsOf) {
+      texts[i].WSource = std::move(handed.Source);
+      texts[i].WTarget = std::move(handed.Target);
+    }
   }
 
   TCheckOutcome outcome;
@@ -53,12 +69,12 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
   for (std::size_t i = 0; i < segments.size(); ++i) {
     TQASegmentInfo info{};
     if (forms.Ansi) {
-      info.Source = ansi[i].Source.c_str();
-      info.Target = ansi[i].Target.c_str();
+      info.Source = texts[i].Source.c_str();
+      info.Target = texts[i].Target.c_str();
     }
     if (forms.Unicode) {
-      info.WSource = segments[i].Source.c_str();
-      info.WTarget = segments[i].Target.c_str();
+      info.WSource = textsOf ? texts[i].WSource.c_str() : segments[i].Source.c_str();
+      info.WTarget = textsOf ? texts[i].WTarget.c_str() : segments[i].Target.c_str();
     }
     info.SegId = SegIdOf(i);
     plugin.ProcessSegment(function, info);
@@ -79,10 +95,77 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
       outcome.Error = "the plug-in returned a result without a text";
       break;
     }
-    outcome.Results.push_back({&segments[*index], ReadText16(r->Text)});
+    TCheckResult result;
+    result.Segment = &segments[*index];
+    result.Text = ReadText16(r->Text);
+    result.Written = result.Text;
+    result.Line = result.Segment->Line;
+    outcome.Results.push_back(std::move(result));
   }
   plugin.ProcessEnd(function);
   return outcome;
+}
+
+namespace {
+
+bool IsWordEdge(std::u16string_view text, std::size_t at) { return at >= text.size() || !IsLetterOrDigitUnit(text[at]); }
+
+// The places of `key` in `text` outside markup and "<ut>" runs, in text order; a key with lower
+// case letters matches whatever the case, one without only as written. Whole words come first.
+std::vector<std::size_t> PlacesOf(std::u16string_view text, std::u16string_view key) {
+  std::vector<std::size_t> whole, inside;
+  if (key.empty()) return whole;
+  const bool anyCase = std::any_of(key.begin(), key.end(), [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x100 && c <= 0x17F && c % 2 == 1);
+  });
+  std::size_t i = 0;
+  while (i + key.size() <= text.size()) {
+    if (text.substr(i, 4) == u"<ut>") {
+      const std::size_t end = text.find(u"</ut>", i);
+      i = end == std::u16string_view::npos ? text.size() : end + 5;
+      continue;
+    }
+    if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsLetterOrDigitUnit(text[i + 1]))) {
+      const std::size_t end = text.find(u'>', i);
+      if (end != std::u16string_view::npos) {
+        i = end + 1;
+        continue;
+      }
+    }
+    bool match = true;
+    for (std::size_t k = 0; k < key.size() && match; ++k)
+      match = anyCase ? LowerCaseUnit(text[i + k]) == LowerCaseUnit(key[k]) : text[i + k] == key[k];
+    if (match) {
+      const bool edges = (i == 0 || IsWordEdge(text, i - 1)) && IsWordEdge(text, i + key.size());
+      (edges ? whole : inside).push_back(i);
+    }
+    ++i;
+  }
+  whole.insert(whole.end(), inside.begin(), inside.end());
+  return whole;
+}
+
+}  // namespace
+
+void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed) {
+  // Results of one segment are placed together: its handed text is made once.
+  std::map<const TSegment*, std::vector<TCheckResult*>> bySegment;
+  for (TCheckResult& r : results) bySegment[r.Segment].push_back(&r);
+  for (auto& [segment, list] : bySegment) {
+    const THandedText text = handed(*segment);
+    std::map<std::u16string, std::size_t> seen;  // results of each word placed so far
+    for (TCheckResult* r : list) {
+      const std::vector<std::size_t> places = PlacesOf(text.Text, r->Text);
+      const std::size_t n = seen[r->Text]++;
+      if (places.empty()) continue;
+      const std::size_t at = places[std::min(n, places.size() - 1)];
+      const std::size_t begin = text.Origin[at];
+      const std::size_t end = text.Origin[at + r->Text.size() - 1] + 1;
+      r->Offset = begin;
+      r->Line = segment->LineAt(begin);
+      r->Written = segment->Target.substr(begin, end - begin);
+    }
+  }
 }
 
 }  // namespace qa

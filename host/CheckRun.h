@@ -2,6 +2,7 @@
 // One check run over the segments, in the host's calling order: ProcessBegin once, ProcessSegment
 // per segment, GetFirstResult, GetNextResult until nil, ProcessEnd once.
 
+#include "Handover.h"
 #include "PluginLibrary.h"
 #include "Segments.h"
 
@@ -12,10 +13,13 @@
 
 namespace qa {
 
-// One result mapped back to the segment it belongs to.
+// One result mapped back to the segment it belongs to and to the place of its word there.
 struct TCheckResult {
   const TSegment* Segment = nullptr;
-  std::u16string Text;
+  std::u16string Text;     // the plug-in's result text (the word's key)
+  std::u16string Written;  // the word as written in the target at that place (Text when not found)
+  std::size_t Offset = 0;  // of the word in the target
+  int Line = 0;            // the file line where the word stands
 };
 
 struct TCheckOutcome {
@@ -35,9 +39,20 @@ TTextForms TextFormsOf(const TQAPluginDeclareInfo& info);
 void* SegIdOf(std::size_t index);
 std::optional<std::size_t> IndexOfSegId(const void* segId, std::size_t count);
 
+// The texts handed over for a segment (by default its source and target themselves).
+struct TSegmentTextsOut {
+  std::u16string Source, Target;
+};
+using TTextsOf = std::function<TSegmentTextsOut(const TSegment&)>;
+
 // Runs function `function` over `segments`. `onSent` (optional) is told how many segments have been
 // handed over so far, for a progress line.
 TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, const TSegments& segments,
-                       TTextForms forms, const std::function<void(std::size_t)>& onSent = {});
+                       TTextForms forms, const TTextsOf& textsOf = {},
+                       const std::function<void(std::size_t)>& onSent = {});
+
+// Finds the place of each result's word: the n-th result of a word in a segment is the n-th place
+// of that word in the handed-over text `handed(segment, origins)`, mapped back to the target.
+void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed);
 
 }  // namespace qa

@@ -24,13 +24,24 @@ std::optional<TInputFormat> ParseInputFormat(std::string_view name);
 // The format by the file's extension: .xlf/.xliff, .po/.pot, .tsv/.tab; nothing when unknown.
 std::optional<TInputFormat> FormatOfExtension(const std::string& path);
 
-TSegments ReadXliff(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
+TSegments ReadXliff(std::string bytes, const std::string& file, const TReadProgress& progress = {});
 TSegments ReadPo(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
 TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress = {});
 
-// Reads a file in the given format, or in the format of its extension when none is given.
+// The largest input file read: a bigger one is refused before it is read.
+constexpr std::size_t kMaxInputBytes = std::size_t(1) << 30;
+// The name that stands for standard input (which needs a format given).
+constexpr const char* kStandardInput = "-";
+
+// Reads a file (or standard input, "-") in the given format, or in the format of its extension
+// when none is given. A file that is not a plain file, or larger than kMaxInputBytes, is refused;
+// running out of memory is reported as an InputError too.
 TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
                         const TReadProgress& progress = {});
+
+// How often `needle` stands in `bytes`: what a reader reserves room for, so that the segment list
+// never grows by doubling (and copying) on large inputs.
+std::size_t CountOf(std::string_view bytes, std::string_view needle);
 
 // Calls `progress` when `count` has reached another step.
 inline void ReportProgress(const TReadProgress& progress, std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include "InputReaders.h"
 
+#include "TextCodec.h"
 #include "platform/CodePage.h"
 
 #include <map>
@@ -15,19 +16,16 @@ struct TField {
   std::string Text;  // raw bytes, escapes resolved
   int Line = 0;
   bool Present = false;
+  std::vector<std::pair<std::size_t, int>> Pieces;  // where each continued string begins in Text, and its line
 };
 
 struct TEntry {
   TField Context, Id, IdPlural, Str;  // Str: a plain msgstr
   std::map<int, TField> Plurals;      // msgstr[N]
   int Line = 0;                       // the first keyword's line
+  std::vector<std::string> Flags;     // from "#," comments
   bool HasStr() const { return Str.Present || !Plurals.empty(); }
   bool Empty() const { return !Context.Present && !Id.Present && !IdPlural.Present && !HasStr(); }
-};
-
-struct TRawSegment {
-  std::string Source, Target;
-  int Line;
 };
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -35,10 +33,12 @@ bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 class PoReader {
 public:
-  PoReader(const std::string& file, const TReadProgress& progress) : fFile(file), fProgress(progress) {}
+  PoReader(const std::string& file, const TReadProgress& progress)
+      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress) {}
 
   TSegments Read(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    fSegments.reserve(CountOf(bytes, "msgstr"));
     while (!bytes.empty()) {
       ++fLine;
       const std::size_t end = bytes.find('\n');
@@ -48,7 +48,7 @@ public:
       ReadLine(text);
     }
     Finish();
-    return Decode();
+    return std::move(fSegments);
   }
 
 private:
@@ -67,13 +67,16 @@ private:
       return;
     }
     if (text.front() == '#') {
-      // A comment after a translation starts the next entry; obsolete entries are comments too.
+      // A comment after a translation starts the next entry; obsolete entries (#~) are comments
+      // too, so they are never sent.
       if (fEntry.HasStr()) Finish();
       fLast = nullptr;
+      if (text.substr(0, 2) == "#,") ReadFlags(text.substr(2));
       return;
     }
     if (text.front() == '"') {
       if (!fLast) Fail("string without a keyword before it");
+      fLast->Pieces.emplace_back(fLast->Text.size(), fLine);
       fLast->Text += ParseString(text);
       return;
     }
@@ -88,7 +91,18 @@ private:
     field.Present = true;
     field.Line = fLine;
     field.Text = ParseString(rest);
+    field.Pieces.emplace_back(0, fLine);
     fLast = &field;
+  }
+
+  void ReadFlags(std::string_view list) {
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      const std::string_view flag = Trim(list.substr(0, comma));
+      if (!flag.empty()) fEntry.Flags.emplace_back(flag);
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
   }
 
   TField& FieldFor(std::string_view keyword) {
@@ -132,6 +146,7 @@ private:
       if (i >= text.size()) Fail("unterminated string");
       const char c = text[i++];
       if (c == '"') break;
+      if (c == '\0') Fail("NUL character in a string");
       if (c != '\\') {
         out += c;
         continue;
@@ -182,16 +197,42 @@ private:
       return;
     }
     if (entry.Str.Present) {
-      Add(entry.Id.Text, entry.Str);
+      Add(entry, entry.Id.Text, entry.Str);
       return;
     }
-    for (const auto& [index, str] : entry.Plurals) Add(index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
+    for (const auto& [index, str] : entry.Plurals) Add(entry, index == 0 ? entry.Id.Text : entry.IdPlural.Text, str);
   }
 
-  void Add(const std::string& source, const TField& target) {
+  std::u16string Decode(std::string_view bytes) const {
+    return fUtf8 ? FromUtf8(bytes) : platform::DecodeCodePage(bytes, fCharset);
+  }
+
+  // Decoded as soon as the entry ends, so that the raw bytes of only one entry are held.
+  void Add(const TEntry& entry, const std::string& source, const TField& target) {
     if (target.Text.empty()) return;
-    fRaw.push_back({source, target.Text, target.Line});
-    ReportProgress(fProgress, fRaw.size());
+    TSegment segment;
+    segment.File = fName;
+    segment.Line = target.Line;
+    segment.Kind = TSegmentKind::Po;
+    segment.Source = Decode(source);
+    segment.Target = Decode(target.Text);
+    if (entry.Context.Present) segment.Context = ToUtf8(Decode(entry.Context.Text));
+    segment.Flags = entry.Flags;
+    // Where each continued string begins in the decoded text: the pieces decoded one by one.
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i + 1 < target.Pieces.size(); ++i) {
+      const auto [from, line] = target.Pieces[i];
+      const std::size_t to = target.Pieces[i + 1].first;
+      offset += Decode(std::string_view(target.Text).substr(from, to - from)).size();
+      if (target.Pieces[i + 1].second != line) segment.TargetLines.push_back({offset, target.Pieces[i + 1].second});
+    }
+    // A target that begins with an empty string ("msgstr \"\"") begins on the line of its text.
+    while (!segment.TargetLines.empty() && segment.TargetLines.front().Offset == 0) {
+      segment.Line = segment.TargetLines.front().Line;
+      segment.TargetLines.erase(segment.TargetLines.begin());
+    }
+    fSegments.push_back(std::move(segment));
+    ReportProgress(fProgress, fSegments.size());
   }
 
   void ReadHeader(const TEntry& header) {
@@ -205,24 +246,20 @@ private:
     if (!platform::IsKnownCodePage(charset))
       throw InputError(fFile, header.Str.Line, "unknown charset '" + charset + "'");
     fCharset = charset;
-  }
-
-  TSegments Decode() const {
-    TSegments segments;
-    segments.reserve(fRaw.size());
-    for (const TRawSegment& raw : fRaw)
-      segments.push_back({fFile, raw.Line, {}, platform::DecodeCodePage(raw.Source, fCharset),
-                          platform::DecodeCodePage(raw.Target, fCharset)});
-    return segments;
+    std::string upper = charset;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    fUtf8 = upper == "UTF-8" || upper == "UTF8";
   }
 
   const std::string& fFile;
+  const TFileName fName;
   const TReadProgress& fProgress;
   int fLine = 0;
   TEntry fEntry;
   TField* fLast = nullptr;
-  std::vector<TRawSegment> fRaw;
+  TSegments fSegments;
   std::string fCharset = "UTF-8";
+  bool fUtf8 = true;
 };
 
 }  // namespace

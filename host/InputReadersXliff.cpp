@@ -1,5 +1,9 @@
 // The XLIFF reader: 1.2 (`trans-unit` with `source` and `target`) and 2.x (`unit` with `segment`s).
-// Inline markup inside a source or target is handed on as XML text, as a QA host passes it.
+// Inline markup inside a source or target is handed on as XML text, as a QA host passes it; the
+// native code that inline code elements carry is left out, since it is never text to check.
+//
+// Every walk over the tree is iterative (pugixml keeps parent links), so that no nesting depth can
+// exhaust the stack; a depth beyond any real file is refused with its line.
 
 #include "InputReaders.h"
 
@@ -14,16 +18,44 @@
 namespace qa {
 namespace {
 
+constexpr int kMaxDepth = 1000;
+
 std::string_view LocalName(const pugi::xml_node& node) {
   std::string_view name = node.name();
   const std::size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+bool IsElement(const pugi::xml_node& node, std::string_view localName) {
+  return node.type() == pugi::node_element && LocalName(node) == localName;
+}
+
 pugi::xml_node Child(const pugi::xml_node& parent, std::string_view localName) {
   for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && LocalName(c) == localName) return c;
+    if (IsElement(c, localName)) return c;
   return {};
+}
+
+// Visits the nodes below `top` in document order: `enter` is called for each node and returns
+// whether to go into its children; `leave` is called after the children of an entered element.
+template <typename Enter, typename Leave>
+void WalkBelow(const pugi::xml_node& top, Enter enter, Leave leave) {
+  pugi::xml_node node = top.first_child();
+  int depth = 1;
+  while (node) {
+    if (enter(node, depth) && node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && node != top && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node != top) leave(node);
+    }
+    if (!node || node == top) break;
+    node = node.next_sibling();
+  }
 }
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
@@ -38,129 +70,137 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
   }
 }
 
-// The content of an element as XML text: character data escaped, inline elements with their
-// attributes as written; comments and processing instructions are left out.
-void AppendContent(std::string& out, const pugi::xml_node& parent) {
-  for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-    switch (c.type()) {
-      case pugi::node_pcdata:
-      case pugi::node_cdata:
-        AppendEscaped(out, c.value(), false);
-        break;
-      case pugi::node_element: {
-        out += '<';
-        out += c.name();
-        for (const pugi::xml_attribute& a : c.attributes()) {
-          out += ' ';
-          out += a.name();
-          out += "=\"";
-          AppendEscaped(out, a.value(), true);
-          out += '"';
-        }
-        if (!c.first_child()) {
-          out += "/>";
-        } else {
-          out += '>';
-          AppendContent(out, c);
-          out += "</";
-          out += c.name();
-          out += '>';
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-}
-
-std::u16string ContentOf(const pugi::xml_node& element) {
-  std::string xml;
-  AppendContent(xml, element);
-  return FromUtf8(xml);
+// Inline elements that stand for native code: in 1.2 their content is the code, in 2.x their
+// attributes carry it. Only the element itself (with its id) is handed on.
+bool IsNativeCode(std::string_view localName, bool v2) {
+  if (v2) return localName == "ph" || localName == "pc" || localName == "sc" || localName == "ec";
+  return localName == "ph" || localName == "bpt" || localName == "ept" || localName == "it";
 }
 
 // 1-based line of a byte offset of the document.
 class LineTable {
 public:
   explicit LineTable(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (bytes[i] == '\n') fBreaks.push_back(i);
+    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1))
+      fBreaks.push_back(static_cast<std::uint32_t>(i));
   }
   int LineOf(std::ptrdiff_t offset) const {
     if (offset < 0) return 0;
-    const auto it = std::lower_bound(fBreaks.begin(), fBreaks.end(), static_cast<std::size_t>(offset));
+    const auto it = std::lower_bound(fBreaks.begin(), fBreaks.end(), static_cast<std::uint32_t>(offset));
     return static_cast<int>(it - fBreaks.begin()) + 1;
   }
 
 private:
-  std::vector<std::size_t> fBreaks;
+  std::vector<std::uint32_t> fBreaks;  // files are at most 1 GiB
 };
 
-std::string_view Prefix(std::string_view bytes, std::size_t n) { return bytes.substr(0, n); }
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
 
-// The document in UTF-8, so that parse offsets and lines refer to one text: UTF-16 by its byte-order
-// mark or its first characters, another 8-bit encoding by the XML declaration.
-std::string Utf8Document(std::string_view bytes, const std::string& file) {
-  using namespace std::string_view_literals;
-  if (Prefix(bytes, 3) == "\xEF\xBB\xBF"sv) return std::string(bytes.substr(3));
-  if (Prefix(bytes, 2) == "\xFF\xFE"sv) return ToUtf8(platform::DecodeCodePage(bytes.substr(2), "UTF-16LE"));
-  if (Prefix(bytes, 2) == "\xFE\xFF"sv) return ToUtf8(platform::DecodeCodePage(bytes.substr(2), "UTF-16BE"));
-  if (Prefix(bytes, 4) == "<\0?\0"sv) return ToUtf8(platform::DecodeCodePage(bytes, "UTF-16LE"));
-  if (Prefix(bytes, 4) == "\0<\0?"sv) return ToUtf8(platform::DecodeCodePage(bytes, "UTF-16BE"));
+// An 8-bit document by its XML declaration; UTF-8 (and ASCII) as it is.
+std::string DecodeByDeclaration(std::string& bytes, const std::string& file) {
   static const std::regex declaration(R"(^<\?xml[^>]*\sencoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])");
-  const std::string head(Prefix(bytes, 256));
+  const std::string head = bytes.substr(0, 256);
   std::smatch match;
-  if (!std::regex_search(head, match, declaration)) return std::string(bytes);
-  std::string encoding = match[1];
-  std::string upper = encoding;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") return std::string(bytes);
+  if (!std::regex_search(head, match, declaration)) return std::move(bytes);
+  const std::string encoding = match[1];
+  const std::string upper = Upper(encoding);
+  if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") return std::move(bytes);
+  if (upper.rfind("UTF-16", 0) == 0) return Utf16BytesToUtf8(bytes, upper == "UTF-16BE");
   if (!platform::IsKnownCodePage(encoding)) throw InputError(file, 1, "unknown encoding '" + encoding + "'");
   return ToUtf8(platform::DecodeCodePage(bytes, encoding));
+}
+
+// The document in UTF-8, in place, so that parse offsets and lines refer to one text: UTF-16 by its
+// byte-order mark or its first characters, another 8-bit encoding by the XML declaration.
+void MakeUtf8Document(std::string& bytes, const std::string& file) {
+  using namespace std::string_view_literals;
+  const std::string_view view(bytes);
+  if (view.starts_with("\xEF\xBB\xBF"sv)) bytes.erase(0, 3);
+  else if (view.starts_with("\xFF\xFE"sv)) bytes = Utf16BytesToUtf8(view.substr(2), false);
+  else if (view.starts_with("\xFE\xFF"sv)) bytes = Utf16BytesToUtf8(view.substr(2), true);
+  else if (view.starts_with("<\0?\0"sv)) bytes = Utf16BytesToUtf8(view, false);
+  else if (view.starts_with("\0<\0?"sv)) bytes = Utf16BytesToUtf8(view, true);
+  else bytes = DecodeByDeclaration(bytes, file);
+}
+
+// "1.2", "2.0", "2.1": digits, a dot, digits.
+bool IsWellFormedVersion(std::string_view version) {
+  const std::size_t dot = version.find('.');
+  const auto digits = [](std::string_view d) {
+    return !d.empty() && d.size() <= 4 && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dot != std::string_view::npos && digits(version.substr(0, dot)) && digits(version.substr(dot + 1));
 }
 
 class XliffReader {
 public:
   XliffReader(std::string_view bytes, const std::string& file, const TReadProgress& progress)
-      : fFile(file), fProgress(progress), fLines(bytes) {}
+      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress), fLines(bytes) {}
 
-  TSegments Read(std::string_view bytes) {
+  TSegments Read(char* bytes, std::size_t size) {
+    fSegments.reserve(CountOf(std::string_view(bytes, size), "<target"));
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(),
-                                                          pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    // In place: the tree points into the document's own buffer rather than into a copy.
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+        bytes, size, pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
       throw InputError(fFile, fLines.LineOf(parsed.offset), std::string("broken XML: ") + parsed.description());
     const pugi::xml_node root = doc.document_element();
     if (LocalName(root) != "xliff") throw InputError(fFile, LineOf(root), "not an XLIFF document");
-    const std::string version = root.attribute("version").value();
-    const bool v2 = version.empty() ? HasElement(root, "unit") : version[0] >= '2';
-    Walk(root, v2);
+    fV2 = IsVersion2(root);
+    Walk(root);
     return std::move(fSegments);
   }
 
 private:
-  static bool HasElement(const pugi::xml_node& node, std::string_view localName) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element && (LocalName(c) == localName || HasElement(c, localName))) return true;
-    return false;
+  [[noreturn]] void TooDeep(const pugi::xml_node& node) const {
+    throw InputError(fFile, LineOf(node), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+  }
+
+  // The namespace decides; the version attribute only when there is none and it is well formed;
+  // otherwise whether 2.x units are there.
+  static bool IsVersion2(const pugi::xml_node& root) {
+    const std::string_view name = root.name();
+    const std::size_t colon = name.find(':');
+    const std::string xmlns = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    const std::string_view ns = root.attribute(xmlns.c_str()).value();
+    constexpr std::string_view kNamespace = "urn:oasis:names:tc:xliff:document:";
+    if (ns.substr(0, kNamespace.size()) == kNamespace) return ns.substr(kNamespace.size(), 1) >= "2";
+    const std::string_view version = root.attribute("version").value();
+    if (IsWellFormedVersion(version)) return version[0] >= '2' || version.find('.') > 1;
+    bool hasUnit = false;
+    WalkBelow(root, [&](const pugi::xml_node& n, int depth) {
+      if (IsElement(n, "unit")) hasUnit = true;
+      return !hasUnit && depth < kMaxDepth;
+    }, [](const pugi::xml_node&) {});
+    return hasUnit;
   }
 
   int LineOf(const pugi::xml_node& node) const { return fLines.LineOf(node.offset_debug()); }
 
-  void Walk(const pugi::xml_node& node, bool v2) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      if (!v2 && LocalName(c) == "trans-unit") AddSegment(c, c.attribute("id").value());
-      else if (v2 && LocalName(c) == "unit") AddUnit(c);
-      else Walk(c, v2);
-    }
+  void Walk(const pugi::xml_node& root) {
+    WalkBelow(root, [&](const pugi::xml_node& c, int depth) {
+      if (c.type() != pugi::node_element) return false;
+      if (depth > kMaxDepth) TooDeep(c);
+      if (!fV2 && LocalName(c) == "trans-unit") {
+        AddSegment(c, c.attribute("id").value());
+        return false;
+      }
+      if (fV2 && LocalName(c) == "unit") {
+        AddUnit(c);
+        return false;
+      }
+      return true;
+    }, [](const pugi::xml_node&) {});
   }
 
   void AddUnit(const pugi::xml_node& unit) {
     std::vector<pugi::xml_node> parts;
     for (pugi::xml_node c = unit.first_child(); c; c = c.next_sibling())
-      if (c.type() == pugi::node_element && LocalName(c) == "segment") parts.push_back(c);
+      if (IsElement(c, "segment")) parts.push_back(c);
     const std::string id = unit.attribute("id").value();
     for (std::size_t i = 0; i < parts.size(); ++i) {
       std::string location = id;
@@ -172,26 +212,123 @@ private:
     }
   }
 
+  static void AppendStartTag(std::string& out, const pugi::xml_node& element, bool idOnly) {
+    out += '<';
+    out += element.name();
+    for (const pugi::xml_attribute& a : element.attributes()) {
+      if (idOnly && std::strcmp(a.name(), "id") != 0) continue;
+      out += ' ';
+      out += a.name();
+      out += "=\"";
+      AppendEscaped(out, a.value(), true);
+      out += '"';
+    }
+  }
+
+  // The content of an element as XML text: character data escaped, inline elements with their
+  // attributes as written, native code left out; comments and processing instructions too.
+  // `lines` (optional) gets the byte offsets in the text where later lines of the file begin.
+  std::string ContentOf(const pugi::xml_node& element, std::vector<std::pair<std::size_t, int>>* lines) const {
+    std::string out;
+    AppendText(out, element.value(), LineOf(element), lines);
+    WalkBelow(element, [&](const pugi::xml_node& c, int depth) {
+      if (depth > kMaxDepth) TooDeep(c);
+      switch (c.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata: {
+          AppendText(out, c.value(), LineOf(c), lines);
+          return false;
+        }
+        case pugi::node_element: {
+          const bool code = IsNativeCode(LocalName(c), fV2);
+          AppendStartTag(out, c, code && fV2);
+          const bool keepContent = (c.first_child() || *c.value()) && !(code && !fV2);
+          out += keepContent ? ">" : "/>";
+          // Character data that the parser keeps in the element itself comes first.
+          if (keepContent) AppendText(out, c.value(), LineOf(c), lines);
+          if (keepContent && !c.first_child()) {
+            out += "</";
+            out += c.name();
+            out += '>';
+          }
+          return keepContent && c.first_child();
+        }
+        default:
+          return false;
+      }
+    }, [&](const pugi::xml_node& c) {
+      out += "</";
+      out += c.name();
+      out += '>';
+    });
+    return out;
+  }
+
+  // Character data escaped; `lines` (optional) gets where later lines of the file begin.
+  static void AppendText(std::string& out, std::string_view value, int line,
+                         std::vector<std::pair<std::size_t, int>>* lines) {
+    if (value.empty()) return;
+    if (!lines) {
+      AppendEscaped(out, value, false);
+      return;
+    }
+    if (lines->empty() || lines->back().second != line) lines->emplace_back(out.size(), line);
+    for (std::size_t from = 0; from < value.size();) {
+      const std::size_t to = std::min(value.find('\n', from), value.size() - 1) + 1;
+      AppendEscaped(out, value.substr(from, to - from), false);
+      if (value[to - 1] == '\n') lines->emplace_back(out.size(), ++line);
+      from = to;
+    }
+  }
+
   void AddSegment(const pugi::xml_node& holder, const std::string& location) {
     const pugi::xml_node target = Child(holder, "target");
-    if (!target || !target.first_child()) return;
-    TSegment segment{fFile, LineOf(target), location, ContentOf(Child(holder, "source")), ContentOf(target)};
-    if (segment.Target.empty()) return;
+    if (!target || (!target.first_child() && !*target.value())) return;
+    std::vector<std::pair<std::size_t, int>> lines;
+    const std::string text = ContentOf(target, &lines);
+    if (text.empty()) return;
+    TSegment segment;
+    segment.File = fName;
+    segment.Line = LineOf(target);
+    segment.Unit = location;
+    segment.Kind = TSegmentKind::Xliff;
+    segment.Source = FromUtf8(ContentOf(Child(holder, "source"), nullptr));
+    segment.Target = FromUtf8(text);
+    std::size_t byte = 0, unit = 0;  // the lines come in text order: one pass counts the units
+    for (const auto& [at, line] : lines) {
+      unit += Utf16Length(std::string_view(text).substr(byte, at - byte));
+      byte = at;
+      if (line == segment.Line && segment.TargetLines.empty()) continue;
+      segment.TargetLines.push_back({unit, line});
+    }
     fSegments.push_back(std::move(segment));
     ReportProgress(fProgress, fSegments.size());
   }
 
+  // UTF-16 units of valid UTF-8 text: one per lead byte, two for a four-byte sequence.
+  static std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
+    }
+    return n;
+  }
+
   const std::string& fFile;
+  const TFileName fName;
   const TReadProgress& fProgress;
   LineTable fLines;
+  bool fV2 = false;
   TSegments fSegments;
 };
 
 }  // namespace
 
-TSegments ReadXliff(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
-  const std::string document = Utf8Document(bytes, file);
-  return XliffReader(document, file, progress).Read(document);
+TSegments ReadXliff(std::string bytes, const std::string& file, const TReadProgress& progress) {
+  MakeUtf8Document(bytes, file);
+  XliffReader reader(bytes, file, progress);
+  return reader.Read(bytes.data(), bytes.size());
 }
 
 }  // namespace qa

@@ -10,15 +10,10 @@ namespace {
 std::string TsvField(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
+    if (c == '\\') out += "\\\\";
+    else out += c;
   }
-  return out;
+  return Visible(out);
 }
 
 std::string JsonString(std::string_view text) {
@@ -31,7 +26,7 @@ std::string JsonString(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char buffer[8];
           std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
           out += buffer;
@@ -43,36 +38,78 @@ std::string JsonString(std::string_view text) {
   return out + '"';
 }
 
+std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
+
+// The first `n` characters (code points) of UTF-8 text, with "..." when it goes on.
+std::string Head(const std::string& utf8, std::size_t n) {
+  std::size_t i = 0, count = 0;
+  while (i < utf8.size() && count < n) {
+    ++i;
+    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    ++count;
+  }
+  return i < utf8.size() ? utf8.substr(0, i) + "..." : utf8;
+}
+
+// What identifies the entry: the XLIFF unit, else the PO context, else the start of the msgid.
+std::string ContextLabel(const TSegment& s) {
+  if (!s.Unit.empty()) return "unit " + s.Unit;
+  if (!s.Context.empty()) return "msgctxt \"" + s.Context + '"';
+  if (s.Kind == TSegmentKind::Po) return "msgid \"" + Head(ToUtf8(s.Source), 40) + '"';
+  return {};
+}
+
+void WriteObject(std::ostream& out, const TCheckResult& r) {
+  const TSegment& s = *r.Segment;
+  out << "{\"file\":" << JsonString(*s.File) << ",\"line\":" << r.Line << ",\"unit\":" << JsonOrNull(s.Unit)
+      << ",\"context\":" << JsonOrNull(s.Context) << ",\"source\":" << JsonString(ToUtf8(s.Source))
+      << ",\"word\":" << JsonString(ToUtf8(r.Text)) << ",\"written\":" << JsonString(ToUtf8(r.Written))
+      << ",\"target\":" << JsonString(ToUtf8(s.Target)) << '}';
+}
+
 }  // namespace
 
 std::optional<TOutputFormat> ParseOutputFormat(std::string_view name) {
   if (name == "text") return TOutputFormat::Text;
   if (name == "tsv") return TOutputFormat::Tsv;
   if (name == "json") return TOutputFormat::Json;
+  if (name == "jsonl") return TOutputFormat::Jsonl;
   return std::nullopt;
 }
 
 void WriteResults(std::ostream& out, TOutputFormat format, const std::vector<TCheckResult>& results) {
-  if (format == TOutputFormat::Tsv) out << "file\tline\tunit\tword\n";
+  if (format == TOutputFormat::Tsv) out << "file\tline\tunit\tcontext\tsource\tword\twritten\ttarget\n";
+  if (format == TOutputFormat::Json) out << '[';
+  bool first = true;
   for (const TCheckResult& r : results) {
     const TSegment& s = *r.Segment;
     const std::string word = ToUtf8(r.Text);
     switch (format) {
-      case TOutputFormat::Text:
-        out << s.File << ':' << s.Line << ": " << word;
-        if (!s.Unit.empty()) out << "  [unit " << s.Unit << ']';
+      case TOutputFormat::Text: {
+        out << Visible(*s.File) << ':' << r.Line << ": " << Visible(word);
+        if (r.Written != r.Text) out << " (written \"" << Visible(ToUtf8(r.Written)) << "\")";
+        const std::string context = ContextLabel(s);
+        if (!context.empty()) out << "  [" << Visible(context) << ']';
         out << '\n';
         break;
+      }
       case TOutputFormat::Tsv:
-        out << TsvField(s.File) << '\t' << s.Line << '\t' << TsvField(s.Unit) << '\t' << TsvField(word) << '\n';
+        out << TsvField(*s.File) << '\t' << r.Line << '\t' << TsvField(s.Unit) << '\t' << TsvField(s.Context) << '\t'
+            << TsvField(ToUtf8(s.Source)) << '\t' << TsvField(word) << '\t' << TsvField(ToUtf8(r.Written)) << '\t'
+            << TsvField(ToUtf8(s.Target)) << '\n';
         break;
       case TOutputFormat::Json:
-        out << "{\"file\":" << JsonString(s.File) << ",\"line\":" << s.Line
-            << ",\"unit\":" << (s.Unit.empty() ? std::string("null") : JsonString(s.Unit))
-            << ",\"word\":" << JsonString(word) << "}\n";
+        out << (first ? "\n" : ",\n");
+        WriteObject(out, r);
+        break;
+      case TOutputFormat::Jsonl:
+        WriteObject(out, r);
+        out << '\n';
         break;
     }
+    first = false;
   }
+  if (format == TOutputFormat::Json) out << (first ? "]\n" : "\n]\n");
 }
 
 }  // namespace qa

@@ -1,9 +1,12 @@
 #pragma once
-// The three output forms of the check's results, one line per result in UTF-8:
-//   text  FILE:LINE: WORD            (XLIFF adds "  [unit ID]")
-//   tsv   a header row "file line unit word", then one row per result (tabs, newlines and
-//         backslashes in a field written as \t, \n, \r, \\)
-//   json  one object per line: {"file":..,"line":..,"unit":..,"word":..} (unit null outside XLIFF)
+// The output forms of the check's results, in UTF-8, one result per line (json: one document):
+//   text   FILE:LINE: WORD  [CONTEXT]   with (written "W") after WORD when the target writes it
+//          otherwise; CONTEXT is unit ID, msgctxt "TEXT" or msgid "TEXT" (its first 40 characters)
+//   tsv    a header row "file line unit context source word written target", then one row per
+//          result (tabs, newlines, backslashes and control characters written as \t, \n, \\, \xNN)
+//   json   one JSON array of objects {"file","line","unit","context","source","word","written","target"}
+//   jsonl  one such object per line
+// Control characters from the input are written visibly in text and TSV, escaped in JSON.
 
 #include "CheckRun.h"
 
@@ -13,7 +16,7 @@
 
 namespace qa {
 
-enum class TOutputFormat { Text, Tsv, Json };
+enum class TOutputFormat { Text, Tsv, Json, Jsonl };
 
 std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
 

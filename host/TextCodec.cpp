@@ -1,12 +1,89 @@
 #include "TextCodec.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf16Bytes.h"
+
+#include <cstdio>
 
 namespace qa {
 
-std::u16string FromUtf8(std::string_view bytes) { return platform::DecodeCodePage(bytes, "UTF-8"); }
+namespace {
 
-std::string ToUtf8(std::u16string_view text) { return platform::EncodeCodePage(text, "UTF-8"); }
+// One code point of UTF-8 at `at`: its value and length, or nothing for a byte that begins no
+// valid sequence (overlong forms, surrogates and values beyond U+10FFFF included).
+struct TDecoded {
+  char32_t Value;
+  std::size_t Length;
+};
+
+TDecoded DecodeAt(std::string_view bytes, std::size_t at) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = b(at);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return {0, 0};
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((b(at + i) & 0xC0) != 0x80) return {0, 0};
+    value = value << 6 | (b(at + i) & 0x3F);
+  }
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
+  return {value, length};
+}
+
+}  // namespace
+
+// By hand rather than through iconv: the result is sized exactly, which keeps a large input's
+// peak memory down, and every invalid byte becomes one U+FFFD.
+std::u16string FromUtf8(std::string_view bytes) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const TDecoded d = DecodeAt(bytes, i);
+    units += d.Value >= 0x10000 ? 2 : 1;
+    i += d.Length ? d.Length : 1;
+  }
+  std::u16string out(units, u'\0');
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const TDecoded d = DecodeAt(bytes, i);
+    if (!d.Length) {
+      out[o++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    if (d.Value >= 0x10000) {
+      out[o++] = static_cast<char16_t>(0xD800 + ((d.Value - 0x10000) >> 10));
+      out[o++] = static_cast<char16_t>(0xDC00 + ((d.Value - 0x10000) & 0x3FF));
+    } else {
+      out[o++] = static_cast<char16_t>(d.Value);
+    }
+    i += d.Length;
+  }
+  return out;
+}
+
+// By hand, sized exactly; a lone surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : char32_t(u));
+    }
+  }
+  return out;
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out = ToUtf8(platform::DecodeUtf16(bytes, bigEndian));  // a lone surrogate becomes U+FFFD
+  if (bytes.size() % 2) AppendUtf8(out, 0xFFFD);
+  return out;
+}
 
 std::u16string ReadText16(const char16_t* text, std::size_t limit) {
   if (!text) return {};
@@ -20,6 +97,30 @@ std::string ReadText8(const char* text, std::size_t limit) {
   std::size_t n = 0;
   while (n < limit && text[n] != '\0') ++n;
   return std::string(text, n);
+}
+
+std::string Visible(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    char buffer[8];
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      // A C1 control (U+0080..U+009F): CSI among them starts a terminal sequence of its own.
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(utf8[++i]));
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace qa

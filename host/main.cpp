@@ -4,20 +4,31 @@
 // Exit status: 0 when the check returned no result, 1 when it returned results, 2 on any error.
 
 #include "CheckRun.h"
+#include "Handover.h"
 #include "InputReaders.h"
 #include "PluginLibrary.h"
+#include "PluginVersion.h"
 #include "ResultOutput.h"
 #include "TextCodec.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#ifndef ZV_HOST_VERSION
+#define ZV_HOST_VERSION "0"
+#endif
 
 namespace {
 
@@ -27,36 +38,103 @@ constexpr int kError = 2;
 
 constexpr const char* kUsage =
     "usage: zorvik-qa info  [--plugin PATH] [--config FILE]\n"
-    "       zorvik-qa check [--plugin PATH] [--config FILE] [--function N|NAME] [--batch]\n"
-    "                       [--format text|tsv|json] [--input-format xliff|po|tsv] FILE...\n"
+    "       zorvik-qa check [options] FILE|FOLDER|-...\n"
+    "       zorvik-qa --help | --version\n"
     "\n"
     "  info    print the plug-in's declaration and its functions\n"
-    "  check   run one check over the segments of the files (.xlf/.xliff, .po/.pot, .tsv)\n"
+    "  check   run one check over the segments of the files (.xlf/.xliff, .po/.pot, .tsv);\n"
+    "          zorvik-qa check --help lists its options\n"
     "\n"
     "  --plugin PATH      the plug-in library (default: the build's plug-in folder)\n"
     "  --config FILE      configuration file name handed to the plug-in (SetConfigFile)\n"
-    "  --function N|NAME  the function to run, by number or name (default 1)\n"
-    "  --batch            run the plug-in without its windows\n"
-    "  --format F         output: text (default), tsv or json\n"
-    "  --input-format F   read every FILE as xliff, po or tsv, whatever its extension\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
+
+constexpr const char* kCheckUsage =
+    "usage: zorvik-qa check [options] FILE|FOLDER|-...\n"
+    "\n"
+    "Runs one check over the segments of the files. A folder stands for every .po, .pot, .xlf,\n"
+    ".xliff and .tsv file under it, sorted by path; - reads standard input (with --input-format).\n"
+    "\n"
+    "  --plugin PATH          the plug-in library (default: the build's plug-in folder)\n"
+    "  --config FILE          configuration file name handed to the plug-in (SetConfigFile)\n"
+    "  --function N|NAME      the function to run, by number or name (default 1)\n"
+    "  --batch                run the plug-in without its windows; a summary line goes to stderr\n"
+    "  --quiet                no summary line\n"
+    "  --format F             output: text (default), tsv, json (one array) or jsonl (one object a line)\n"
+    "  --sort file|word       text order: by file and line (default), or as the plug-in returns it\n"
+    "  --input-format F       read every FILE as xliff, po or tsv, whatever its extension\n"
+    "  --keep-going           check the other files when one cannot be read (exit status 2)\n"
+    "  --skip-fuzzy           leave fuzzy PO entries out\n"
+    "  --protect-code         hand over spans that are plainly code (options, $VARS, [[:classes:]],\n"
+    "                         identifiers, file names, quoted spans that stand in the source) as\n"
+    "                         code, never checked; on by default for PO, off for XLIFF and TSV\n"
+    "  --no-protect-code      do not\n"
+    "  --exclude LIST         turn these exclusions on for this run (comma-separated names)\n"
+    "  --include LIST         turn these exclusions off for this run\n"
+    "  --drop-words-in-source drop a result whose word stands as a whole word in the source\n"
+    "\n"
+    "Exclusions (the saved options of the plug-in hold otherwise; --exclude and --include override\n"
+    "them for the run without saving them). Default of a first run in brackets:\n"
+    "  words-with-numbers     words with a digit                                  [on]\n"
+    "  mixed-case-in-source   mixed-case words that stand in the source           [on]\n"
+    "  similar-source         segments whose target is like their source          [on]\n"
+    "  upper-case             UPPERCASE words                                     [off]\n"
+    "  upper-case-in-source   UPPERCASE words that stand in the source            [off]\n"
+    "  abbreviations          abbreviations                                       [off]\n"
+    "\n"
+    "exit status: 0 no result, 1 results, 2 error\n";
+
+// The exclusion options by name, bit i for option i.
+constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-source", "similar-source",
+                                           "upper-case",         "upper-case-in-source", "abbreviations"};
+
+// The folder extensions, as the reader takes them by extension.
+constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
 
 // A usage or setup fault: reported as one line, exit status 2.
 struct UsageError {
   std::string Message;
 };
 
+enum class TProtectCode { ByFormat, On, Off };
+
 struct TOptions {
   std::string Command;
+  bool Help = false;
   std::string Plugin;
   std::optional<std::string> Config;
   std::string Function = "1";
   bool Batch = false;
+  bool Quiet = false;
+  bool SortByWord = false;
+  bool KeepGoing = false;
+  bool SkipFuzzy = false;
+  bool DropWordsInSource = false;
+  TProtectCode ProtectCode = TProtectCode::ByFormat;
+  int ExcludeOn = 0, ExcludeOff = 0;
   qa::TOutputFormat Format = qa::TOutputFormat::Text;
   std::optional<qa::TInputFormat> InputFormat;
   std::vector<std::string> Files;
 };
+
+int ExclusionBits(const std::string& list) {
+  int bits = 0;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    const std::string name = list.substr(from, comma - from);
+    int bit = -1;
+    for (int i = 0; i < 6; ++i)
+      if (name == kExclusionNames[i]) bit = i;
+    if (bit < 0)
+      throw UsageError{"unknown exclusion '" + qa::Visible(name) +
+                       "' (zorvik-qa check --help lists the names)"};
+    bits |= 1 << bit;
+    from = comma + 1;
+  }
+  return bits;
+}
 
 TOptions ParseArguments(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -64,12 +142,13 @@ TOptions ParseArguments(int argc, char** argv) {
   TOptions options;
   options.Command = args[0];
   if (options.Command != "info" && options.Command != "check")
-    throw UsageError{"unknown command '" + options.Command + "' (info or check)"};
+    throw UsageError{"unknown command '" + qa::Visible(options.Command) + "' (info or check)"};
+  const bool check = options.Command == "check";
   bool onlyFiles = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string arg = args[i];
-    if (onlyFiles || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (arg.size() > 1 && arg[0] == '-' && !onlyFiles) throw UsageError{"unknown option '" + arg + "'"};
+    if (onlyFiles || arg == qa::kStandardInput || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (arg.size() > 1 && arg[0] == '-' && !onlyFiles) throw UsageError{"unknown option '" + qa::Visible(arg) + "'"};
       options.Files.push_back(arg);
       continue;
     }
@@ -87,26 +166,48 @@ TOptions ParseArguments(int argc, char** argv) {
       if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value"};
       return args[++i];
     };
-    if (arg == "--plugin") options.Plugin = value();
+    const auto flag = [&](const char* name) { return arg == name && !inlineValue; };
+    if (flag("--help")) options.Help = true;
+    else if (arg == "--plugin") options.Plugin = value();
     else if (arg == "--config") options.Config = value();
-    else if (arg == "--batch" && !inlineValue) options.Batch = true;
-    else if (arg == "--function" && options.Command == "check") options.Function = value();
-    else if (arg == "--format" && options.Command == "check") {
+    else if (!check) throw UsageError{"unknown option '" + qa::Visible(args[i]) + "' for info"};
+    else if (flag("--batch")) options.Batch = true;
+    else if (flag("--quiet")) options.Quiet = true;
+    else if (flag("--keep-going")) options.KeepGoing = true;
+    else if (flag("--skip-fuzzy")) options.SkipFuzzy = true;
+    else if (flag("--drop-words-in-source")) options.DropWordsInSource = true;
+    else if (flag("--protect-code")) options.ProtectCode = TProtectCode::On;
+    else if (flag("--no-protect-code")) options.ProtectCode = TProtectCode::Off;
+    else if (arg == "--exclude") {
+      const int bits = ExclusionBits(value());
+      options.ExcludeOn |= bits;
+      options.ExcludeOff &= ~bits;
+    } else if (arg == "--include") {
+      const int bits = ExclusionBits(value());
+      options.ExcludeOff |= bits;
+      options.ExcludeOn &= ~bits;
+    } else if (arg == "--function") options.Function = value();
+    else if (arg == "--sort") {
+      const std::string order = value();
+      if (order != "file" && order != "word") throw UsageError{"unknown sort order '" + qa::Visible(order) + "' (file or word)"};
+      options.SortByWord = order == "word";
+    } else if (arg == "--format") {
       const std::string name = value();
       const auto format = qa::ParseOutputFormat(name);
-      if (!format) throw UsageError{"unknown output format '" + name + "' (text, tsv or json)"};
+      if (!format) throw UsageError{"unknown output format '" + qa::Visible(name) + "' (text, tsv, json or jsonl)"};
       options.Format = *format;
-    } else if (arg == "--input-format" && options.Command == "check") {
+    } else if (arg == "--input-format") {
       const std::string name = value();
       options.InputFormat = qa::ParseInputFormat(name);
-      if (!options.InputFormat) throw UsageError{"unknown input format '" + name + "' (xliff, po or tsv)"};
+      if (!options.InputFormat) throw UsageError{"unknown input format '" + qa::Visible(name) + "' (xliff, po or tsv)"};
     } else {
-      throw UsageError{"unknown option '" + args[i] + "' for " + options.Command};
+      throw UsageError{"unknown option '" + qa::Visible(args[i]) + "' for " + options.Command};
     }
   }
-  if (options.Command == "check" && options.Files.empty()) throw UsageError{"no input file given"};
-  if (options.Command == "info" && !options.Files.empty())
-    throw UsageError{"info takes no file ('" + options.Files[0] + "')"};
+  if (options.Help) return options;
+  if (check && options.Files.empty()) throw UsageError{"no input file given"};
+  if (!check && !options.Files.empty())
+    throw UsageError{"info takes no file ('" + qa::Visible(options.Files[0]) + "')"};
   return options;
 }
 
@@ -132,8 +233,14 @@ private:
 
 std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
   const std::string path = options.Plugin.empty() ? qa::DefaultPluginPath() : options.Plugin;
-  // The plug-in reads this while it runs; it is set before the library is loaded.
+  // The plug-in reads these while it runs; they are set before the library is loaded.
   if (options.Batch) ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  if (options.ExcludeOn || options.ExcludeOff) {
+    const std::string value = std::to_string(options.ExcludeOn) + "," + std::to_string(options.ExcludeOff);
+    ::setenv("ZORVIK_SPELLER_RUN_OPTIONS", value.c_str(), 1);
+  } else {
+    ::unsetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  }
   auto plugin = std::make_unique<qa::TPluginLibrary>(path);
   if (options.Config) plugin->SetConfigFile(options.Config->c_str());
   return plugin;
@@ -160,20 +267,29 @@ std::string Flag(qa::LongBool value) {
 int RunInfo(const TOptions& options) {
   const auto plugin = LoadPlugin(options);
   const qa::TQAPluginDeclareInfo& info = DeclarationOf(*plugin);
-  std::cout << "Plug-in:        " << plugin->Path() << '\n'
-            << "Name:           " << qa::ToUtf8(qa::ReadText16(plugin->GetDeclareName(), 4096)) << '\n'
-            << "Description:    " << Utf8OfDescription(info.Description) << '\n'
-            << "Keywords:       " << Utf8OfDescription(info.Keywords) << '\n'
+  std::cout << "Plug-in:        " << qa::Visible(plugin->Path()) << '\n'
+            << "Name:           " << qa::Visible(qa::ToUtf8(qa::ReadText16(plugin->GetDeclareName(), 4096))) << '\n'
+            << "Description:    " << qa::Visible(Utf8OfDescription(info.Description)) << '\n'
+            << "Keywords:       " << qa::Visible(Utf8OfDescription(info.Keywords)) << '\n'
             << "StructVersion:  " << info.StructVersion << '\n'
             << "Version:        " << info.Version << '\n'
             << "SourceLang:     " << info.SourceLang << '\n'
             << "TargetLang:     " << info.TargetLang << '\n'
             << "AllowsUnicode:  " << Flag(info.AllowsUnicode) << '\n'
             << "AllowsAnsi:     " << Flag(info.AllowsAnsi) << '\n'
-            << "Config file:    " << (options.Config ? *options.Config : "(none handed over)") << '\n'
+            << "Config file:    " << (options.Config ? qa::Visible(*options.Config) : "(none handed over)") << '\n'
             << "Functions:\n";
   for (const qa::TPluginFunction& f : plugin->Functions())
-    std::cout << "  " << f.Number << "  " << Utf8OfSystem(f.Name) << '\n';
+    std::cout << "  " << f.Number << "  " << qa::Visible(Utf8OfSystem(f.Name)) << '\n';
+  return kNoResults;
+}
+
+int RunVersion(const TOptions& options) {
+  std::cout << "zorvik-qa " << ZV_HOST_VERSION << '\n';
+  const std::string path = options.Plugin.empty() ? qa::DefaultPluginPath() : options.Plugin;
+  const std::vector<std::pair<std::string, std::string>> strings = qa::PluginVersionStrings(path);
+  std::cout << "Plug-in " << qa::Visible(path) << (strings.empty() ? ": no version block\n" : ":\n");
+  for (const auto& [name, value] : strings) std::cout << "  " << name << ": " << qa::Visible(value) << '\n';
   return kNoResults;
 }
 
@@ -187,20 +303,125 @@ std::int32_t ResolveFunction(const qa::TPluginLibrary& plugin, const std::string
   std::string known;
   for (const qa::TPluginFunction& f : functions)
     known += (known.empty() ? "" : ", ") + std::to_string(f.Number) + " " + Utf8OfSystem(f.Name);
-  throw qa::PluginError(plugin.Path() + ": the plug-in has no function '" + wanted + "' (it has: " +
-                        (known.empty() ? "none" : known) + ")");
+  throw qa::PluginError(plugin.Path() + ": the plug-in has no function '" + qa::Visible(wanted) + "' (it has: " +
+                        (known.empty() ? "none" : qa::Visible(known)) + ")");
+}
+
+bool HasFolderExtension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::any_of(std::begin(kFolderExtensions), std::end(kFolderExtensions), [&](const char* e) { return ext == e; });
+}
+
+// The files a folder argument stands for, sorted by path; links to folders are not followed.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+  if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
+  for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// True when `word` stands in `text` as a whole word, whatever the case of ASCII and Latin letters.
+bool StandsAsWholeWord(std::u16string_view word, std::u16string_view text) {
+  const auto lower = qa::LowerCaseUnit;
+  const auto letter = qa::IsLetterOrDigitUnit;
+  if (word.empty() || word.size() > text.size()) return false;
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < word.size() && lower(text[i + k]) == lower(word[k])) ++k;
+    if (k == word.size() && (i == 0 || !letter(text[i - 1])) &&
+        (i + k == text.size() || !letter(text[i + k])))
+      return true;
+  }
+  return false;
+}
+
+struct TInputs {
+  qa::TSegments Segments;
+  std::size_t Files = 0;
+  bool Failed = false;  // a file could not be read (only with --keep-going)
+};
+
+TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
+  std::vector<std::string> files;
+  for (const std::string& argument : options.Files) {
+    std::error_code ec;
+    if (argument != qa::kStandardInput && std::filesystem::is_directory(argument, ec)) {
+      const std::vector<std::string> under = FilesUnder(argument);
+      files.insert(files.end(), under.begin(), under.end());
+    } else {
+      files.push_back(argument);
+    }
+  }
+  TInputs inputs;
+  for (const std::string& file : files) {
+    const std::size_t before = inputs.Segments.size();
+    qa::TSegments read;
+    try {
+      read = qa::ReadInputFile(file, options.InputFormat, [&](std::size_t count) {
+        progress.Show("zorvik-qa: " + std::to_string(before + count) + " segments read");
+      });
+    } catch (const qa::InputError& e) {
+      if (!options.KeepGoing) throw;
+      progress.Clear();
+      std::cerr << "zorvik-qa: " << e.Describe() << '\n';
+      inputs.Failed = true;
+      continue;
+    }
+    ++inputs.Files;
+    if (options.SkipFuzzy) std::erase_if(read, [](const qa::TSegment& s) { return s.HasFlag("fuzzy"); });
+    if (read.empty()) {
+      progress.Clear();
+      std::cerr << "zorvik-qa: " << qa::Visible(file) << ": no translated segment to check\n";
+    }
+    if (inputs.Segments.empty()) {
+      inputs.Segments = std::move(read);
+    } else {
+      inputs.Segments.reserve(inputs.Segments.size() + read.size());
+      for (qa::TSegment& s : read) inputs.Segments.push_back(std::move(s));
+    }
+  }
+  return inputs;
+}
+
+bool ProtectsCode(const TOptions& options, const qa::TSegment& segment) {
+  if (options.ProtectCode == TProtectCode::ByFormat) return segment.Kind == qa::TSegmentKind::Po;
+  return options.ProtectCode == TProtectCode::On;
+}
+
+// A word as the host counts it for the summary: a run of letters outside markup and code runs.
+std::size_t CountWords(std::u16string_view text) {
+  std::size_t words = 0;
+  bool inWord = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'<') {
+      const std::size_t end = text.substr(i, 4) == u"<ut>" ? text.find(u"</ut>", i) : text.find(u'>', i);
+      if (end != std::u16string_view::npos) {
+        i = text[end] == u'<' ? end + 4 : end;
+        inWord = false;
+        continue;
+      }
+    }
+    const bool letter = qa::IsLetterOrDigitUnit(c) && !(c >= u'0' && c <= u'9');
+    if (letter && !inWord) ++words;
+    inWord = letter;
+  }
+  return words;
 }
 
 int RunCheck(const TOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
   TProgressLine progress;
-  qa::TSegments segments;
-  for (const std::string& file : options.Files) {
-    const std::size_t before = segments.size();
-    qa::TSegments read = qa::ReadInputFile(file, options.InputFormat, [&](std::size_t count) {
-      progress.Show("zorvik-qa: " + std::to_string(before + count) + " segments read");
-    });
-    for (qa::TSegment& s : read) segments.push_back(std::move(s));
-  }
+  const TInputs inputs = ReadInputs(options, progress);
+  const qa::TSegments& segments = inputs.Segments;
 
   const auto plugin = LoadPlugin(options);
   const qa::TTextForms forms = qa::TextFormsOf(DeclarationOf(*plugin));
@@ -208,37 +429,80 @@ int RunCheck(const TOptions& options) {
     throw qa::PluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
   const std::int32_t function = ResolveFunction(*plugin, options.Function);
 
+  std::size_t words = 0;
   const std::size_t total = segments.size();
-  const qa::TCheckOutcome outcome = qa::RunCheck(*plugin, function, segments, forms, [&](std::size_t sent) {
-    if (total >= 1000) progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) + " segments handed over");
-  });
+  qa::TCheckOutcome outcome = qa::RunCheck(
+      *plugin, function, segments, forms,
+      [&](const qa::TSegment& s) {
+        const bool protect = ProtectsCode(options, s);
+        qa::TSegmentTextsOut texts{qa::HandOverSource(s, protect), qa::HandOver(s, protect).Text};
+        words += CountWords(texts.Target);
+        return texts;
+      },
+      [&](std::size_t sent) {
+        if (total >= 1000) progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) + " segments handed over");
+      });
   progress.Clear();
-  qa::WriteResults(std::cout, options.Format, outcome.Results);
+
+  std::vector<qa::TCheckResult>& results = outcome.Results;
+  qa::PlaceResults(results, [&](const qa::TSegment& s) { return qa::HandOver(s, ProtectsCode(options, s), true); });
+  if (options.DropWordsInSource)
+    std::erase_if(results, [](const qa::TCheckResult& r) { return StandsAsWholeWord(r.Text, r.Segment->Source); });
+  if (!options.SortByWord)
+    std::stable_sort(results.begin(), results.end(), [](const qa::TCheckResult& a, const qa::TCheckResult& b) {
+      // Segments stand in file order, and in line order within a file.
+      return a.Segment != b.Segment ? a.Segment < b.Segment : a.Offset < b.Offset;
+    });
+
+  qa::WriteResults(std::cout, options.Format, results);
   std::cout.flush();
+  if (options.Batch && !options.Quiet) {
+    std::set<std::u16string> distinct;
+    for (const qa::TCheckResult& r : results) distinct.insert(r.Text);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    std::cerr << "zorvik-qa: " << inputs.Files << " files, " << segments.size() << " segments, " << words
+              << " words checked, " << results.size() << " results, " << distinct.size() << " distinct words, "
+              << time << " s\n";
+  }
   if (outcome.Error) {
-    std::cerr << "zorvik-qa: " << plugin->Path() << ": " << *outcome.Error << '\n';
+    std::cerr << "zorvik-qa: " << qa::Visible(plugin->Path()) << ": " << qa::Visible(*outcome.Error) << '\n';
     return kError;
   }
-  return outcome.Results.empty() ? kNoResults : kResults;
+  if (inputs.Failed) return kError;
+  return results.empty() ? kNoResults : kResults;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" ||
-                    std::string(argv[1]) == "help")) {
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
     std::cout << kUsage;
     return kNoResults;
   }
   try {
+    if (first == "--version") {
+      TOptions options;
+      for (int i = 2; i + 1 < argc; i += 2)
+        if (std::string(argv[i]) == "--plugin") options.Plugin = argv[i + 1];
+      return RunVersion(options);
+    }
     const TOptions options = ParseArguments(argc, argv);
+    if (options.Help) {
+      std::cout << (options.Command == "check" ? kCheckUsage : kUsage);
+      return kNoResults;
+    }
     return options.Command == "info" ? RunInfo(options) : RunCheck(options);
   } catch (const UsageError& e) {
     std::cerr << "zorvik-qa: " << e.Message << " (zorvik-qa --help shows the usage)\n";
   } catch (const qa::InputError& e) {
     std::cerr << "zorvik-qa: " << e.Describe() << '\n';
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zorvik-qa: the input is too large for the memory available\n";
   } catch (const std::exception& e) {
-    std::cerr << "zorvik-qa: " << e.what() << '\n';
+    std::cerr << "zorvik-qa: " << qa::Visible(e.what()) << '\n';
   } catch (...) {
     std::cerr << "zorvik-qa: unexpected error\n";
   }

@@ -320,6 +320,10 @@ void TVtLTokenizer::Expand(TVtLWord aWord, TVtLWordArray& aOut) {
   while (!FStack.empty()) {
     TVtLWord token = FStack.back();
     FStack.pop_back();
+    if (token.FClass == wcOther) {  // an address cut out of angle brackets, already classified
+      aOut.push_back(token);
+      continue;
+    }
     const int recognized = SetFlagsIn(FText, token);
     pieces.clear();
     if (token.Breakable()) RunPasses(token, recognized, pieces);
@@ -337,6 +341,19 @@ void TVtLTokenizer::RunPasses(TVtLWord& tok, int r, std::vector<TVtLWord>& piece
     r = SetFlagsIn(FText, tok);
     pieces.emplace_back(&FList, k, e - k, wcWord);
   };
+  // 0. An address in angle brackets ("<bug-sed@gnu.org>", "<https://www.gnu.org/>"): the brackets
+  // are symbols and the address one URI token, rather than its parts split at the '>'.
+  if (const int close = MatchBracketedAddress(FText, tok.FPos, end()); close > tok.FPos) {
+    const int e = end();
+    const int address = tok.FPos + 1;
+    tok.FLen = 1;
+    SetFlagsIn(FText, tok);
+    pieces.emplace_back(&FList, close, e - close, wcWord);
+    TVtLWord uri(&FList, address, close - address, wcOther);
+    uri.FFlags = ecURI;
+    pieces.push_back(uri);
+    return;
+  }
   // 1. A recognised beginning.
   if (tok.Breakable() && r > tok.FPos && r < end()) cut(r);
   // 2. Enclosing delimiters: opening, inner part, closing.

@@ -58,6 +58,10 @@ std::uint16_t ComputeWordFlagsDirect(QStringView aToken, bool aApostrophes);
 int RecognizeIn(const TScanText& t, int first, int last, TWordClass& kind, std::uint16_t& flags,
                 std::uint16_t* aWordFlags = nullptr);
 int MatchSymbolIn(const TScanText& t, int first, int last, TWordClass& kind, std::uint16_t& code);
+// An address written between angle brackets at the '<' at `first`: the position of its '>' when
+// the text between them (no '<' and no white space) is a whole URI with a scheme, e-mail address
+// or host name; otherwise `first`.
+int MatchBracketedAddress(const TScanText& t, int first, int last);
 
 // SetFlags over a prepared text; returns Recognize's result for word tokens (else the token's start).
 int SetFlagsIn(const TScanText& t, TVtLWord& w);

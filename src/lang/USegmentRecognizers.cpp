@@ -210,6 +210,13 @@ int MatchHostPrefix(const TScanText& t, int first, int last, TMatch& m) {
   return first;
 }
 
+// The matchers that accept an address whole, for MatchBracketedAddress.
+bool IsWholeAddress(const TScanText& t, int first, int last) {
+  TMatch m;
+  return MatchURI(t, first, last, true, m) == last || MatchEmail(t, first, last, m) == last ||
+         MatchHostPrefix(t, first, last, m) == last;
+}
+
 // A dot-led name: "*." (aWildcard) or "." followed by letters or digits.
 int MatchDotName(const TScanText& t, int first, int last, bool aWildcard, TMatch& m) {
   const int dot = aWildcard ? first + 1 : first;
@@ -258,6 +265,14 @@ int MatchSymbolAt(const TScanText& t, int first, int last, TMatch& m) {
 bool BreakAt(const TScanText& t, int r, int last) { return r < last && IsBreak(t.at(r)); }
 
 }  // namespace
+
+int MatchBracketedAddress(const TScanText& t, int first, int last) {
+  if (first >= last || t.at(first) != u'<') return first;
+  int close = first + 1;
+  while (close < last && t.at(close) != u'>' && t.at(close) != u'<' && !IsWhiteSpace(t.at(close))) ++close;
+  if (close >= last || t.at(close) != u'>' || close == first + 1) return first;
+  return IsWholeAddress(t, first + 1, close) ? close : first;
+}
 
 int MatchSymbolIn(const TScanText& t, int first, int last, TWordClass& kind, std::uint16_t& code) {
   TMatch m;

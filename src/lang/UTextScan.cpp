@@ -58,17 +58,20 @@ bool SameIgnoringAsciiCase(QStringView a, QStringView b) {
 
 }  // namespace vtl
 
-bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos) {
-  aPos = 0;
-  if (aWord.isEmpty()) return false;
-  for (qsizetype at = aText.indexOf(aWord); at >= 0; at = aText.indexOf(aWord, at + 1)) {
+qsizetype vtl::FindWholeWordFrom(QStringView aWord, QStringView aText, qsizetype aFrom, TWordEdge aEdge) {
+  if (aWord.isEmpty()) return -1;
+  const auto ends = [aEdge](QChar c) {
+    return aEdge == TWordEdge::NotLetter ? !IsLetter(c.unicode()) : !IsLetterOrDigit(c.unicode());
+  };
+  for (qsizetype at = aText.indexOf(aWord, aFrom); at >= 0; at = aText.indexOf(aWord, at + 1)) {
     const qsizetype end = at + aWord.size();
-    const bool startsWhole = at == 0 || !vtl::IsLetter(aText[at - 1].unicode());
-    const bool endsWhole = end == aText.size() || !vtl::IsLetter(aText[end].unicode());
-    if (startsWhole && endsWhole) {
-      aPos = static_cast<int>(at + 1);
-      return true;
-    }
+    if ((at == 0 || ends(aText[at - 1])) && (end == aText.size() || ends(aText[end]))) return at;
   }
-  return false;
+  return -1;
+}
+
+bool FindWholeWord(QStringView aWord, QStringView aText, int& aPos) {
+  const qsizetype at = vtl::FindWholeWordFrom(aWord, aText, 0, vtl::TWordEdge::NotLetter);
+  aPos = static_cast<int>(at + 1);
+  return at >= 0;
 }

@@ -71,6 +71,15 @@ inline char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_
 // Equal when only the case of ASCII letters differs (other letters must match exactly).
 bool SameIgnoringAsciiCase(QStringView a, QStringView b);
 
+// ---- Whole words --------------------------------------------------------------------------------------
+
+// What may stand next to a whole word: anything but a letter (the speller's source test), or
+// anything but a letter or a digit (the review's forms of a word).
+enum class TWordEdge : std::uint8_t { NotLetter, NotLetterOrDigit };
+// The 0-based position of the first occurrence of aWord in aText, at aFrom or later, whose
+// neighbours (where there are any) satisfy aEdge; -1 when there is none or aWord is empty.
+qsizetype FindWholeWordFrom(QStringView aWord, QStringView aText, qsizetype aFrom, TWordEdge aEdge);
+
 }  // namespace vtl
 
 // Finds aWord case-sensitively in aText as a whole word (not preceded or followed by a letter);

@@ -57,6 +57,8 @@ public:
   const QString& GetKey() const;
 
   void Add(TSegmentData* aSegData) { FData.push_back(aSegData); }
+  // Forgets occurrence aIndex (the segment itself is not the word's).
+  void DeleteInstance(int aIndex) { FData.erase(FData.begin() + aIndex); }
   // When aWord differs from the text, the text becomes the current key.
   void UpdateText(const QString& aWord);
 

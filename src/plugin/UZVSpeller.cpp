@@ -20,6 +20,22 @@ QString AddendumBaseName() {
   return (base.isEmpty() ? QStringLiteral("ZorvikQASpellerH_nl_NL") : base) + QLatin1Char('.');
 }
 
+// Exclusion options for one run, set by a host as "ON,OFF": two bit masks (bit i is option i) of
+// the options to turn on and off, which override the saved options for that run only.
+struct TRunOverride {
+  std::int32_t On = 0, Off = 0;
+};
+
+TRunOverride RunOverrideFromEnvironment() {
+  const QByteArray value = qgetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  const QList<QByteArray> parts = value.split(',');
+  if (parts.size() != 2) return {};
+  bool okOn = false, okOff = false;
+  const int on = parts[0].trimmed().toInt(&okOn), off = parts[1].trimmed().toInt(&okOff);
+  if (!okOn || !okOff || on < 0 || off < 0 || on > 63 || off > 63) return {};
+  return {on, off & ~on};
+}
+
 }  // namespace
 
 TDeclareSpeller::TDeclareSpeller()
@@ -71,6 +87,11 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   F1Discarded = std::make_unique<TUnknownWordList>();
 
   ReadRunSettings(F1Options.WorkingMode, F1Options.Speller);
+  const TRunOverride runOverride = RunOverrideFromEnvironment();
+  const std::int32_t saved = SpellerOptionsToBits(F1Options.Speller);
+  FRunOverrideMask = runOverride.On | runOverride.Off;
+  FRunOverrideSaved = saved & FRunOverrideMask;
+  F1Options.Speller = BitsToSpellerOptions((saved & ~runOverride.Off) | runOverride.On);
   if (!FAddendums) {
     FAddendums = std::make_unique<TVtAddendumFilesList>(AddendumBaseName());
     F1Options.Addendums = FAddendums.get();
@@ -169,6 +190,9 @@ TQAPluginResult* TDeclareSpeller::DoGetNextResult() {
 
 void TDeclareSpeller::DoProcessEnd() {
   const bool inRun = FState != stLoaded && FState != stEnded;
+  // Options set for this run only go back to their saved values, for the file and for a later run.
+  F1Options.Speller = BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
+  FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
     WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
     FAddendums->SaveToDisk();

@@ -46,6 +46,10 @@ private:
   TQAPluginResultOptions F1ResultOpt{};
 
   TRunState FState = stLoaded;
+  // Exclusion options a host set for this run only (ZORVIK_SPELLER_RUN_OPTIONS): the bits it set
+  // and the saved values of those bits, which are what is written back.
+  std::int32_t FRunOverrideMask = 0;
+  std::int32_t FRunOverrideSaved = 0;
   // A batch run shows no window and changes none of the user's files.
   bool FBatch = false;
   // Results may be handed out: the review of this run ended with OK.

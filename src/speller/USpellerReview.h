@@ -5,6 +5,7 @@
 
 #include "model/UZVSpellerClasses.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -23,28 +24,53 @@ struct TReviewOptions {
 enum TSortKey : std::uint8_t { LsNone, LsWord, LsCount, LsItem };
 
 // The left list's order: by text in the user locale's case-sensitive collation (LsWord), otherwise
-// by instance count; negated when descending. No secondary key.
+// by instance count and, among equal counts, by text in that collation, so that words of equal
+// count read alphabetically; the first key is negated when descending.
 int CompareUnknownWords(const TUnknownWord& a, const TUnknownWord& b, TSortKey aSortCol, bool aSortDesc);
 
+// The key and direction of the left list's order.
+struct TSortOrder {
+  TSortKey Col = LsCount;
+  bool Desc = true;
+};
+
 // The left list's content: references to the words of the last check, in display order. Sorted
-// only when asked; Add appends.
+// only when asked, stably, in the order CompareUnknownWords gives; Add appends.
+//
+// Words leave the list in walks from the last index to the first (the moves of many words at
+// once): the list keeps a gap at the last removal, so that such a walk costs one pass over the
+// list however many words it removes. Repeated text lookups without changes in between use an
+// index built by the first of them.
 class TUnknownWordSortedList {
 public:
-  using TCompare = std::function<int(const TUnknownWord&, const TUnknownWord&)>;
-  explicit TUnknownWordSortedList(TCompare aCompare) : FCompare(std::move(aCompare)) {}
+  using TOrderSource = std::function<TSortOrder()>;
+  explicit TUnknownWordSortedList(TOrderSource aOrder) : FOrder(std::move(aOrder)) {}
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TUnknownWord* At(int aIndex) const { return FItems[static_cast<size_t>(aIndex)]; }
-  void Add(TUnknownWord* aWord) { FItems.push_back(aWord); }
-  void Delete(int aIndex) { FItems.erase(FItems.begin() + aIndex); }
-  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size() - FGapSize); }
+  TUnknownWord* At(int aIndex) const {
+    const auto i = static_cast<size_t>(aIndex);
+    return FItems[i < FGap ? i : i + FGapSize];
+  }
+  void Add(TUnknownWord* aWord);
+  void Delete(int aIndex);
+  void Clear();
   void Sort();
   // Index of the first word whose Text equals aText exactly (ordinal), or -1.
   int IndexOfText(const QString& aText) const;
 
 private:
-  TCompare FCompare;
-  std::vector<TUnknownWord*> FItems;  // not owned
+  void MoveGapTo(size_t aIndex);
+  void Changed() {
+    FTextIndex.clear();
+    FLookupsSinceChange = 0;
+  }
+
+  TOrderSource FOrder;
+  std::vector<TUnknownWord*> FItems;  // not owned; FItems[FGap, FGap + FGapSize) is the gap
+  size_t FGap = 0;
+  size_t FGapSize = 0;
+  mutable QHash<QString, int> FTextIndex;  // text -> first index; empty until built
+  mutable int FLookupsSinceChange = 0;
 };
 
 // Where a check reports its progress. Every answer false stops the check as cancelled.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -323,6 +324,14 @@ bool WindowsAllowed() {
 
 void InstallMessageBoxHandler() {
   platform::SetMessageHandler([](const QString& caption, const QString& text, platform::MessageKind kind) {
+    // A window may only be shown from the application's thread: a message raised on a helper
+    // thread (a background dictionary that fails to open) is shown there once it is free.
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+      QMetaObject::invokeMethod(app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); },
+                                Qt::QueuedConnection);
+      return;
+    }
     QMessageBox::Icon icon = QMessageBox::Information;
     if (kind == platform::MessageKind::Warning) icon = QMessageBox::Warning;
     if (kind == platform::MessageKind::Error) icon = QMessageBox::Critical;

@@ -80,13 +80,41 @@ TEST(Examples, BatchCheckReportsExactlyTheListedMisspellings) {
   const QStringList rows = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   for (const QString& row : rows.mid(1)) {  // after the header row
     const QStringList fields = row.split(u'\t');
-    ASSERT_EQ(fields.size(), 4) << row.toStdString();
-    reported.insert(fields[0].toStdString() + " " + fields[3].toStdString());
+    ASSERT_EQ(fields.size(), 8) << row.toStdString();
+    reported.insert(fields[0].toStdString() + " " + fields[5].toStdString());
   }
   std::multiset<std::string> expected;
   for (const TListed& m : ListedMisspellings())
     for (const char* file : {"routewijzer.nl.xlf", "routewijzer.nl.po"}) expected.insert(std::string(file) + " " + m.Word);
   EXPECT_EQ(reported, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The real plug-in behind the host: what the host hands over as code is never reported, words
+// with an accelerator are checked whole, addresses in brackets stay whole, and an exclusion set
+// for the run applies to that run.
+QStringList CheckWithThePlugin(const QStringList& args) {
+  QProcess host;
+  host.setWorkingDirectory(QStringLiteral(ZV_TEST_DATA_DIR "/host"));
+  host.start(QStringLiteral(ZV_HOST_PROGRAM), QStringList{QStringLiteral("check"), QStringLiteral("--batch")} + args);
+  EXPECT_TRUE(host.waitForFinished(120000));
+  return QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(RealPlugin, CodeIsNeverReportedAndAcceleratedWordsAreCheckedWhole) {
+  const QStringList misspellings = {
+      QStringLiteral("code.po:14: papiergroote (written \"Papiergroote\")  [msgid \"_Paper size\"]"),
+      QStringLiteral("code.po:17: afdrukkken (written \"Af_drukkken\")  [msgid \"_Print\"]")};
+  EXPECT_EQ(CheckWithThePlugin({QStringLiteral("code.po"), QStringLiteral("addresses.tsv")}),
+            misspellings + QStringList{QStringLiteral("code.po:26: KWRTX  [msgid \"Use KWRTX\"]")});
+  EXPECT_EQ(CheckWithThePlugin({QStringLiteral("--exclude=upper-case"), QStringLiteral("code.po")}), misspellings);
+  // Without code protection the option and the variable are checked as words.
+  const QStringList unprotected = CheckWithThePlugin({QStringLiteral("--no-protect-code"), QStringLiteral("code.po")});
+  EXPECT_TRUE(unprotected.contains(QStringLiteral("code.po:23: expression  [msgid \"use '--expression' or $MANPATH\"]")))
+      << unprotected.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -100,7 +106,7 @@ TEST(HostRun, ResultsMapBackToFilesAndLocationsInEveryFormat) {
                                                "tgt=[Klik <g id=\"1\">op</g> qqOpslaan] wsrc=- wtgt=-")));
   EXPECT_TRUE(text.Log.contains(QStringLiteral("ProcessSegment 1 id=7 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-")));
   EXPECT_EQ(Lines(text.Out), (QStringList{
-      QStringLiteral("run.po:7: qqcafé"), QStringLiteral("run.po:15: qqbestanden"),
+      QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
       QStringLiteral("run.xlf:7: qqOpslaan  [unit save]"), QStringLiteral("run.tsv:1: bestandqq"),
       QStringLiteral("run.tsv:4: qqop"), QStringLiteral("run.tsv:4: qqklaar")}));
 
@@ -108,22 +114,44 @@ TEST(HostRun, ResultsMapBackToFilesAndLocationsInEveryFormat) {
   EXPECT_EQ(tsv.Exit, 1);
   const QStringList tsvLines = Lines(tsv.Out);
   ASSERT_EQ(tsvLines.size(), 7);
-  EXPECT_EQ(tsvLines[0], QStringLiteral("file\tline\tunit\tword"));
-  EXPECT_EQ(tsvLines[1], QStringLiteral("run.po\t7\t\tqqcafé"));
-  EXPECT_EQ(tsvLines[3], QStringLiteral("run.xlf\t7\tsave\tqqOpslaan"));
+  EXPECT_EQ(tsvLines[0], QStringLiteral("file\tline\tunit\tcontext\tsource\tword\twritten\ttarget"));
+  EXPECT_EQ(tsvLines[1], QStringLiteral("run.po\t7\t\t\tCafé\tqqcafé\tqqcafé\tEén qqcafé"));
+  EXPECT_EQ(tsvLines[3], QStringLiteral("run.xlf\t7\tsave\t\tClick <g id=\"1\">Save</g>\tqqOpslaan\tqqOpslaan\t"
+                                        "Klik <g id=\"1\">op</g> qqOpslaan"));
 
+  // json is one document, jsonl one object a line, with the same fields.
   const TRun json = RunHost(CheckArgs(QStringList{QStringLiteral("--format=json")} + files));
   EXPECT_EQ(json.Exit, 1);
-  const QStringList jsonLines = Lines(json.Out);
-  ASSERT_EQ(jsonLines.size(), 6);
-  EXPECT_EQ(jsonLines[0], QStringLiteral("{\"file\":\"run.po\",\"line\":7,\"unit\":null,\"word\":\"qqcafé\"}"));
-  EXPECT_EQ(jsonLines[2], QStringLiteral("{\"file\":\"run.xlf\",\"line\":7,\"unit\":\"save\",\"word\":\"qqOpslaan\"}"));
+  const QJsonDocument document = QJsonDocument::fromJson(json.Out.toUtf8());
+  ASSERT_TRUE(document.isArray()) << json.Out.toStdString();
+  ASSERT_EQ(document.array().size(), 6);
+  const QJsonObject xliff = document.array()[2].toObject();
+  EXPECT_EQ(xliff.value(QStringLiteral("file")).toString(), QStringLiteral("run.xlf"));
+  EXPECT_EQ(xliff.value(QStringLiteral("line")).toInt(), 7);
+  EXPECT_EQ(xliff.value(QStringLiteral("unit")).toString(), QStringLiteral("save"));
+  EXPECT_EQ(xliff.value(QStringLiteral("word")).toString(), QStringLiteral("qqOpslaan"));
+  EXPECT_EQ(xliff.value(QStringLiteral("target")).toString(), QStringLiteral("Klik <g id=\"1\">op</g> qqOpslaan"));
+  EXPECT_TRUE(document.array()[0].toObject().value(QStringLiteral("unit")).isNull());
+
+  const TRun jsonl = RunHost(CheckArgs(QStringList{QStringLiteral("--format=jsonl")} + files));
+  const QStringList objects = Lines(jsonl.Out);
+  ASSERT_EQ(objects.size(), 6);
+  for (qsizetype i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(QJsonDocument::fromJson(objects[i].toUtf8()).object(), document.array()[i].toObject()) << i;
 }
 
-TEST(HostRun, ResultsComeInThePluginsOrder) {
-  const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("reverse")}});
-  EXPECT_EQ(Lines(run.Out), (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
-                                         QStringLiteral("run.tsv:1: bestandqq")}));
+TEST(HostRun, TextIsSortedByFileAndLineUnlessSortWordKeepsThePluginsOrder) {
+  const QList<QPair<QString, QString>> reverse = {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("reverse")}};
+  const QStringList files = {QStringLiteral("run.po"), QStringLiteral("run.tsv")};
+  EXPECT_EQ(Lines(RunHost(CheckArgs(files), reverse).Out),
+            (QStringList{QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"),
+                         QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                         QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.tsv:4: qqop"),
+                         QStringLiteral("run.tsv:4: qqklaar")}));
+  EXPECT_EQ(Lines(RunHost(CheckArgs(QStringList{QStringLiteral("--sort"), QStringLiteral("word")} + files), reverse).Out),
+            (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
+                         QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                         QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]")}));
 }
 
 TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
@@ -131,7 +159,7 @@ TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
   testenv::WriteFile(dir + QStringLiteral("/clean.tsv"), "Open\tOpenen\n");
   const TRun clean = RunHost(CheckArgs({QStringLiteral("--format"), QStringLiteral("tsv"), QStringLiteral("clean.tsv")}), {}, dir);
   EXPECT_EQ(clean.Exit, 0) << clean.Err.toStdString();
-  EXPECT_EQ(clean.Out, QStringLiteral("file\tline\tunit\tword\n"));
+  EXPECT_EQ(clean.Out, QStringLiteral("file\tline\tunit\tcontext\tsource\tword\twritten\ttarget\n"));
   EXPECT_TRUE(clean.Log.contains(QStringLiteral("ProcessEnd 1")));
 
   EXPECT_EQ(RunHost(CheckArgs({QStringLiteral("run.tsv")})).Exit, 1);
@@ -267,6 +295,203 @@ TEST(HostRun, MultiLineTextsArriveWhole) {
       "ProcessSegment 1 id=24 src=[Route saved.\\nYou can find it under My routes.] "
       "tgt=[Route opgeslagen.\\nU vindt deze onder Mijn routes.] wsrc=- wtgt=-")))
       << run.Log.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A folder with the given files, for runs that need their own input.
+QString FolderWith(const QString& name, const QList<QPair<QString, QByteArray>>& files) {
+  const QString dir = testenv::FreshDir(name);
+  for (const auto& [file, bytes] : files) {
+    QDir().mkpath(QFileInfo(dir + u'/' + file).absolutePath());
+    testenv::WriteFile(dir + u'/' + file, bytes);
+  }
+  return dir;
+}
+
+const QByteArray kPoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+TEST(HostRun, AResultNamesTheLineOfItsWordAndTheWordAsWritten) {
+  const QString dir = FolderWith(QStringLiteral("lines"), {{QStringLiteral("m.po"), kPoHeader +
+      "msgid \"\"\n\"First line \"\n\"second\"\nmsgstr \"\"\n\"Eerste qqRegel \"\n\"en qqtweede \"\n\"qqtweede\"\n"}});
+  const TRun run = RunHost(CheckArgs({QStringLiteral("m.po")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("lower")}}, dir);
+  EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+  // The second qqtweede is the second place of that word; the first line of the msgstr is empty.
+  EXPECT_EQ(Lines(run.Out), (QStringList{
+      QStringLiteral("m.po:8: qqregel (written \"qqRegel\")  [msgid \"First line second\"]"),
+      QStringLiteral("m.po:9: qqtweede  [msgid \"First line second\"]"),
+      QStringLiteral("m.po:10: qqtweede  [msgid \"First line second\"]")}));
+}
+
+TEST(HostRun, TheEntrysContextIsItsMsgctxtOrTheStartOfItsMsgid) {
+  const QString dir = FolderWith(QStringLiteral("context"), {{QStringLiteral("c.po"), kPoHeader +
+      "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"qqOpen\"\n\n"
+      "msgid \"A very long message id that goes on beyond forty characters\"\nmsgstr \"qqLang\"\n"}});
+  const TRun run = RunHost(CheckArgs({QStringLiteral("c.po")}), {}, dir);
+  EXPECT_EQ(Lines(run.Out), (QStringList{
+      QStringLiteral("c.po:6: qqOpen  [msgctxt \"menu\"]"),
+      QStringLiteral("c.po:9: qqLang  [msgid \"A very long message id that goes on beyo...\"]")}));
+}
+
+TEST(HostRun, FuzzyEntriesOnlyWithoutSkipFuzzyAndObsoleteOnesNever) {
+  const QString dir = FolderWith(QStringLiteral("fuzzy"), {{QStringLiteral("f.po"), kPoHeader +
+      "#, fuzzy\nmsgid \"A\"\nmsgstr \"qqvaag\"\n\nmsgid \"B\"\nmsgstr \"qqzeker\"\n\n"
+      "#~ msgid \"C\"\n#~ msgstr \"qqoud\"\n"}});
+  const TRun all = RunHost(CheckArgs({QStringLiteral("f.po")}), {}, dir);
+  EXPECT_EQ(all.Out.count(QStringLiteral("qq")), 2) << all.Out.toStdString();
+  EXPECT_FALSE(all.Log.join(u'\n').contains(QStringLiteral("qqoud")));
+  const TRun skipped = RunHost(CheckArgs({QStringLiteral("--skip-fuzzy"), QStringLiteral("f.po")}), {}, dir);
+  EXPECT_EQ(Lines(skipped.Out), (QStringList{QStringLiteral("f.po:9: qqzeker  [msgid \"B\"]")}));
+}
+
+TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
+  const TRun run = RunHost(CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,abbreviations"),
+                                      QStringLiteral("--include=similar-source"), QStringLiteral("run.tsv")}));
+  EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Log.contains(QStringLiteral("run options=40,4"))) << run.Log.join(u'\n').toStdString();
+  // Named in both, the later option wins.
+  const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
+                                        QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
+  const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
+  EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
+
+  const TRun bad = RunHost(CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,shouting"), QStringLiteral("run.tsv")}));
+  EXPECT_EQ(bad.Exit, 2);
+  EXPECT_TRUE(bad.Err.contains(QStringLiteral("unknown exclusion 'shouting'"))) << bad.Err.toStdString();
+  EXPECT_TRUE(bad.Log.isEmpty());
+}
+
+TEST(HostRun, DropWordsInSourceDropsWordsThatStandInTheSource) {
+  const QString dir = FolderWith(QStringLiteral("drop"), {{QStringLiteral("d.tsv"), "the qqterm here\tde qqTerm en qqander\n"}});
+  const TRun kept = RunHost(CheckArgs({QStringLiteral("d.tsv")}), {}, dir);
+  EXPECT_EQ(Lines(kept.Out).size(), 2);
+  const TRun dropped = RunHost(CheckArgs({QStringLiteral("--drop-words-in-source"), QStringLiteral("d.tsv")}), {}, dir);
+  EXPECT_EQ(Lines(dropped.Out), (QStringList{QStringLiteral("d.tsv:1: qqander")}));
+}
+
+TEST(HostRun, StandardInputAndFolders) {
+  const QString dir = FolderWith(QStringLiteral("tree"), {
+      {QStringLiteral("b/two.tsv"), "x\tqqtwee\n"}, {QStringLiteral("a/one.po"), kPoHeader + "msgid \"x\"\nmsgstr \"qqeen\"\n"},
+      {QStringLiteral("a/notes.txt"), "x\tqqnotes\n"}});
+  const TRun folder = RunHost(CheckArgs({QStringLiteral(".")}), {}, dir);
+  EXPECT_EQ(Lines(folder.Out), (QStringList{QStringLiteral("./a/one.po:5: qqeen  [msgid \"x\"]"),
+                                             QStringLiteral("./b/two.tsv:1: qqtwee")})) << folder.Err.toStdString();
+
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QStringLiteral("ZV_RECORD_LOG"), dir + QStringLiteral("/stdin.log"));
+  p.setProcessEnvironment(e);
+  p.start(kProgram, CheckArgs({QStringLiteral("--input-format"), QStringLiteral("tsv"), QStringLiteral("-")}));
+  p.write("a\tqqvanin\n");
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("-:1: qqvanin\n"));
+
+  const TRun noFormat = RunHost(CheckArgs({QStringLiteral("-")}));
+  EXPECT_EQ(noFormat.Exit, 2);
+  EXPECT_TRUE(noFormat.Err.contains(QStringLiteral("standard input needs --input-format"))) << noFormat.Err.toStdString();
+}
+
+TEST(HostRun, KeepGoingChecksTheOtherFilesAndStillFails) {
+  const QStringList files = {QStringLiteral("missing.po"), QStringLiteral("run.tsv")};
+  const TRun stop = RunHost(CheckArgs(files));
+  EXPECT_EQ(stop.Exit, 2);
+  EXPECT_TRUE(stop.Log.isEmpty());
+  const TRun go = RunHost(CheckArgs(QStringList{QStringLiteral("--keep-going")} + files));
+  EXPECT_EQ(go.Exit, 2);
+  EXPECT_TRUE(go.Err.startsWith(QStringLiteral("zorvik-qa: missing.po: cannot open"))) << go.Err.toStdString();
+  EXPECT_EQ(Lines(go.Out).size(), 3);
+}
+
+TEST(HostRun, HelpVersionAndTheSummaryLine) {
+  const TRun help = RunHost({QStringLiteral("check"), QStringLiteral("--help")});
+  EXPECT_EQ(help.Exit, 0);
+  for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case",
+                           "upper-case-in-source", "abbreviations", "--keep-going", "--protect-code"})
+    EXPECT_TRUE(help.Out.contains(QString::fromUtf8(name))) << name;
+  EXPECT_EQ(RunHost({QStringLiteral("--help")}).Exit, 0);
+
+  const TRun version = RunHost({QStringLiteral("--version")});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_TRUE(version.Out.startsWith(QStringLiteral("zorvik-qa "))) << version.Out.toStdString();
+  EXPECT_TRUE(version.Out.contains(QStringLiteral("FileVersion: "))) << version.Out.toStdString();
+
+  const TRun batch = RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^zorvik-qa: 1 files, 3 segments, 8 words checked, 3 results, 3 distinct words, "
+                                                "[0-9.]+ s\n$")).match(batch.Err).hasMatch()) << batch.Err.toStdString();
+  EXPECT_TRUE(RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("--quiet"), QStringLiteral("run.tsv")})).Err.isEmpty());
+}
+
+TEST(HostRun, InputThatIsNoPlainFileOrHoldsNoSegmentIsNamed) {
+  const QString dir = FolderWith(QStringLiteral("odd"), {{QStringLiteral("empty.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n"}});
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe.po")).constData(), 0600), 0);
+  QFile big(dir + QStringLiteral("/big.tsv"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize((qint64(1) << 30) + 1));  // sparse
+  big.close();
+
+  const TRun pipe = RunHost(CheckArgs({QStringLiteral("pipe.po")}), {}, dir);  // must not block
+  EXPECT_EQ(pipe.Exit, 2);
+  EXPECT_EQ(pipe.Err, QStringLiteral("zorvik-qa: pipe.po: is not a plain file\n"));
+  const TRun large = RunHost(CheckArgs({QStringLiteral("big.tsv")}), {}, dir);
+  EXPECT_EQ(large.Exit, 2);
+  EXPECT_TRUE(large.Err.contains(QStringLiteral("big.tsv: the file is larger than 1 GiB"))) << large.Err.toStdString();
+
+  const TRun empty = RunHost(CheckArgs({QStringLiteral("empty.po")}), {}, dir);
+  EXPECT_EQ(empty.Exit, 0);
+  EXPECT_EQ(empty.Err, QStringLiteral("zorvik-qa: empty.po: no translated segment to check\n"));
+}
+
+TEST(HostRun, ControlCharactersFromTheInputAreShownEscaped) {
+  const QString dir = FolderWith(QStringLiteral("controls"), {
+      {QStringLiteral("u.xlf"), "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\x1b[2Jb&#10;c\"><source>x</source>"
+                                "<target>qqwoord</target></trans-unit></body></file></xliff>"},
+      {QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr \"b\"\n\x1b]0;title\x07\n"}});
+  const TRun text = RunHost(CheckArgs({QStringLiteral("u.xlf")}), {}, dir);
+  EXPECT_EQ(text.Out, QStringLiteral("u.xlf:1: qqwoord  [unit a\\x1b[2Jb\\nc]\n"));
+  const TRun tsv = RunHost(CheckArgs({QStringLiteral("--format=tsv"), QStringLiteral("u.xlf")}), {}, dir);
+  EXPECT_TRUE(Lines(tsv.Out).value(1).startsWith(QStringLiteral("u.xlf\t1\ta\\x1b[2Jb\\nc\t"))) << tsv.Out.toStdString();
+  const TRun bad = RunHost(CheckArgs({QStringLiteral("bad.po")}), {}, dir);
+  EXPECT_EQ(bad.Err, QStringLiteral("zorvik-qa: bad.po:3: unexpected text '\\x1b]0;title\\x07'\n"));
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Running out of memory while reading is a clear message, not an abort.
+TEST(HostRun, InputTooLargeForTheMemoryIsAMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit does not fit the sanitizer's shadow memory";
+  const QString dir = testenv::FreshDir(QStringLiteral("memory"));
+  QFile file(dir + QStringLiteral("/long.po"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("msgid \"a\"\nmsgstr \"");
+  const QByteArray words = QByteArray("een woord ").repeated(1 << 16);
+  for (int i = 0; i < 96; ++i) file.write(words);  // 60 MiB
+  file.write("\"\n");
+  file.close();
+
+  QProcess p;
+  p.setWorkingDirectory(dir);
+  p.setChildProcessModifier([] {
+    const rlimit limit{200u << 20, 200u << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  p.start(kProgram, CheckArgs({QStringLiteral("long.po")}));
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+            QStringLiteral("zorvik-qa: long.po: the file is too large for the memory available\n"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
   ASSERT_EQ(got.size(), c.Segments.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].File, "f");
+    EXPECT_EQ(*got[i].File, "f");
     EXPECT_EQ(got[i].Line, c.Segments[i].Line);
     EXPECT_EQ(got[i].Unit, c.Segments[i].Unit);
     EXPECT_EQ(qa::ToUtf8(got[i].Source), c.Segments[i].Source);
@@ -55,6 +55,27 @@ TEST_P(ReaderCase, YieldsTheSegmentsWithTargets) {
 // UTF-16LE bytes with a byte-order mark, of ASCII and Latin-1 text.
 std::string Utf16le(const std::string& latin1) {
   return testenv::Utf16le(QChar(0xFEFF) + QString::fromLatin1(latin1)).toStdString();
+}
+
+// UTF-16LE bytes with a byte-order mark, of UTF-16 units as given.
+std::string Utf16leUnits(const std::u16string& units) {
+  std::string out = "\xFF\xFE";
+  for (const char16_t u : units) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+// An XLIFF 1.2 document whose one unit stands `depth` elements `tag` deep, on line 2.
+std::string Nested(const std::string& open, const std::string& close, int depth, bool inTarget) {
+  std::string inner;
+  for (int i = 0; i < depth; ++i) inner += open;
+  inner += "x";
+  for (int i = 0; i < depth; ++i) inner += close;
+  const std::string unit = inTarget ? "<trans-unit id=\"a\"><source>x</source><target>" + inner + "</target></trans-unit>"
+                                    : inner;
+  return "<xliff version=\"1.2\"><file><body>\n" + unit + "</body></file></xliff>";
 }
 
 const std::string kPoHeader =
@@ -76,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Po, ReaderCase, ::testing::Values(
               "msgid \"A\"\nmsgstr \"\"\n\nmsgid \"B\"\nmsgstr \"Bee\"\n", {{5, "", "B", "Bee"}}},
     TReadCase{"multi_line_and_escapes", TInputFormat::Po,
               "msgid \"\"\n\"Line one\\n\"\n\"two\"\nmsgstr \"\"\n\"Regel \\\"een\\\"\\n\"\n\"\\ttwee\\\\\\101\\x42\"\n",
-              {{4, "", "Line one\ntwo", "Regel \"een\"\n\ttwee\\AB"}}},
+              {{5, "", "Line one\ntwo", "Regel \"een\"\n\ttwee\\AB"}}},
     TReadCase{"plural_forms_one_segment_each", TInputFormat::Po,
               "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d bestand\"\nmsgstr[1] \"%d bestanden\"\n",
               {{3, "", "%d file", "%d bestand"}, {4, "", "%d files", "%d bestanden"}}},
@@ -101,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Xliff, ReaderCase, ::testing::Values(
               "<trans-unit id=\"t4\"><source>Help</source><target>Hulp</target></trans-unit></group>\n"
               "</body></file></xliff>\n",
               {{5, "t1", "Open", "Openen"}, {8, "t4", "Help", "Hulp"}}},
+    // Native code (the content of bpt, ept, ph, it) is never text to check: only the element is kept.
     TReadCase{"v12_inline_markup_as_xml_text", TInputFormat::Xliff,
               "<xliff version=\"1.2\"><file><body><trans-unit id=\"m\">"
               "<source>Click <g id=\"1\">Save</g></source>"
@@ -108,21 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Xliff, ReaderCase, ::testing::Values(
               "<ph id=\"4\" ctype=\"x-&quot;q&quot;\">%s</ph><mrk mtype=\"term\">tekst</mrk><!-- note --></target>"
               "</trans-unit></body></file></xliff>",
               {{1, "m", "Click <g id=\"1\">Save</g>",
-                "Klik op <g id=\"1\">Opslaan</g> <x id=\"2\"/>&amp; <bpt id=\"3\">&lt;b&gt;</bpt>nu<ept id=\"3\">&lt;/b&gt;</ept>"
-                "<ph id=\"4\" ctype=\"x-&quot;q&quot;\">%s</ph><mrk mtype=\"term\">tekst</mrk>"}}},
+                "Klik op <g id=\"1\">Opslaan</g> <x id=\"2\"/>&amp; <bpt id=\"3\"/>nu<ept id=\"3\"/>"
+                "<ph id=\"4\" ctype=\"x-&quot;q&quot;\"/><mrk mtype=\"term\">tekst</mrk>"}}},
+    // In 2.x the code elements carry their code in attributes: only the id is kept.
     TReadCase{"v2_unit_segments", TInputFormat::Xliff,
               "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"en\" trgLang=\"nl\">\n"
               "<file id=\"f1\"><unit id=\"u1\"><segment><source>One</source><target>Een</target></segment></unit>\n"
               "<unit id=\"u2\"><segment id=\"s1\"><source>A <pc id=\"1\">b</pc></source>\n"
               "<target>Een <pc id=\"1\">b</pc><ph id=\"2\"/></target></segment><ignorable><source> </source></ignorable>\n"
-              "<segment><source>C</source>\n<target>Cee <sc id=\"3\"/>x<ec startRef=\"3\"/></target></segment></unit>\n"
+              "<segment><source>C</source>\n<target>Cee <sc id=\"3\" disp=\"[b]\"/>x<ec startRef=\"3\" equiv=\"kode\"/></target></segment></unit>\n"
               "</file></xliff>",
               {{2, "u1", "One", "Een"}, {4, "u2/s1", "A <pc id=\"1\">b</pc>", "Een <pc id=\"1\">b</pc><ph id=\"2\"/>"},
-               {6, "u2/2", "C", "Cee <sc id=\"3\"/>x<ec startRef=\"3\"/>"}}},
+               {6, "u2/2", "C", "Cee <sc id=\"3\"/>x<ec/>"}}},
     TReadCase{"utf16_lines_count_in_characters", TInputFormat::Xliff,
               Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<xliff version=\"1.2\"><file><body>\n"
                       "<trans-unit id=\"a\"><source>x</source>\n<target>caf\xE9</target></trans-unit></body></file></xliff>"),
               {{4, "a", "x", "café"}}},
+    // The namespace chooses the reader, whatever the version attribute says.
+    TReadCase{"v12_by_namespace_with_garbage_version", TInputFormat::Xliff,
+              "<xliff version=\"x\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file><body>"
+              "<trans-unit id=\"a\"><source>x</source><target>Een</target></trans-unit></body></file></xliff>",
+              {{1, "a", "x", "Een"}}},
+    // A lone surrogate is replaced and the rest of the document stays aligned.
+    TReadCase{"utf16_lone_surrogate_replaced", TInputFormat::Xliff,
+              Utf16leUnits(u"<xliff version=\"1.2\"><file><body><trans-unit id=\"a\"><source>x</source>"
+                           u"<target>a\xD800" u"b \xD83D\xDE00</target></trans-unit></body></file></xliff>"),
+              {{1, "a", "x", "a\xEF\xBF\xBD" "b \xF0\x9F\x98\x80"}}},
     TReadCase{"latin1_by_declaration", TInputFormat::Xliff,
               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff version=\"1.2\"><file><body>"
               "<trans-unit id=\"a\"><source>x</source>\n<target>\xE9\xE9n</target></trans-unit></body></file></xliff>",
@@ -159,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(All, MalformedInput, ::testing::Values(
     TBadCase{"tsv_nul", TInputFormat::Tsv, std::string("a\tb\0c\n", 6), 1, "NUL"},
     TBadCase{"po_unterminated_string", TInputFormat::Po, "msgid \"a\"\nmsgstr \"open\n", 2, "unterminated string"},
     TBadCase{"po_unterminated_escape", TInputFormat::Po, "msgid \"a\\\n", 1, "unterminated string"},
+    TBadCase{"po_raw_nul", TInputFormat::Po, std::string("msgid \"a\"\nmsgstr \"b\0c\"\n", 20), 2, "NUL"},
     TBadCase{"po_unknown_escape", TInputFormat::Po, "msgid \"a\"\nmsgstr \"b\\q\"\n", 2, "unknown escape"},
     TBadCase{"po_nul_escape", TInputFormat::Po, "msgid \"a\"\nmsgstr \"b\\0\"\n", 2, "NUL"},
     TBadCase{"po_msgid_without_msgstr", TInputFormat::Po, "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 1, "without msgstr"},
@@ -175,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(All, MalformedInput, ::testing::Values(
     TBadCase{"xliff_not_xliff", TInputFormat::Xliff, "<?xml version=\"1.0\"?>\n<html/>", 2, "not an XLIFF"},
     TBadCase{"xliff_unknown_encoding", TInputFormat::Xliff,
              "<?xml version=\"1.0\" encoding=\"X-NONE\"?>\n<xliff version=\"1.2\"/>", 1, "unknown encoding"},
-    TBadCase{"xliff_empty_file", TInputFormat::Xliff, "", 1, "broken XML"}),
+    TBadCase{"xliff_empty_file", TInputFormat::Xliff, "", 1, "broken XML"},
+    // Nesting that would exhaust the stack of a recursive walk: refused with its line.
+    TBadCase{"xliff_deep_groups", TInputFormat::Xliff, Nested("<group>", "</group>", 30000, false), 2, "nested deeper"},
+    TBadCase{"xliff_deep_inline", TInputFormat::Xliff, Nested("<g>", "</g>", 50000, true), 2, "nested deeper"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(InputFormats, ChosenByExtensionOrName) {
@@ -229,6 +266,28 @@ TEST(Readers, ReportProgressOnLargeInputs) {
     EXPECT_EQ(segments.size(), 2500u);
     EXPECT_EQ(reported, (std::vector<std::size_t>{1000, 2000}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A word's line inside a target that spans lines, in both formats.
+TEST(Readers, TargetsKnowTheLineOfEachPlace) {
+  const qa::TSegments xliff = qa::ReadXliff(
+      "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\"><source>x</source>\n"
+      "<target>een\ntwee <g id=\"1\">drie\nvier</g>\n</target></trans-unit></body></file></xliff>", "f");
+  ASSERT_EQ(xliff.size(), 1u);
+  const std::u16string& t = xliff[0].Target;
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"een")), 2);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"twee")), 3);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"drie")), 3);
+  EXPECT_EQ(xliff[0].LineAt(t.find(u"vier")), 4);
+
+  const qa::TSegments po = qa::ReadPo("msgid \"x\"\nmsgstr \"\"\n\"een \"\n\"twee \"\n\n", "f");
+  ASSERT_EQ(po.size(), 1u);
+  EXPECT_EQ(po[0].Line, 3);
+  EXPECT_EQ(po[0].LineAt(po[0].Target.find(u"twee")), 4);
 }
 
 }  // namespace

@@ -82,11 +82,29 @@ inline void Pass(std::vector<TVtLWord>& list, QStringView s, int pass, int j) {
   }
 }
 
+// An address in angle brackets: '<' and '>' become symbols around one URI token.
+inline bool SplitBracketedAddress(std::vector<TVtLWord>& list, QStringView s, int index) {
+  TVtLWord& t = list[index];
+  const bool apostrophes = t.FWordList && t.FWordList->Options().Contains(opNonBreakableApostrophes);
+  const int first = t.FPos, last = t.FPos + t.FLen;
+  const int close = vtl::MatchBracketedAddress(vtl::TScanText(s, apostrophes), first, last);
+  if (close == first) return false;
+  const TVtLWordList* owner = t.FWordList;
+  t.FLen = 1;
+  t.SetFlags(s);
+  TVtLWord uri(owner, first + 1, close - first - 1, wcOther);
+  uri.FFlags = ecURI;
+  list.insert(list.begin() + index + 1, uri);
+  AddWord(list, s, TVtLWord(owner, close, last - close, wcWord), index + 2);
+  return true;
+}
+
 inline int AddWord(std::vector<TVtLWord>& list, QStringView s, TVtLWord w, int index) {
   w.SetFlags(s);
   if (index < 0) index = int(list.size());
   list.insert(list.begin() + index, w);
   if (!list[index].Breakable()) return index;
+  if (SplitBracketedAddress(list, s, index)) return index;
   for (int pass = 1; pass <= 5; ++pass)
     for (int j = index; j < int(list.size()); ++j)
       if (list[j].Breakable()) Pass(list, s, pass, j);

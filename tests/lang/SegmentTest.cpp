@@ -116,6 +116,21 @@ TEST(Tokenizer, NumbersAddressesAndPeriods) {
   });
 }
 
+// An address between angle brackets is one URI token between two symbols; text in brackets that
+// is no address is split as any other word run (or is a tag).
+TEST(Tokenizer, AddressesInAngleBrackets) {
+  ExpectCases({
+      {u"Meld fouten aan <bug-sed@gnu.org>.",
+       {{0, 4, W, 5}, {4, 1, S, 1}, {5, 6, W, 4}, {11, 1, S, 1}, {12, 3, W, 4}, {15, 1, S, 1}, {16, 1, Y, 3},
+        {17, 15, O, 2}, {32, 1, Y, 5}, {33, 1, P, 0, 1}}},
+      {u"Zie <https://www.gnu.org/gethelp/>.",
+       {{0, 3, W, 5}, {3, 1, S, 1}, {4, 1, Y, 3}, {5, 28, O, 2}, {33, 1, Y, 5}, {34, 1, P, 0, 1}}},
+      {u"Zie <https://x.org/a?b=c#d>.", {{0, 3, W, 5}, {3, 1, S, 1}, {4, 1, Y, 3}, {5, 21, O, 2}, {26, 1, Y, 5}, {27, 1, P, 0, 1}}},
+      {u"<ja|nee>", {{0, 1, Y, 3}, {1, 2, W, 4}, {3, 1, Y, 0}, {4, 3, W, 4}, {7, 1, Y, 5}}},
+      {u"<onbekend>", {{0, 10, T, 0}}},
+  });
+}
+
 TEST(Tokenizer, RecognisedBeginningsAreCutOff) {
   ExpectCases({
       {u"1.2.3.", {{0, 3, N, 0x0028}, {3, 2, N, 0x0028}, {5, 1, P, 0, 1}}},

@@ -9,6 +9,9 @@
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
@@ -223,6 +226,27 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   EXPECT_EQ(again.size(), 3u);
 }
 
+// A host may set exclusions for one run: they apply to the check, and an OK writes back the
+// options as they were saved.
+TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
+  SetBatch(false);
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);  // OK at once reports every unknown word
+  QFile::remove(GetWordListFileName());
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", "8,0");  // upper-case words on
+  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", nullptr);
+  for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("ZWUIP"));
+  EXPECT_FALSE(results.empty());
+  TWorkingMode mode = wmAccept;
+  TZVSpellerOptions options;
+  ASSERT_TRUE(ReadRunSettings(mode, options));
+  EXPECT_EQ(options, kDefaultSpellerOptions);
+
+  // The next run without them checks with the saved options again.
+  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const TResult& r) { return r.Text == QStringLiteral("ZWUIP"); }));
+}
+
 TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   SetBatch(false);
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
@@ -306,6 +330,51 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   SetBatch(false);
   EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16le(QStringLiteral("1Medisch\r\n")));
+  QFile::remove(AddendumListFile());
+}
+
+TEST_F(RunTest, AWordAddedToAnAddendumInTheReviewIsNoLongerReported) {
+  testenv::WriteFile(AddendumListFile(), testenv::Utf16le(u"1Klinisch\r\n"));
+  const QString addendumFile = AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Klinisch.txt");
+  WriteRunSettings(wmDiscard, kDefaultSpellerOptions);
+  SetBatch(false);
+  const std::vector<TResult> first = WholeRun(kTargets, [](QWidget& review) {
+    // qorbel selected, then "Add to addendum: Klinisch" from the list's context menu.
+    auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
+    int row = 0;
+    while (row < list->model()->rowCount() && list->model()->index(row, 0).data() != QStringLiteral("qorbel")) ++row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list->viewport(), &event);
+    auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* item : menu->actions())
+      if (item->text() == QStringLiteral("Add to addendum: Klinisch"))
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    Press(review, QStringLiteral("OkButton"));
+  });
+  const auto reports = [](const std::vector<TResult>& aResults, const QString& aWord) {
+    return std::any_of(aResults.begin(), aResults.end(), [&](const TResult& r) { return r.Text == aWord; });
+  };
+  EXPECT_FALSE(reports(first, QStringLiteral("qorbel")));
+  EXPECT_TRUE(reports(first, QStringLiteral("zwuip")));
+  EXPECT_TRUE(testenv::ReadFile(addendumFile).contains("\r\nqorbel\r\n"));
+
+  // The next runs, with and without a window, do not report it either.
+  SetBatch(true);
+  const std::vector<TResult> batch = WholeRun(kTargets);
+  EXPECT_FALSE(reports(batch, QStringLiteral("qorbel")));
+  EXPECT_TRUE(reports(batch, QStringLiteral("zwuip")));
+  SetBatch(false);
+  QStringList shown;
+  WholeRun(kTargets, [&shown](QWidget& review) {
+    auto* const list = review.findChild<QTreeView*>(QStringLiteral("WordListView"));
+    for (int row = 0; row < list->model()->rowCount(); ++row) shown << list->model()->index(row, 0).data().toString();
+    Press(review, QStringLiteral("CancelButton"));
+  });
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_FALSE(shown.contains(QStringLiteral("qorbel")));
+  QFile::remove(addendumFile);
   QFile::remove(AddendumListFile());
 }
 

@@ -3,10 +3,12 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "lang/UTextScan.h"
 #include "speller/USpellerSpanish.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <thread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -270,6 +272,19 @@ TEST_F(SpellerTest, SuggestionsComeFromTheDictionary) {
   EXPECT_TRUE(suggestions.contains(QStringLiteral("huis")));
 }
 
+TEST_F(SpellerTest, ABackgroundHandleOnceTheDictionaryIsOpenSuggestsTheSame) {
+  // Before the first use the dictionary is not open: no second handle (it could not tell
+  // whether opening one would fail and need a message).
+  EXPECT_EQ(speller->NewBackgroundSpeller(), nullptr);
+  TStringArray own;
+  speller->GetSuggestions(QStringLiteral("huiss"), own);
+  const IZVSpellerPtr background = speller->NewBackgroundSpeller();
+  ASSERT_NE(background, nullptr);
+  TStringArray suggestions;
+  std::thread([&] { background->GetSuggestions(QStringLiteral("huiss"), suggestions); }).join();
+  EXPECT_EQ(suggestions, own);
+}
+
 TEST(SpellerFolders, TheDictionaryAndSpecialWordsLieBesideThePlugin) {
   TScope scope;
   const QString dir = MakePluginFolder(QByteArray());
@@ -359,27 +374,37 @@ TEST(SpellerFunctions, IsSimilarSegment) {
 }
 
 TEST(SpellerFunctions, FindWholeWord) {
+  // pos: 1-based under the speller's rule (no letter around); posNoDigit: where the review's rule
+  // (no letter and no digit around) finds it.
   struct Case {
     const char* word;
     const char* text;
     int pos;
+    int posNoDigit;
   };
   for (const Case& c : {
-           Case{"NAVO", "NAVO", 1},
-           Case{"NAVO", "het NAVO-verdrag", 5},
-           Case{"NAVO", "NAVOS en NAVO", 10},
-           Case{"NAVO", "NAVOS", 0},
-           Case{"NAVO", "xNAVO", 0},
-           Case{"NAVO", "1NAVO2", 2},
-           Case{"NAVO", "navo", 0},
-           Case{"aa", "aaa aa", 5},
-           Case{"", "abc", 0},
-           Case{"é", "café é", 6},
+           Case{"NAVO", "NAVO", 1, 1},
+           Case{"NAVO", "het NAVO-verdrag", 5, 5},
+           Case{"NAVO", "NAVOS en NAVO", 10, 10},
+           Case{"NAVO", "NAVOS", 0, 0},
+           Case{"NAVO", "xNAVO", 0, 0},
+           Case{"NAVO", "1NAVO2", 2, 0},
+           Case{"NAVO", "NAVO2 NAVO", 1, 7},
+           Case{"NAVO", "navo", 0, 0},
+           Case{"aa", "aaa aa", 5, 5},
+           Case{"", "abc", 0, 0},
+           Case{"é", "café é", 6, 6},
        }) {
     int pos = -1;
     EXPECT_EQ(FindWholeWord(QString::fromUtf8(c.word), QString::fromUtf8(c.text), pos), c.pos != 0) << c.word << " in " << c.text;
     EXPECT_EQ(pos, c.pos) << c.word << " in " << c.text;
+    EXPECT_EQ(vtl::FindWholeWordFrom(QString::fromUtf8(c.word), QString::fromUtf8(c.text), 0, vtl::TWordEdge::NotLetterOrDigit),
+              c.posNoDigit - 1)
+        << c.word << " in " << c.text;
   }
+  // A search from a later position finds the next whole occurrence only.
+  EXPECT_EQ(vtl::FindWholeWordFrom(u"aa", u"aa aa aaa", 1, vtl::TWordEdge::NotLetter), 3);
+  EXPECT_EQ(vtl::FindWholeWordFrom(u"aa", u"aa aa aaa", 4, vtl::TWordEdge::NotLetter), -1);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "ui/review/USpellerConfirmDialog.h"
 #include "ui/review/UWordListView.h"
 
+#include <QApplication>
 #include <QSet>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,6 +45,16 @@ public:
   int Reloads = 0;
 };
 
+// A small run's targets and unknown words: "fout" three times, "Huis"/"huis" twice (one word),
+// "NAVO" once, "vaut" once.
+inline const QStringList kTargets = {
+    QStringLiteral("een fout hier Huis"),
+    QStringLiteral("fout fout en huis"),
+    QStringLiteral("de NAVO en vaut"),
+};
+inline const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
+                                     QStringLiteral("NAVO"), QStringLiteral("vaut")};
+
 // The data of one run as the plug-in holds it.
 struct TRun {
   TSegmentDataList Segments;
@@ -75,6 +88,19 @@ inline std::unique_ptr<TSpellerConfirmDialog> OpenReview(TRun& aRun, TWorkingMod
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
   dialog->MainActionListUpdate();
   return dialog;
+}
+
+// Runs aStep once a modal window of type T other than aBelow is up and active.
+template <class T>
+void WhenShown(const std::function<void(T&)>& aStep, QWidget* aBelow = nullptr) {
+  QTimer::singleShot(0, [aStep, aBelow] {
+    auto* const w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!w || w == aBelow || !QTest::qWaitForWindowActive(w)) {
+      WhenShown<T>(aStep, aBelow);
+      return;
+    }
+    aStep(*w);
+  });
 }
 
 inline QStringList LeftTexts(const TSpellerConfirmDialog& aDialog) {

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
+#include "ui/review/UReviewCommands.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 
 #include <QAction>
@@ -46,15 +47,6 @@ public Q_SLOTS:
 };
 
 namespace {
-
-// Texts of the segments: "fout" three times, "Huis"/"huis" twice, "NAVO" once, "vaut" once.
-const QStringList kTargets = {
-    QStringLiteral("een fout hier Huis"),
-    QStringLiteral("fout fout en huis"),
-    QStringLiteral("de NAVO en vaut"),
-};
-const QStringList kUnknown = {QStringLiteral("fout"), QStringLiteral("Huis"), QStringLiteral("huis"),
-                              QStringLiteral("NAVO"), QStringLiteral("vaut")};
 
 class ConfirmDialogTest : public ::testing::Test {
 protected:
@@ -667,6 +659,20 @@ TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
 }
 
+TEST_F(ConfirmDialogTest, EnterOnTheFocusedHelpButtonOpensHelpAndKeepsTheReview) {
+  auto& d = Open(wmDiscard);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  auto* const help = d.findChild<QPushButton*>(QStringLiteral("HelpButton"));
+  ASSERT_NE(help, nullptr);
+  help->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(help, Qt::Key_Return);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(catcher.Urls.size(), 1);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.result(), 0);
+}
+
 TEST_F(ConfirmDialogTest, MoveKeysWorkInEitherListAndNowhereElse) {
   auto& d = Open(wmDiscard);
   // With the OK button focused the list keys do nothing.
@@ -715,12 +721,25 @@ TEST_F(ConfirmDialogTest, ExportKeysExportTheFocusedList) {
                                        QStringLiteral("Word:False alarms"), QStringLiteral("Excel:False alarms")}));
 }
 
-TEST_F(ConfirmDialogTest, CommandsWithoutTheirWorkStayDisabledAndIdleUpdatesChangeNothing) {
+TEST(ReviewCommandsTest, ACommandWithoutWorkStaysDisabledAndUntouched) {
+  QWidget owner;
+  TReviewCommands commands(&owner);
+  int changes = 0;
+  for (QAction* action : owner.findChildren<QAction*>())
+    QObject::connect(action, &QAction::changed, [&changes] { ++changes; });
+  TReviewState anything;
+  anything.FontSize = 10;
+  anything.LeftHasSelection = anything.LeftHasWords = anything.UnknownWords = true;
+  anything.RightHasSelection = anything.RightHasEntries = true;
+  commands.Update(anything);
+  for (int a = 0; a < kReviewActionCount; ++a)
+    EXPECT_FALSE(commands.Action(static_cast<TReviewAction>(a))->isEnabled())
+        << TReviewCommands::Spec(static_cast<TReviewAction>(a)).Name;
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ConfirmDialogTest, IdleUpdatesChangeACommandOnlyWhenItsStateChanges) {
   auto& d = Open(wmDiscard);
-  // Not built yet: the instance steps and the addendum commands. They are disabled whatever the
-  // lists hold.
-  for (const TReviewAction a : {ActionInstanceNext, ActionManageAddendums, ActionAddendumsDir})
-    EXPECT_FALSE(Enabled(a)) << TReviewCommands::Spec(a).Name;
   // Twenty idle updates with nothing changing change no command and no menu item.
   int changes = 0;
   for (QAction* action : d.findChildren<QAction*>())

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -171,6 +172,25 @@ TEST(MessageHandler, ShowsAMessageBoxWhenWindowsMayBeShownAndStandardErrorOtherw
   ::testing::internal::CaptureStderr();
   platform::ShowMessage(QStringLiteral("Zorvik Speller"), QStringLiteral("geen venster"));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zorvik Speller: geen venster\n");
+}
+
+TEST(MessageHandler, AMessageFromAHelperThreadIsShownOnTheApplicationsThread) {
+  ScopedEnv env;
+  env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
+  ASSERT_NE(ui::EnsureApplication(), nullptr);
+  std::thread([] { platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), QStringLiteral("elders")); }).join();
+  QString text;
+  QThread* shownOn = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    shownOn = box->thread();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 2000));
+  EXPECT_EQ(text, QStringLiteral("elders"));
+  EXPECT_EQ(shownOn, qApp->thread());
 }
 
 // A host that is not a Qt program: a process of its own with no application object.

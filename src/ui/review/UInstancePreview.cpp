@@ -1,10 +1,15 @@
 #include "ui/review/UInstancePreview.h"
 
+#include "model/UZVSpellerClasses.h"
+#include "ui/review/UReviewText.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSpinBox>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -23,10 +28,33 @@ QTextEdit* NewPane(QWidget* aParent, const char* aName) {
 
 }  // namespace
 
+// ---- TInstanceSpinBox ---------------------------------------------------------------------------------
+
+TInstanceSpinBox::TInstanceSpinBox(QWidget* aParent) : QSpinBox(aParent) {
+  setRange(0, 0);
+  setWrapping(false);
+}
+
+QValidator::State TInstanceSpinBox::validate(QString& aInput, int&) const {
+  if (aInput.isEmpty()) return QValidator::Intermediate;
+  return std::all_of(aInput.begin(), aInput.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+             ? QValidator::Acceptable
+             : QValidator::Invalid;
+}
+
+int TInstanceSpinBox::valueFromText(const QString& aText) const {
+  bool ok = false;
+  const qlonglong typed = aText.toLongLong(&ok);
+  if (!ok) return aText.isEmpty() ? minimum() : maximum();  // only digits get here: too many of them
+  return static_cast<int>(std::clamp<qlonglong>(typed, minimum(), maximum()));
+}
+
+// ---- TInstancePreview ---------------------------------------------------------------------------------
+
 TInstancePreview::TInstancePreview(QWidget* aParent)
     : QWidget(aParent),
       FInstanceLabel(new QLabel(QStringLiteral("&Instance"), this)),
-      FCurrentSegmentEdit(new QSpinBox(this)),
+      FCurrentSegmentEdit(new TInstanceSpinBox(this)),
       FSegmentCountLabel(new QLabel(QStringLiteral("of 0"), this)),
       FSourceSegmentEdit(NewPane(this, "SourceSegmentEdit")),
       FTargetSegmentEdit(NewPane(this, "TargetSegmentEdit")) {
@@ -34,7 +62,6 @@ TInstancePreview::TInstancePreview(QWidget* aParent)
   FInstanceLabel->setObjectName(QStringLiteral("InstanceLabel"));
   FCurrentSegmentEdit->setObjectName(QStringLiteral("CurrentSegmentEdit"));
   FCurrentSegmentEdit->setAlignment(Qt::AlignRight);
-  FCurrentSegmentEdit->setRange(0, 0);
   FCurrentSegmentEdit->setFixedWidth(kFieldWidth);
   FInstanceLabel->setBuddy(FCurrentSegmentEdit);
   FSegmentCountLabel->setObjectName(QStringLiteral("SegmentCountLabel"));
@@ -62,5 +89,59 @@ void TInstancePreview::ApplyFont(const QFont& aFont) {
   for (QTextEdit* pane : {FSourceSegmentEdit, FTargetSegmentEdit}) {
     pane->setFont(aFont);
     pane->document()->setDefaultFont(aFont);
+  }
+}
+
+int TInstancePreview::FitTo(int aCount) {
+  // Runs at every idle update: the field is touched only when its range changes.
+  const int low = aCount > 0 ? 1 : 0;
+  const int high = std::max(aCount, 0);
+  const int k = std::clamp(FCurrentSegmentEdit->value(), low, high);
+  if (FCurrentSegmentEdit->minimum() != low || FCurrentSegmentEdit->maximum() != high)
+    FCurrentSegmentEdit->setRange(low, high);
+  if (FCurrentSegmentEdit->value() != k) FCurrentSegmentEdit->setValue(k);
+  return k;
+}
+
+void TInstancePreview::Step(int aDelta) { FCurrentSegmentEdit->stepBy(aDelta); }
+
+bool TInstancePreview::Update(TUnknownWord* aWord, int aInstance, const QString& aText) {
+  if (aWord == FShownWord && aInstance == FShownInstance && aText == FShownText) return false;
+  FShownWord = aWord;
+  FShownInstance = aInstance;
+  FShownText = aText;
+  ShowInstance(aWord, aInstance, aText);
+  return true;
+}
+
+void TInstancePreview::Forget() {
+  FShownWord = nullptr;
+  FShownInstance = -1;
+  FShownText.clear();
+}
+
+void TInstancePreview::ShowInstance(const TUnknownWord* aWord, int aInstance, const QString& aText) {
+  const int count = aWord ? static_cast<int>(aWord->Data().size()) : 0;
+  if (!aWord || aInstance <= 0) {
+    FSegmentCountLabel->setText(QStringLiteral("of 0"));
+    FSourceSegmentEdit->clear();
+    FTargetSegmentEdit->clear();
+    return;
+  }
+  // A word read from the word-list file has an instance without a segment: nothing to show.
+  const TSegmentData* const segment = aInstance <= count ? aWord->Data()[static_cast<size_t>(aInstance - 1)] : nullptr;
+  FSegmentCountLabel->setText(QStringLiteral("of %1").arg(count));
+  FSourceSegmentEdit->setPlainText(segment ? segment->Source() : QString());
+  FTargetSegmentEdit->setPlainText(segment ? segment->Target() : QString());
+  if (!segment || aText.isEmpty()) return;
+
+  QTextCharFormat mark;
+  mark.setFontWeight(QFont::Bold);
+  mark.setForeground(QColor(255, 0, 0));
+  QTextCursor cursor(FTargetSegmentEdit->document());
+  for (const TTextRange& range : WholeWordMarks(segment->Target(), aText)) {
+    cursor.setPosition(range.Start);
+    cursor.setPosition(range.Start + range.Length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(mark);
   }
 }

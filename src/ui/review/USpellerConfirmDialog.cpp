@@ -9,13 +9,13 @@
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
+#include "ui/review/URightList.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -53,31 +53,6 @@ constexpr int kMoveButtonHeight = 26;
 constexpr int kMoveButtonStep = 32;  // from the top of "►" to the top of "◄"
 constexpr int kIdleInterval = 50;    // ms between idle updates while the window is shown
 
-// The right list keeps its entries in the user locale's order, ignoring case, so that the case
-// variants of one word stand together.
-const QCollator& CaseInsensitiveCollator() {
-  static const QCollator collator = [] {
-    QCollator c(QLocale::system());
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return collator;
-}
-
-class TRightListItem : public QListWidgetItem {
-public:
-  explicit TRightListItem(TUnknownWord* aWord) : QListWidgetItem(aWord->Text()), FWord(aWord) {}
-  TUnknownWord* Word() const { return FWord; }
-  bool operator<(const QListWidgetItem& aOther) const override {
-    return CaseInsensitiveCollator().compare(text(), aOther.text()) < 0;
-  }
-
-private:
-  TUnknownWord* FWord;  // owned by the dialog's pending list
-};
-
-TUnknownWord* WordOf(const QListWidgetItem* aItem) { return static_cast<const TRightListItem*>(aItem)->Word(); }
-
 // The word area: its lists and labels are laid out by a layout; the options frame lies over them
 // as a free child that follows the area's width.
 class TWordArea : public QWidget {
@@ -99,6 +74,19 @@ struct TProgressWindowGuard {
   TProgressWindowGuard& operator=(const TProgressWindowGuard&) = delete;
   ~TProgressWindowGuard() { FreeProgressDialog(); }
 };
+
+// A button enabled exactly while its action is.
+void FollowAction(QAbstractButton* aButton, QAction* aAction) {
+  aButton->setEnabled(aAction->isEnabled());
+  QObject::connect(aAction, &QAction::enabledChanged, aButton, &QWidget::setEnabled);
+  QObject::connect(aButton, &QAbstractButton::clicked, aAction, &QAction::trigger);
+}
+
+bool IsEnterKey(const QEvent* aEvent) {
+  if (aEvent->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(aEvent)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 QString DialogCaption() {
   const TVersionStrings* const strings = GetModuleVersionStrings();
@@ -143,9 +131,7 @@ private:
 TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
     : QDialog(aOwner),
       FPending(std::make_unique<TUnknownWordList>()),
-      FUnknownWords([this](const TUnknownWord& a, const TUnknownWord& b) {
-        return CompareUnknownWords(a, b, FSortCol, FSortDesc);
-      }) {
+      FUnknownWords([this] { return TSortOrder{FSortCol, FSortDesc}; }) {
   setObjectName(QStringLiteral("SpellerConfirmDialog"));
   setWindowFlags((windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMinimizeButtonHint & ~Qt::WindowContextHelpButtonHint);
@@ -203,6 +189,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
            std::max(minimumHeight(), static_cast<int>(desktop.height() * 0.8)));
     move(desktop.center() - rect().center());
     FBitsPerPixel = screen->depth();
+    FWordListView->SetBitsPerPixel(FBitsPerPixel);
   }
 
   FIdleTimer = new QTimer(this);
@@ -212,7 +199,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
 
 TSpellerConfirmDialog::~TSpellerConfirmDialog() {
   // The views refer to the words: let go of them before the words go.
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FModel->Clear();
 }
 
@@ -226,6 +213,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
   CreateAddendumCommands();
+  CreateInstanceCommands();
 }
 
 void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
@@ -239,6 +227,11 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FOptionsFrame->setObjectName(QStringLiteral("OptionsFrame"));
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::Applied, this, [this] { OptionsFrameApply(); });
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
+  // Collapsed by its button, the frame spans the word area as it is now, not as it was when it
+  // expanded.
+  connect(FOptionsFrame->ActionSettings(), &QAction::triggered, this, [this] { PlaceOptionsFrame(); });
+  // Enter on the focused "Exclusions" button works that button, as on any other button.
+  FOptionsFrame->ExpandButton()->installEventFilter(this);
 
   FWordListView = new TWordListView(FModel, FWordArea);
   FUnknownLabel = new QLabel(QStringLiteral("&Unknown Words"), FWordArea);
@@ -247,7 +240,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
 
   FExcludedListBox = new QListWidget(FWordArea);
   FExcludedListBox->setObjectName(QStringLiteral("ExcludedListBox"));
-  FExcludedListBox->setSortingEnabled(true);
+  FRightList = new TRightList(FExcludedListBox);
+  connect(FModel, &TUnknownWordsModel::BulkChangeEnded, FRightList, &TRightList::Place);
   FExcludedListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FExcludedListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   FExcludedListBox->setFixedWidth(kRightListWidth);
@@ -305,12 +299,10 @@ QToolButton* TSpellerConfirmDialog::NewMoveButton(TReviewAction aAction, const Q
   auto* const button = new QToolButton(FWordArea);
   button->setText(aCaption);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setEnabled(action->isEnabled());
   QFont f = button->font();
   f.setPixelSize(aPixelSize);
   button->setFont(f);
-  connect(button, &QToolButton::clicked, action, &QAction::trigger);
-  connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+  FollowAction(button, action);
   return button;
 }
 
@@ -320,11 +312,12 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   column->setFixedWidth(kButtonColumnWidth);
   auto* const buttons = new QVBoxLayout(column);
   buttons->setContentsMargins(0, 0, 0, 0);
+  // Every button takes Enter while it has the focus; OK takes it when no button has the focus.
   const auto button = [this, buttons](const QString& aCaption, const char* aName) {
     auto* const b = new QPushButton(aCaption, this);
     b->setObjectName(QLatin1String(aName));
     b->setFixedWidth(kButtonColumnWidth - 6);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     buttons->addWidget(b);
     return b;
   };
@@ -334,9 +327,9 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   FCancelButton = button(QStringLiteral("Cancel"), "CancelButton");
   connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
   FHelpButton = button(QStringLiteral("Help"), "HelpButton");
-  connect(FHelpButton, &QPushButton::clicked, Action(ActionHelpHelp), &QAction::trigger);
+  FollowAction(FHelpButton, Action(ActionHelpHelp));
   FAboutButton = button(QStringLiteral("About..."), "AboutButton");
-  connect(FAboutButton, &QPushButton::clicked, Action(ActionHelpAbout), &QAction::trigger);
+  FollowAction(FAboutButton, Action(ActionHelpAbout));
   buttons->addStretch(1);
   aLayout->addWidget(column);
 }
@@ -396,6 +389,8 @@ void TSpellerConfirmDialog::Initialize(const TOptions& aOptions, const TSegmentD
   FSpeller = std::move(aSpeller);
   FSortCol = LsCount;
   FSortDesc = WorkingMode() != wmAccept;
+  FWordListView->SetSortKey(FSortCol);
+  FWordListView->SetSpeller(FSpeller);
 }
 
 void TSpellerConfirmDialog::SetOptions(const TOptions& aOptions) {
@@ -410,7 +405,7 @@ void TSpellerConfirmDialog::SetWorkingMode(TWorkingMode aValue) {
   FOptions.WorkingMode = aValue;
   UpdateRightListCaption();
   UpdateModeCaptions();
-  if (FExcludedListBox->count() > 0) SwapLists();
+  if (FRightList->Count() > 0) SwapLists();
 }
 
 void TSpellerConfirmDialog::UpdateRightListCaption() {
@@ -446,6 +441,7 @@ bool TSpellerConfirmDialog::RunCheck(bool aKeepRightList) {
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
 
   if (aKeepRightList) SaveRightList();
+  FPreview->Forget();  // the words it showed are freed by the check
   const bool result = DoSpellCheck();
   RestoreRightList();
   UpdateStatusBar();
@@ -459,7 +455,7 @@ void TSpellerConfirmDialog::SaveRightList() {
   FConfirmed->Clear();
   FDiscarded->Clear();
   TUnknownWordList& remembered = WorkingMode() == wmAccept ? *FConfirmed : *FDiscarded;
-  for (int i = 0; i < FExcludedListBox->count(); ++i) remembered.Add(FExcludedListBox->item(i)->text(), nullptr);
+  for (const QString& text : FRightList->Texts()) remembered.Add(text, nullptr);
 }
 
 void TSpellerConfirmDialog::RestoreRightList() {
@@ -481,7 +477,7 @@ bool TSpellerConfirmDialog::DoSpellCheck() {
 
   // The views let go of the previous check's words before they are freed.
   FModel->Clear();
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FPending->Clear();
   TCheckProgress progress(FProgressBar);
   const TReviewCheck check = CheckSegments(FSpeller.get(), *FSegments, FOptions.Speller, *FPending, progress);
@@ -518,62 +514,37 @@ void TSpellerConfirmDialog::SelectFirstItems() {
   if (FExcludedListBox->count() > 0) FExcludedListBox->item(0)->setSelected(true);
 }
 
-QStringList TSpellerConfirmDialog::RightListTexts() const {
-  QStringList texts;
-  texts.reserve(FExcludedListBox->count());
-  for (int i = 0; i < FExcludedListBox->count(); ++i) texts << FExcludedListBox->item(i)->text();
-  return texts;
-}
+QStringList TSpellerConfirmDialog::RightListTexts() const { return FRightList->Texts(); }
+
+TUnknownWord* TSpellerConfirmDialog::RightListWord(int aIndex) const { return FRightList->WordAt(aIndex); }
 
 void TSpellerConfirmDialog::StoreResults() {
   StoreReviewOutcome(WorkingMode(), *FPending, FUnknownWords, RightListTexts(), *FConfirmed, *FDiscarded);
   // The words now belong to the caller: the views let go of them.
-  FExcludedListBox->clear();
+  FRightList->Clear();
   FModel->Clear();
 }
 
 // ---- Moves between the lists ------------------------------------------------------------------------------------
 
-TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return WordOf(aItem); }
-
-void TSpellerConfirmDialog::AddRightListEntry(TUnknownWord* aWord) {
-  auto* const item = new TRightListItem(aWord);
-  FExcludedListBox->addItem(item);
-  item->setSelected(true);
-}
+TUnknownWord* TSpellerConfirmDialog::EntryWord(const QListWidgetItem* aItem) { return TRightList::WordOf(aItem); }
 
 void TSpellerConfirmDialog::DiscardItem(int aIndex) {
   if (aIndex < 0 || aIndex >= FUnknownWords.Count()) return;
-  AddRightListEntry(FUnknownWords.At(aIndex));
+  // Within a bulk change of the left list the new entry takes its place when the change ends.
+  FRightList->Insert(FUnknownWords.At(aIndex), FModel->InBulkChange());
   FModel->RemoveAt(aIndex);
 }
 
 void TSpellerConfirmDialog::AcceptItem(int aIndex) {
-  if (aIndex < 0 || aIndex >= FExcludedListBox->count()) return;
-  QListWidgetItem* const item = FExcludedListBox->item(aIndex);
-  TUnknownWord* const word = WordOf(item);
-  delete item;
-  FModel->Append(word);
+  if (TUnknownWord* const word = FRightList->Take(aIndex)) FModel->Append(word);
 }
 
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord, int& aIndex) const {
-  aIndex = -1;
-  if (aWord.isEmpty()) return false;
-  // The case variants of a word stand together in the right list: find the first of them, then
-  // look for the exact form among them. The group ends at the first entry that differs in more
-  // than letter case, accented capitals included (CAFÉ and café belong to one group).
-  int i = 0;
-  const int count = FExcludedListBox->count();
-  while (i < count && FExcludedListBox->item(i)->text().compare(aWord, Qt::CaseInsensitive) != 0) ++i;
-  for (; i < count; ++i) {
-    const QString text = FExcludedListBox->item(i)->text();
-    if (text.compare(aWord, Qt::CaseInsensitive) != 0) return false;
-    if (text == aWord) {
-      aIndex = i;
-      return true;
-    }
-  }
-  return false;
+  // The index finds the exact form among the case variants of the word, however the collation
+  // orders them (with nl_NL "ijsje", "IJSJE" and the ligature "\u0133sje" may stand in any order).
+  aIndex = FRightList->RowOf(aWord);
+  return aIndex >= 0;
 }
 
 bool TSpellerConfirmDialog::IsDiscarded(const QString& aWord) const {
@@ -591,19 +562,21 @@ void TSpellerConfirmDialog::DiscardWord(const QString& aWord) {
 }
 
 void TSpellerConfirmDialog::SwapLists() {
-  const QStringList rightTexts = RightListTexts();
   TPaintSuspender suspend{FWordListView, FExcludedListBox};
   FWordListView->ClearSelection();
   FExcludedListBox->clearSelection();
   {
+    // Every left word goes right; then every former right entry comes back, in the right list's
+    // order, to the end of the left list, which is not re-sorted.
     const TBulkChange bulk(*FModel);
+    const std::vector<TUnknownWord*> formerRight = FRightList->TakeAll();
     for (int i = FUnknownWords.Count() - 1; i >= 0; --i) DiscardItem(i);
-    for (const QString& text : rightTexts) AcceptWord(text);
+    for (TUnknownWord* word : formerRight) FModel->Append(word);
   }
   FWordListView->ClearSelection();
   FExcludedListBox->clearSelection();
   if (FUnknownWords.Count() > 0) FWordListView->SelectOnly(0);
-  if (FExcludedListBox->count() > 0) FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  if (FRightList->Count() > 0) FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
 // ---- Working mode and the other commands ---------------------------------------------------------------------------
@@ -623,6 +596,7 @@ void TSpellerConfirmDialog::SwapWorkingMode() {
 }
 
 void TSpellerConfirmDialog::OptionsFrameApply() {
+  PlaceOptionsFrame();  // collapsed by Apply: across the word area's width of now
   FOptions.Speller = FOptionsFrame->Options();
   RunCheck(true);
   FWordListView->setFocus();
@@ -702,6 +676,10 @@ void TSpellerConfirmDialog::contextMenuEvent(QContextMenuEvent* aEvent) {
 void TSpellerConfirmDialog::reject() { done(mrCancel); }
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == FOptionsFrame->ExpandButton() && IsEnterKey(aEvent)) {
+    FOptionsFrame->ExpandButton()->click();
+    return true;
+  }
   const bool left = aWatched == FWordListView;
   if (left || aWatched == FExcludedListBox) {
     if (aEvent->type() == QEvent::FocusIn) {
@@ -729,16 +707,18 @@ TReviewState TSpellerConfirmDialog::CommandState() const {
   s.LeftHasSelection = FWordListView->selectionModel()->hasSelection();
   s.LeftHasWords = FModel->rowCount() > 0;
   s.UnknownWords = FUnknownWords.Count() > 0;
-  s.RightHasEntries = FExcludedListBox->count() > 0;
-  s.RightHasSelection = s.RightHasEntries && !FExcludedListBox->selectedItems().isEmpty();
+  s.RightHasEntries = FRightList->Count() > 0;
+  s.RightHasSelection = s.RightHasEntries && FExcludedListBox->selectionModel()->hasSelection();
   return s;
 }
 
 void TSpellerConfirmDialog::MainActionListUpdate() {
-  // Unapplied option changes are dropped when the focus has left the expanded frame.
+  // Unapplied option changes are dropped when the focus has moved, inside the dialog, to a control
+  // outside the expanded frame. The dialog's own focus control counts, not the application's:
+  // while another program is active there is none, and the frame stays as the user left it.
   if (FOptionsFrame->Expanded()) {
-    const QWidget* const focus = QApplication::focusWidget();
-    if (!focus || !FOptionsFrame->isAncestorOf(focus)) {
+    const QWidget* const focus = focusWidget();
+    if (focus && focus != FOptionsFrame && !FOptionsFrame->isAncestorOf(focus)) {
       FOptionsFrame->Undo();
       FOptionsFrame->SetExpanded(false);
       PlaceOptionsFrame();
@@ -746,4 +726,5 @@ void TSpellerConfirmDialog::MainActionListUpdate() {
   }
   FWordListView->IdleUpdate();
   FCommands->Update(CommandState());
+  UpdatePreview();
 }

@@ -6,7 +6,8 @@
 // The dialog keeps its own work: creation, activation, the working modes, the moves between the
 // lists, the status bar and the idle update, which asks each part to bring itself up to date. Its
 // parts live beside it: the word-list model (UUnknownWordsModel), the left list (UWordListView)
-// and its cells (UWordListDelegate), the instance preview (UInstancePreview), the commands
+// and its cells (UWordListDelegate), the right list's order and index (URightList), the
+// instance preview (UInstancePreview), the commands
 // (UReviewCommands), the menus (UReviewMenus), the export (UWordListExport) and the exclusion
 // options (USpellerConfirmOptionsFrame). The accept and discard commands and the addendum
 // commands have a .cpp of the unit each. The review logic without a window is
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IOfficeExport;
 class QAction;
@@ -35,8 +37,10 @@ class QTimer;
 class QToolButton;
 class TInstancePreview;
 class TReviewMenus;
+class TRightList;
 class TSpellerConfirmOptionsFrame;
 class TUnknownWordsModel;
+class TVtAddendumFile;
 class TWordListView;
 enum class TExportTarget;
 enum class TWordTest;
@@ -114,6 +118,8 @@ public:
   QWidget* ActiveList() const { return FActiveList; }
   // Texts of the right list in its order.
   QStringList RightListTexts() const;
+  // The word of right-list entry aIndex, or nil outside the list.
+  TUnknownWord* RightListWord(int aIndex) const;
 
 protected:
   void changeEvent(QEvent* aEvent) override;
@@ -161,12 +167,29 @@ private:
   void FocusActiveList(QWidget* aFallback);
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
-  // The context menus of the lists open (USpellerConfirmDialogAddenda.cpp).
+  // The addendum commands and the opening of the lists' context menus, which gives them one
+  // "Add to addendum: " item per active addendum (USpellerConfirmDialogAddenda.cpp).
   void WordListPopupPopup(const QPoint& aPos);
   void ExcludedPopupPopup(const QPoint& aPos);
   void CreateAddendumCommands();
+  void RebuildAddendumItems(QMenu* aMenu, std::vector<QAction*>& aItems, void (TSpellerConfirmDialog::*aClick)(int));
+  void miWordAddToAddendumClick(int aIndex);
+  void miExcludedAddToAddendumClick(int aIndex);
+  // Puts the forms of aWord that the user picks into aFile and drops the instances they cover;
+  // false when the user cancelled the choice (nothing changed).
+  bool AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile);
+  std::unique_ptr<TUnknownWord> TakeIfNoInstanceLeft(const TUnknownWord& aWord);
+  void ManageAddendums();
+  void SetAddendumsDir();
 
-  void AddRightListEntry(TUnknownWord* aWord);
+  // The instance commands, the preview and the left list's column clicks
+  // (USpellerConfirmDialogPreview.cpp).
+  void CreateInstanceCommands();
+  void GetCurrentInstance(TUnknownWord*& aWord, int& aInstance, QString& aText);
+  void UpdatePreview();
+  void WordListViewColumnClick(int aColumn);
+
+  void AcceptRows(const std::vector<int>& aRows);
   // The word of a right-list entry.
   static TUnknownWord* EntryWord(const QListWidgetItem* aItem);
 
@@ -202,6 +225,7 @@ private:
   QLabel* FUnknownLabel = nullptr;
   QLabel* FExcludedLabel = nullptr;
   QListWidget* FExcludedListBox = nullptr;
+  TRightList* FRightList = nullptr;  // the right list's order, index and batched moves
   QToolButton* FDiscardButton = nullptr;
   QToolButton* FDiscardMenuButton = nullptr;
   QToolButton* FAcceptButton = nullptr;
@@ -214,4 +238,7 @@ private:
   QLabel* FStatusPanel = nullptr;
   QProgressBar* FProgressBar = nullptr;
   QTimer* FIdleTimer = nullptr;
+  // The "Add to addendum: " items of the last opening of each list's menu.
+  std::vector<QAction*> FLeftAddendumItems;
+  std::vector<QAction*> FRightAddendumItems;
 };

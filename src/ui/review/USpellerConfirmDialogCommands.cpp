@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
+#include "ui/review/URightList.h"
+#include "ui/review/URowSelection.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListExport.h"
 #include "ui/review/UWordListView.h"
@@ -46,12 +48,8 @@ void TSpellerConfirmDialog::CreateMoveCommands() {
 }
 
 void TSpellerConfirmDialog::DiscardSelection() {
-  const QModelIndexList selected = FWordListView->selectionModel()->selectedRows();
-  if (selected.isEmpty()) return;
-  std::vector<int> rows;
-  rows.reserve(static_cast<size_t>(selected.size()));
-  for (const QModelIndex& index : selected) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
+  const std::vector<int> rows = SelectedRowsOf(*FWordListView->selectionModel());
+  if (rows.empty()) return;
   const int focused = FWordListView->FocusedRow();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
@@ -79,8 +77,8 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
   const QString focused =
       focusedRow >= 0 && focusedRow < FUnknownWords.Count() ? FUnknownWords.At(focusedRow)->Text() : QString();
   QStringList selected;
-  for (const QModelIndex& index : FWordListView->selectionModel()->selectedRows())
-    if (index.row() < FUnknownWords.Count()) selected << FUnknownWords.At(index.row())->Text();
+  for (const int row : SelectedRowsOf(*FWordListView->selectionModel()))
+    if (row < FUnknownWords.Count()) selected << FUnknownWords.At(row)->Text();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     FExcludedListBox->clearSelection();
@@ -105,12 +103,15 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
       rows.reserve(FUnknownWords.Count());
       for (int i = FUnknownWords.Count() - 1; i >= 0; --i) rows.insert(FUnknownWords.At(i)->Text(), i);
       int anchor = -1;
+      std::vector<int> staying;
       for (const QString& text : selected) {
         const int row = rows.value(text, -1);
         if (row < 0) continue;
-        FWordListView->SelectRow(row, false);
+        staying.push_back(row);
         if (anchor < 0) anchor = row;
       }
+      std::sort(staying.begin(), staying.end());
+      SelectRowsAtOnce(*FWordListView->selectionModel(), staying);
       const bool noSelectionLeft = anchor < 0;
       if (noSelectionLeft) anchor = 0;
       if (!focused.isEmpty()) anchor = rows.value(focused, anchor);
@@ -123,12 +124,12 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
 }
 
 void TSpellerConfirmDialog::AcceptSelection() {
-  if (FExcludedListBox->selectedItems().isEmpty()) return;
-  AcceptWhere([](const QListWidgetItem& aItem) { return aItem.isSelected(); });
+  const std::vector<int> rows = FRightList->SelectedRows();
+  if (!rows.empty()) AcceptRows(rows);
 }
 
 void TSpellerConfirmDialog::AcceptAll() {
-  if (FExcludedListBox->count() == 0) return;
+  if (FRightList->Count() == 0) return;
   AcceptWhere([](const QListWidgetItem&) { return true; });
   if (FUnknownWords.Count() > 0) {
     FWordListView->SelectRow(0, true);
@@ -136,36 +137,41 @@ void TSpellerConfirmDialog::AcceptAll() {
   }
 }
 
-// Moves the right-list entries that pass aTest back to the left list, where they end up selected
-// at their sorted places, the first of them in alphabetical order focused.
 void TSpellerConfirmDialog::AcceptWhere(const std::function<bool(const QListWidgetItem&)>& aTest) {
-  QStringList moved;
-  int lowest = -1;
+  std::vector<int> rows;
+  for (int i = 0; i < FRightList->Count(); ++i)
+    if (aTest(*FExcludedListBox->item(i))) rows.push_back(i);
+  AcceptRows(rows);
+}
+
+// Moves the right-list entries at aRows (ascending) back to the left list, where they end up
+// selected at their sorted places, the first of them in alphabetical order focused.
+void TSpellerConfirmDialog::AcceptRows(const std::vector<int>& aRows) {
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
+    std::vector<TUnknownWord*> moved;
     {
       const TBulkChange bulk(*FModel);
-      for (int i = FExcludedListBox->count() - 1; i >= 0; --i) {
-        if (!aTest(*FExcludedListBox->item(i))) continue;
-        moved << FExcludedListBox->item(i)->text();
-        AcceptItem(i);
-        lowest = i;
-      }
-      if (lowest >= 0 && FExcludedListBox->count() > 0)
-        FExcludedListBox->setCurrentRow(std::min(lowest, FExcludedListBox->count() - 1),
+      moved = FRightList->TakeRows(aRows);  // from the last row to the first
+      for (TUnknownWord* word : moved) FModel->Append(word);
+      if (!moved.empty() && FRightList->Count() > 0)
+        FExcludedListBox->setCurrentRow(std::min(aRows.front(), FRightList->Count() - 1),
                                         QItemSelectionModel::ClearAndSelect);
       FModel->Sort();
     }
     FWordListView->ClearSelection();
-    std::sort(moved.begin(), moved.end(),
-              [](const QString& a, const QString& b) { return platform::CompareUserLocale(a, b) < 0; });
+    const TUnknownWord* first = nullptr;
+    for (const TUnknownWord* word : moved)
+      if (!first || platform::CompareUserLocale(word->Text(), first->Text()) < 0) first = word;
+    const QSet<const TUnknownWord*> movedSet(moved.begin(), moved.end());
+    std::vector<int> rows;
     int anchor = -1;
-    for (const QString& text : moved) {
-      const int row = FUnknownWords.IndexOfText(text);
-      if (row < 0) continue;
-      FWordListView->SelectRow(row, false);
-      if (anchor < 0) anchor = row;
+    for (int row = 0; row < FUnknownWords.Count(); ++row) {
+      if (!movedSet.contains(FUnknownWords.At(row))) continue;
+      rows.push_back(row);
+      if (FUnknownWords.At(row) == first) anchor = row;
     }
+    SelectRowsAtOnce(*FWordListView->selectionModel(), rows);
     if (anchor < 0 && FUnknownWords.Count() > 0) anchor = 0;
     if (anchor >= 0) {
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);

@@ -89,5 +89,8 @@ void TUnknownWordsModel::Clear() {
 void TUnknownWordsModel::BeginBulkChange() { ++FBulk; }
 
 void TUnknownWordsModel::EndBulkChange() {
-  if (FBulk > 0 && --FBulk == 0) Refresh();
+  if (FBulk > 0 && --FBulk == 0) {
+    Refresh();
+    Q_EMIT BulkChangeEnded();
+  }
 }

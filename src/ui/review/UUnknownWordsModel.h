@@ -33,9 +33,15 @@ public:
   // the outermost change ends. Changes made directly on the list are allowed inside.
   void BeginBulkChange();
   void EndBulkChange();
+  bool InBulkChange() const { return FBulk > 0; }
 
   // Brings the view up to the word list after a change made outside the model.
   void Refresh();
+
+Q_SIGNALS:
+  // The outermost bulk change has ended and the view shows the word list again. The moves that
+  // the change made may finish their other work now (the right list places its new entries).
+  void BulkChangeEnded();
 
 private:
   TUnknownWordSortedList& FWords;

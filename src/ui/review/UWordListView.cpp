@@ -1,13 +1,37 @@
 #include "ui/review/UWordListView.h"
 
+#include "platform/Platform.h"
+#include "ui/review/UReviewText.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListDelegate.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <algorithm>
+
+namespace {
+
+// The tip's text as rich text, so that nothing in a word is taken for markup.
+QString TipHtml(const QString& aText) {
+  QString html = aText.toHtmlEscaped();
+  html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  return QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>");
+}
+
+}  // namespace
 
 TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
-    : QTreeView(aParent), FModel(aModel), FDelegate(new TWordListDelegate(this)) {
+    : QTreeView(aParent),
+      FModel(aModel),
+      FDelegate(new TWordListDelegate(this)),
+      FColors(TListColors::FromPalette(palette())),
+      FSuggestions(new TSuggestionSource(this)) {
   setObjectName(QStringLiteral("WordListView"));
   setModel(aModel);
   setItemDelegate(FDelegate);
@@ -19,10 +43,12 @@ TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setContextMenuPolicy(Qt::CustomContextMenu);
+  setMouseTracking(true);  // the pointer over a marked word readies the tip
 
   QHeaderView* const head = header();
   head->setStretchLastSection(true);
   head->setSectionsMovable(false);
+  head->setSectionsClickable(true);
   head->setMinimumSectionSize(40);
   head->resizeSection(TUnknownWordsModel::ColWord, 100);
   head->resizeSection(TUnknownWordsModel::ColInstances, 68);
@@ -31,7 +57,11 @@ TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
     if (!FRefitting) RequestRefit();
   });
   connect(head, &QHeaderView::sectionHandleDoubleClicked, this, [this] { RequestRefit(); });
+  connect(head, &QHeaderView::sectionClicked, this, &TWordListView::ColumnClicked);
+  connect(FSuggestions, &TSuggestionSource::Ready, this, &TWordListView::SuggestionsReady);
 }
+
+TUnknownWord* TWordListView::WordAt(int aRow) const { return FModel->WordAt(aRow); }
 
 void TWordListView::RefitColumns() {
   // The last column stretches over the width the others leave; make the header lay out again.
@@ -82,3 +112,164 @@ void TWordListView::SelectOnly(int aRow) {
 }
 
 void TWordListView::ClearSelection() { selectionModel()->clearSelection(); }
+
+// ---- Sorting from the column headers ----------------------------------------------------------------------
+
+void TWordListView::ColumnClickSort(int aColumn, TSortKey& aSortCol, bool& aSortDesc) {
+  const auto byKey = [&](TSortKey aKey) {
+    aSortDesc = aSortCol == aKey ? !aSortDesc : false;
+    aSortCol = aKey;
+  };
+  if (aColumn == TUnknownWordsModel::ColWord) byKey(LsWord);
+  if (aColumn == TUnknownWordsModel::ColInstances) byKey(LsCount);
+}
+
+int TWordListView::ColumnOf(TSortKey aSortCol) {
+  switch (aSortCol) {
+    case LsWord:
+      return TUnknownWordsModel::ColWord;
+    case LsCount:
+      return TUnknownWordsModel::ColInstances;
+    default:
+      return -1;
+  }
+}
+
+void TWordListView::SetSortKey(TSortKey aSortCol) {
+  if (aSortCol == FSortCol) return;
+  FSortCol = aSortCol;
+  viewport()->update();
+}
+
+void TWordListView::KeepSelectionAcross(const std::function<void()>& aSort) {
+  const TUnknownWord* const focusedWord = WordAt(FocusedRow());
+  const QString focusedText = focusedWord ? focusedWord->Text() : QString();
+  QStringList selectedTexts;
+  for (const QModelIndex& index : selectionModel()->selectedRows())
+    if (const TUnknownWord* word = WordAt(index.row())) selectedTexts << word->Text();
+
+  aSort();
+
+  // The rows of the texts, found in one pass; runs of rows are selected as one range each.
+  QHash<QString, int> rowOf;
+  const int rows = FModel->rowCount();
+  rowOf.reserve(rows);
+  for (int row = rows - 1; row >= 0; --row)
+    if (const TUnknownWord* word = WordAt(row)) rowOf.insert(word->Text(), row);
+  std::vector<int> selectedRows;
+  for (const QString& text : selectedTexts)
+    if (const auto found = rowOf.constFind(text); found != rowOf.cend()) selectedRows.push_back(*found);
+  std::sort(selectedRows.begin(), selectedRows.end());
+  QItemSelection selection;
+  for (size_t i = 0; i < selectedRows.size();) {
+    size_t j = i;
+    while (j + 1 < selectedRows.size() && selectedRows[j + 1] <= selectedRows[j] + 1) ++j;
+    selection.select(FModel->index(selectedRows[i], 0),
+                     FModel->index(selectedRows[j], TUnknownWordsModel::ColumnCount - 1));
+    i = j + 1;
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (const auto found = rowOf.constFind(focusedText); !focusedText.isEmpty() && found != rowOf.cend()) {
+    const QModelIndex focused = FModel->index(*found, 0);
+    selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    scrollTo(focused);
+  }
+}
+
+// ---- What the cells show ----------------------------------------------------------------------------------
+
+void TWordListView::SetShownInstance(int aInstance, bool aFollowsThisList) {
+  if (aInstance == FShownInstance && aFollowsThisList == FPreviewFollows) return;
+  FShownInstance = aInstance;
+  FPreviewFollows = aFollowsThisList;
+  // Only the focused row shows the instance: its Instances and Sample cells change.
+  if (currentIndex().isValid()) {
+    const QRect cell = visualRect(currentIndex());
+    viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+  }
+}
+
+int TWordListView::TopRow() const {
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  return top.isValid() ? top.row() : 0;
+}
+
+int TWordListView::VisibleRowCount() const {
+  if (FModel->rowCount() == 0) return 0;
+  const int height = std::max(1, visualRect(FModel->index(TopRow(), 0)).height());
+  return (viewport()->height() + height - 1) / height;
+}
+
+void TWordListView::changeEvent(QEvent* aEvent) {
+  QTreeView::changeEvent(aEvent);
+  if (aEvent->type() == QEvent::PaletteChange) FColors = TListColors::FromPalette(palette());
+}
+
+// ---- Type-ahead ------------------------------------------------------------------------------------------
+
+void TWordListView::keyboardSearch(const QString& aSearch) {
+  if (aSearch.isEmpty()) return;
+  // Keys typed in quick succession extend the text; a pause starts a new one.
+  const bool extends = FTypedClock.isValid() && FTypedClock.elapsed() <= QApplication::keyboardInputInterval();
+  FTyped = extends ? FTyped + aSearch : aSearch;
+  FTypedClock.start();
+  // Always from the first row, whatever row has the focus; no match changes nothing.
+  const bool byCount = FSortCol == LsCount;
+  const int rows = FModel->rowCount();
+  for (int row = 0; row < rows; ++row) {
+    const TUnknownWord* const word = WordAt(row);
+    if (!word || !TypeAheadMatches(*word, FTyped, byCount)) continue;
+    const QModelIndex found = FModel->index(row, 0);
+    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(found);
+    return;
+  }
+}
+
+// ---- The suggestion tip ----------------------------------------------------------------------------------
+
+QString TWordListView::RowCaption(int aRow) const {
+  const TUnknownWord* const word = WordAt(aRow);
+  return word ? word->Text() : QStringLiteral("???");
+}
+
+bool TWordListView::OverMarkedWord(QPoint aPoint) const {
+  return FHotRects.Hit(aPoint, TopRow(), VisibleRowCount(), FModel->rowCount());
+}
+
+void TWordListView::mouseMoveEvent(QMouseEvent* aEvent) {
+  FTip.MouseMove(aEvent->position().toPoint(), [this](QPoint aPoint) { return OverMarkedWord(aPoint); });
+  QTreeView::mouseMoveEvent(aEvent);
+}
+
+void TWordListView::ShowTip(const QPoint& aGlobalPos, int aRow) {
+  const std::uint32_t now = platform::TickCount();
+  const QString text =
+      FTip.InfoTip(RowCaption(aRow), now, [this](const QString& aWord) { return FSuggestions->Lookup(aWord); });
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  // The tip goes when its text does.
+  const int remaining = static_cast<int>(static_cast<std::int32_t>(FTip.Timer() - now));
+  QToolTip::showText(aGlobalPos, TipHtml(text), viewport(), QRect(), std::max(1, remaining));
+}
+
+bool TWordListView::viewportEvent(QEvent* aEvent) {
+  if (aEvent->type() != QEvent::ToolTip) return QTreeView::viewportEvent(aEvent);
+  const auto* const help = static_cast<QHelpEvent*>(aEvent);
+  const QModelIndex index = indexAt(help->pos());
+  if (index.isValid())
+    ShowTip(help->globalPos(), index.row());
+  else
+    QToolTip::hideText();
+  return true;
+}
+
+void TWordListView::SuggestionsReady(const QString& aWord) {
+  // Shown at once if the pointer still rests on the word whose suggestions were due.
+  if (FTip.Status() != 2 || FTip.Caption() != aWord) return;
+  const QPoint global = QCursor::pos();
+  const QModelIndex index = indexAt(viewport()->mapFromGlobal(global));
+  if (index.isValid()) ShowTip(global, index.row());
+}

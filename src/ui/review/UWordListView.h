@@ -3,9 +3,19 @@
 // columns, multiple whole-row selection and a selection that stays visible without the focus.
 // It keeps its last column ("Sample") fitted to its width: a moved or double-clicked divider asks
 // for a refit, which the idle update carries out together with the refit after a width change.
-// The suggestion tips (viewportEvent) and the type-ahead search (keyboardSearch) belong here too.
+// Its delegate draws the cells (the sort column tinted, "k of n" on the row whose instance the
+// preview shows, the sample with the word marked); over a marked word it offers the word's
+// suggestions in a tip; it finds a row from what the user types; and it keeps the selection
+// across a re-sort asked for from the column headers.
 
+#include "model/UZVSpellerClasses.h"
+#include "speller/USpellerReview.h"
+#include "ui/review/USuggestionTip.h"
+#include "ui/review/UWordListColors.h"
+
+#include <QElapsedTimer>
 #include <QTreeView>
+#include <functional>
 
 class TUnknownWordsModel;
 class TWordListDelegate;
@@ -17,6 +27,8 @@ public:
 
   TUnknownWordsModel* WordsModel() const { return FModel; }
   TWordListDelegate* Delegate() const { return FDelegate; }
+  // The word shown in a row, or nil.
+  TUnknownWord* WordAt(int aRow) const;
 
   // Lays the columns out again so that "Sample" takes the width the other two leave.
   void RefitColumns();
@@ -35,10 +47,74 @@ public:
   void SelectOnly(int aRow);
   void ClearSelection();
 
+  // ---- Sorting from the column headers ----
+  // The sort state after a click on aColumn: the sort column reverses the order, another column
+  // sorts ascending by its key, "Sample" keeps the key.
+  static void ColumnClickSort(int aColumn, TSortKey& aSortCol, bool& aSortDesc);
+  // The column that shows a sort key, -1 for none.
+  static int ColumnOf(TSortKey aSortCol);
+  // The key in force: its column's cells are tinted, and with the count the type-ahead compares
+  // instance counts.
+  void SetSortKey(TSortKey aSortCol);
+  TSortKey SortKey() const { return FSortCol; }
+  // Runs aSort (which reorders the rows) and then selects the words that were selected before,
+  // makes the focused word focused again and scrolls it into view.
+  void KeepSelectionAcross(const std::function<void()>& aSort);
+
+  // ---- What the cells show ----
+  // Colour depth of the screen: below 15 bits the sort column's text is blue.
+  void SetBitsPerPixel(int aBits) { FBitsPerPixel = aBits; }
+  int BitsPerPixel() const { return FBitsPerPixel; }
+  // The preview's instance number, and whether the preview follows this list's focused row (the
+  // row then shows "k of n" and that instance's sample). A change repaints the row.
+  void SetShownInstance(int aInstance, bool aFollowsThisList);
+  int ShownInstance() const { return FShownInstance; }
+  bool PreviewFollows() const { return FPreviewFollows; }
+  const TListColors& Colors() const { return FColors; }
+  // The row at the top of the list and the number of rows at least partly shown.
+  int TopRow() const;
+  int VisibleRowCount() const;
+
+  // ---- The suggestion tip ----
+  // The speller whose suggestions the tip shows; they are kept per word while the list lives.
+  void SetSpeller(IZVSpellerPtr aSpeller) { FSuggestions->SetSpeller(std::move(aSpeller)); }
+  const THotRects& HotRects() const { return FHotRects; }
+  THotRects& HotRects() { return FHotRects; }
+  const TSuggestionTip& Tip() const { return FTip; }
+  TSuggestionSource& Suggestions() { return *FSuggestions; }
+
+  // The type-ahead: the first row from the top whose word matches what was typed.
+  void keyboardSearch(const QString& aSearch) override;
+
+Q_SIGNALS:
+  // A column header was clicked.
+  void ColumnClicked(int aColumn);
+
+protected:
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  bool viewportEvent(QEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+
 private:
+  QString RowCaption(int aRow) const;
+  bool OverMarkedWord(QPoint aPoint) const;
+  void ShowTip(const QPoint& aGlobalPos, int aRow);
+  void SuggestionsReady(const QString& aWord);
+
   TUnknownWordsModel* FModel;
   TWordListDelegate* FDelegate;
   bool FDoListResize = false;
   bool FRefitting = false;  // the refit's own section resizes are not the user's
   int FLastWidth = 0;
+
+  TSortKey FSortCol = LsNone;
+  int FBitsPerPixel = 32;
+  int FShownInstance = 0;
+  bool FPreviewFollows = false;
+  TListColors FColors;
+  THotRects FHotRects;
+  TSuggestionTip FTip;
+  TSuggestionSource* FSuggestions;
+  QString FTyped;  // what the user typed so far for the type-ahead
+  QElapsedTimer FTypedClock;
 };

@@ -4,9 +4,10 @@
 //
 // ZV_RECORD_FORMS = ansi (default) | unicode | both | none: the text forms its declaration allows.
 // ZV_RECORD_MODE  = marked (default) | reverse (the same results backwards) | bogus (one result with
-//                   a SegId the host never handed out).
+//                   a SegId the host never handed out) | lower (the words in lower case, as a key).
 
 #include "QABoundary.h"
+#include "TextCodec.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -52,21 +53,7 @@ std::string Utf8(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    qa::AppendUtf8(out, c);
   }
   return out;
 }
@@ -108,6 +95,7 @@ void SetText(char16_t (&to)[qa::kDescriptionLength], const char16_t* from) {
 __attribute__((constructor)) void OnLoad() {
   const char* batch = std::getenv("ZORVIK_SPELLER_NONINTERACTIVE");
   Log(std::string("load noninteractive=") + (batch ? batch : "unset"));
+  if (const char* run = std::getenv("ZORVIK_SPELLER_RUN_OPTIONS")) Log(std::string("run options=") + run);
   SetText(gInfo.Description, u"Records every call");
   SetText(gInfo.Keywords, u"test, record");
   const char* forms = std::getenv("ZV_RECORD_FORMS");
@@ -187,6 +175,10 @@ ZV_EXPORT qa::TQAPluginResult* GetFirstResult(std::int32_t f) {
   if (mode == "reverse") {
     std::vector<TFound> reversed(gFound.rbegin(), gFound.rend());
     gFound.swap(reversed);
+  } else if (mode == "lower") {
+    for (TFound& found : gFound)
+      for (char16_t& c : found.Text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   } else if (mode == "bogus") {
     gFound.assign(1, {u"bogus", reinterpret_cast<void*>(std::uintptr_t{0xDEAD0000})});
   }

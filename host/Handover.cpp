@@ -1,0 +1,477 @@
+#include "Handover.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace qa {
+namespace {
+
+using Text = std::u16string_view;
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsWordStart(char16_t c) { return IsAsciiLetter(c) || c == u'_'; }
+bool IsWordUnit(char16_t c) { return IsWordStart(c) || IsDigit(c); }
+// Letters beyond ASCII, roughly: every unit from U+00C0 on that is not white space or punctuation
+// the host knows. The plug-in decides what is a letter; the host only needs word edges.
+bool IsSpace(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
+         c == 0x3000 || c == 0x2028 || c == 0x2029;
+}
+bool IsLetter(char16_t c) {
+  return IsAsciiLetter(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && !IsSpace(c) && !(c >= 0x2010 && c <= 0x206F));
+}
+bool IsAlnum(char16_t c) { return IsLetter(c) || IsDigit(c); }
+
+bool Has(Text text, std::size_t at, char16_t c) { return at < text.size() && text[at] == c; }
+bool HasAny(Text text, std::size_t at, std::u16string_view set) {
+  return at < text.size() && set.find(text[at]) != std::u16string_view::npos;
+}
+std::size_t SkipWhile(Text text, std::size_t at, bool (*test)(char16_t)) {
+  while (at < text.size() && test(text[at])) ++at;
+  return at;
+}
+
+// ---- Format directives --------------------------------------------------------------------------
+
+enum class TSyntax { None, Printf, Python, Ruby, Boost, GccInternal, Positional, QtPositional, Brace, Shell };
+
+TSyntax SyntaxOf(const std::string& flag) {
+  static const std::array<std::pair<std::string_view, TSyntax>, 25> kFlags = {{
+      {"c-format", TSyntax::Printf},           {"objc-format", TSyntax::Printf},
+      {"php-format", TSyntax::Printf},         {"perl-format", TSyntax::Printf},
+      {"awk-format", TSyntax::Printf},         {"tcl-format", TSyntax::Printf},
+      {"lua-format", TSyntax::Printf},         {"java-printf-format", TSyntax::Printf},
+      {"javascript-format", TSyntax::Printf},  {"elisp-format", TSyntax::Printf},
+      {"python-format", TSyntax::Python},      {"ruby-format", TSyntax::Ruby},
+      {"boost-format", TSyntax::Boost},        {"gcc-internal-format", TSyntax::GccInternal},
+      {"gfc-internal-format", TSyntax::GccInternal},
+      {"qt-format", TSyntax::QtPositional},    {"qt-plural-format", TSyntax::QtPositional},
+      {"kde-format", TSyntax::Positional},     {"kde-kuit-format", TSyntax::Positional},
+      {"smalltalk-format", TSyntax::Positional}, {"ycp-format", TSyntax::Positional},
+      {"python-brace-format", TSyntax::Brace}, {"perl-brace-format", TSyntax::Brace},
+      {"c++-format", TSyntax::Brace},          {"csharp-format", TSyntax::Brace},
+  }};
+  if (flag == "java-format") return TSyntax::Brace;
+  if (flag == "sh-format") return TSyntax::Shell;
+  for (const auto& [name, syntax] : kFlags)
+    if (flag == name) return syntax;
+  return TSyntax::None;
+}
+
+// A printf conversion at the '%' at `at`: its end, or `at` when there is none.
+std::size_t PrintfAt(Text t, std::size_t at, TSyntax syntax) {
+  std::size_t i = at + 1;
+  if (i >= t.size()) return at;
+  if (t[i] == u'%') return i + 1;
+  if (syntax == TSyntax::GccInternal && (t[i] == u'<' || t[i] == u'>' || t[i] == u'\'')) return i + 1;
+  if (syntax == TSyntax::Boost) {  // %1%
+    const std::size_t d = SkipWhile(t, i, IsDigit);
+    if (d > i && Has(t, d, u'%')) return d + 1;
+  }
+  if (t[i] == u'<' && (syntax == TSyntax::Printf || syntax == TSyntax::Ruby)) {
+    // C's system-dependent %<PRIu64>, or Ruby's %<name>s
+    const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
+    if (e > i + 1 && Has(t, e, u'>')) {
+      if (syntax == TSyntax::Printf) return e + 1;
+      i = e + 1;
+    } else {
+      return at;
+    }
+  } else if (t[i] == u'{' && syntax == TSyntax::Ruby) {  // %{name}
+    const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
+    return e > i + 1 && Has(t, e, u'}') ? e + 1 : at;
+  } else if (t[i] == u'(' && syntax == TSyntax::Python) {  // %(name)s
+    const std::size_t close = t.find(u')', i);
+    if (close == Text::npos || close - i > 64) return at;
+    for (std::size_t k = i + 1; k < close; ++k)
+      if (IsSpace(t[k])) return at;
+    i = close + 1;
+  }
+  // argument number
+  if (const std::size_t d = SkipWhile(t, i, IsDigit); d > i && Has(t, d, u'$')) i = d + 1;
+  const std::u16string_view flags = syntax == TSyntax::GccInternal ? u"-+ #0'Iq" : u"-+ #0'I";
+  while (HasAny(t, i, flags)) ++i;
+  const auto star = [&] {
+    if (!Has(t, i, u'*')) return false;
+    ++i;
+    if (const std::size_t d = SkipWhile(t, i, IsDigit); d > i && Has(t, d, u'$')) i = d + 1;
+    return true;
+  };
+  if (!star()) i = SkipWhile(t, i, IsDigit);
+  if (Has(t, i, u'.')) {
+    ++i;
+    if (!star()) i = SkipWhile(t, i, IsDigit);
+  }
+  for (const std::u16string_view length : {u"hh", u"ll", u"I64", u"I32", u"h", u"l", u"L", u"q", u"j", u"z", u"Z", u"t"})
+    if (t.substr(i, length.size()) == length) {
+      i += length.size();
+      break;
+    }
+  std::u16string_view conversions = u"diouxXeEfFgGaAcCsSpnm";
+  if (syntax == TSyntax::Python) conversions = u"diouxXeEfFgGcrsa";
+  if (HasAny(t, i, conversions) || (Has(t, i, u'@') && syntax == TSyntax::Printf) ||
+      (HasAny(t, i, u"jO") && syntax == TSyntax::Printf))
+    return i + 1;
+  return at;
+}
+
+// %1 .. %99 (Qt also %L1, %n and %Ln).
+std::size_t PositionalAt(Text t, std::size_t at, bool qt) {
+  std::size_t i = at + 1;
+  if (qt && Has(t, i, u'L')) ++i;
+  if (qt && Has(t, i, u'n')) return i + 1;
+  const std::size_t d = SkipWhile(t, i, IsDigit);
+  return d > i && d - i <= 2 ? d : at;
+}
+
+// {name}, {0}, {0:>10}, {0,-8:N2}, {}, and the literal braces {{ and }}.
+std::size_t BraceAt(Text t, std::size_t at) {
+  if (t[at] == u'}') return Has(t, at + 1, u'}') ? at + 2 : at;
+  if (Has(t, at + 1, u'{')) return at + 2;
+  const std::size_t close = t.find(u'}', at + 1);
+  if (close == Text::npos || close - at > 64) return at;
+  const Text inner = t.substr(at + 1, close - at - 1);
+  if (!inner.empty() && !IsWordUnit(inner[0]) && inner[0] != u':' && inner[0] != u'!') return at;
+  for (const char16_t c : inner)
+    if (c == u'{' || IsSpace(c)) return at;
+  return close + 1;
+}
+
+// $VAR and ${VAR}.
+std::size_t ShellAt(Text t, std::size_t at) {
+  if (Has(t, at + 1, u'{')) {
+    const std::size_t e = SkipWhile(t, at + 2, IsWordUnit);
+    return e > at + 2 && IsWordStart(t[at + 2]) && Has(t, e, u'}') ? e + 1 : at;
+  }
+  if (at + 1 >= t.size() || !IsWordStart(t[at + 1])) return at;
+  return SkipWhile(t, at + 1, IsWordUnit);
+}
+
+// ---- Code spans -----------------------------------------------------------------------------
+
+void AddSpan(std::vector<TSpan>& spans, std::size_t b, std::size_t e) {
+  if (e > b) spans.push_back({b, e});
+}
+
+// A command-line option: -x, --long-option, --opt=VALUE, --opt[=VALUE].
+bool IsOption(Text core) {
+  if (core.size() < 2 || core[0] != u'-') return false;
+  if (core[1] != u'-') return core.size() == 2 && IsAlnum(core[1]) && IsAsciiLetter(core[1]);
+  if (core.size() < 4 || !IsAlnum(core[2])) return false;
+  std::size_t i = 2;
+  while (i < core.size() && (IsWordUnit(core[i]) || core[i] == u'-')) ++i;
+  if (core[i - 1] == u'-') return false;  // "--Continued--" is a label
+  return i == core.size() || core[i] == u'=' || (core[i] == u'[' && Has(core, i + 1, u'='));
+}
+
+// An identifier that only code writes: with an underscore inside, with "::", or called as name().
+bool IsIdentifier(Text core) {
+  if (core.empty() || !IsWordStart(core[0])) return false;
+  std::size_t i = 0;
+  bool underscore = false, scope = false;
+  while (i < core.size()) {
+    if (IsWordUnit(core[i])) {
+      underscore |= core[i] == u'_';
+      ++i;
+    } else if (core.substr(i, 2) == u"::" && i + 2 < core.size() && IsWordStart(core[i + 2])) {
+      scope = true;
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  const Text rest = core.substr(i);
+  if (rest.empty()) return scope || (underscore && core.find_first_not_of(u'_') != Text::npos);
+  return rest == u"()";
+}
+
+// A file name: a path (/..., ~/..., ./..., ../...) or a name with an extension whose name shows it
+// is no word (a digit, '-', '_' or a dot in it): i386-opc.tbl, ~/.bashrc, config.h.in.
+bool IsFileName(Text core) {
+  if (core.starts_with(u"/") || core.starts_with(u"~/") || core.starts_with(u"./") || core.starts_with(u"../"))
+    return core.size() > 2 && std::any_of(core.begin() + 1, core.end(), IsAlnum);
+  const std::size_t dot = core.rfind(u'.');
+  if (dot == Text::npos || dot == 0 || dot + 1 == core.size() || core.size() - dot - 1 > 4) return false;
+  const Text name = core.substr(0, dot), ext = core.substr(dot + 1);
+  if (!std::all_of(ext.begin(), ext.end(), [](char16_t c) { return (c >= u'a' && c <= u'z') || IsDigit(c); }))
+    return false;
+  bool marked = false, letter = false;
+  for (const char16_t c : name) {
+    if (!IsWordUnit(c) && c != u'-' && c != u'.' && c != u'+') return false;
+    marked |= IsDigit(c) || c == u'-' || c == u'_' || c == u'.';
+    letter |= IsAsciiLetter(c);
+  }
+  return marked && letter && std::any_of(ext.begin(), ext.end(), IsAsciiLetter);
+}
+
+constexpr std::u16string_view kOpeners = u"([{\"'\u2018\u201C\u00AB`";
+constexpr std::u16string_view kClosers = u")]}\"'\u2019\u201D\u00BB.,;:!?";
+
+// Quoted spans whose content stands identically in the source: untranslated names and code.
+void QuotedSpans(Text t, Text source, std::vector<TSpan>& spans) {
+  static const std::array<std::pair<char16_t, char16_t>, 6> kQuotes = {
+      {{u'\'', u'\''}, {u'"', u'"'}, {u'`', u'\''}, {0x2018, 0x2019}, {0x201C, 0x201D}, {0x00AB, 0x00BB}}};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    for (const auto& [open, close] : kQuotes) {
+      if (t[i] != open || (open == u'\'' && i > 0 && IsAlnum(t[i - 1]))) continue;
+      const std::size_t end = t.find(close, i + 1);
+      if (end == Text::npos || end == i + 1 || end - i > 80) continue;
+      const Text inner = t.substr(i + 1, end - i - 1);
+      if (inner.find(u'\n') != Text::npos) continue;
+      if (source.find(inner) == Text::npos) continue;
+      AddSpan(spans, i + 1, end);
+      i = end;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<TSpan> FormatDirectives(Text t, const std::string& formatFlag) {
+  const TSyntax syntax = SyntaxOf(formatFlag);
+  std::vector<TSpan> spans;
+  if (syntax == TSyntax::None) return spans;
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t e = i;
+    switch (syntax) {
+      case TSyntax::Brace:
+        if (t[i] == u'{' || t[i] == u'}') e = BraceAt(t, i);
+        break;
+      case TSyntax::Shell:
+        if (t[i] == u'$') e = ShellAt(t, i);
+        break;
+      case TSyntax::Positional:
+      case TSyntax::QtPositional:
+        if (t[i] == u'%') e = PositionalAt(t, i, syntax == TSyntax::QtPositional);
+        break;
+      default:
+        if (t[i] == u'%') e = PrintfAt(t, i, syntax);
+    }
+    if (e > i) {
+      AddSpan(spans, i, e);
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return spans;
+}
+
+std::vector<TSpan> CodeSpans(Text t, Text source) {
+  std::vector<TSpan> spans;
+  for (std::size_t i = 0; i < t.size();) {
+    if (IsSpace(t[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t b = i;
+    while (i < t.size() && !IsSpace(t[i])) ++i;
+    // The chunk without the brackets, quotes and punctuation around it.
+    std::size_t cb = b, ce = i;
+    while (cb < ce && kOpeners.find(t[cb]) != Text::npos) ++cb;
+    // A closing bracket stays when its opener is inside: --list[=TYPE], name().
+    const auto opened = [&](char16_t close) {
+      const char16_t open = close == u')' ? u'(' : close == u']' ? u'[' : close == u'}' ? u'{' : 0;
+      return open && t.substr(cb, ce - cb).find(open) != Text::npos;
+    };
+    while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
+    const Text core = t.substr(cb, ce - cb);
+    if (IsOption(core) || IsIdentifier(core) || IsFileName(core)) {
+      AddSpan(spans, cb, ce);
+      continue;
+    }
+    // Shell variables, POSIX classes and printf conversions that the source holds as they are
+    // (an entry whose format flag was lost) stand anywhere in a chunk.
+    for (std::size_t k = b; k < i; ++k) {
+      if (t[k] == u'%') {
+        std::size_t e = PrintfAt(t, k, TSyntax::Printf);
+        if (e == k) e = PrintfAt(t, k, TSyntax::Python);
+        if (e > k + 1 && source.find(t.substr(k, e - k)) != Text::npos) AddSpan(spans, k, e), k = e - 1;
+      } else if (t[k] == u'$') {
+        const std::size_t e = ShellAt(t, k);
+        if (e > k) AddSpan(spans, k, e), k = e - 1;
+      } else if (t[k] == u'[' && Has(t, k + 1, u':')) {
+        const std::size_t e = SkipWhile(t, k + 2, IsAsciiLetter);
+        if (e > k + 2 && t.substr(e, 2) == u":]") AddSpan(spans, k, e + 2), k = e + 1;
+      }
+    }
+  }
+  QuotedSpans(t, source, spans);
+  return spans;
+}
+
+std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
+  // Mark candidates: the mark before a letter or digit, not doubled, and for '&' not an entity.
+  const auto candidates = [](Text t, char16_t mark) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+      if (t[i] != mark) continue;
+      if (t[i + 1] == mark) {
+        ++i;
+        continue;
+      }
+      if (!IsAlnum(t[i + 1])) continue;
+      if (mark == u'&') {
+        const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
+        if (Has(t, e, u';')) continue;
+      }
+      at.push_back(i);
+    }
+    return at;
+  };
+  for (const char16_t mark : {u'_', u'&'}) {
+    if (candidates(msgid, mark).size() != 1) continue;
+    const std::vector<std::size_t> inText = candidates(text, mark);
+    if (inText.size() != 1) return std::nullopt;
+    // A word with the mark that stands as it is in the other text (LC_ALL, fts_read in both msgid
+    // and msgstr) is code, not a label with its accelerator.
+    std::size_t b = inText.front(), e = b + 1;
+    while (b > 0 && IsWordUnit(text[b - 1])) --b;
+    while (e < text.size() && IsAlnum(text[e])) ++e;
+    if (other.find(text.substr(b, e - b)) != Text::npos) return std::nullopt;
+    return inText.front();
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+class TBuilder {
+public:
+  explicit TBuilder(bool withOrigin) : fWithOrigin(withOrigin) {}
+  void Put(std::u16string_view text, std::size_t origin) {
+    fOut.Text += text;
+    if (fWithOrigin) fOut.Origin.insert(fOut.Origin.end(), text.size(), static_cast<std::uint32_t>(origin));
+  }
+  void Put(char16_t c, std::size_t origin) { Put(std::u16string_view(&c, 1), origin); }
+  // '<', '>' and '&' as entities, so that they are not read as markup.
+  void PutEscaped(char16_t c, std::size_t origin) {
+    switch (c) {
+      case u'<': Put(u"&lt;", origin); break;
+      case u'>': Put(u"&gt;", origin); break;
+      case u'&': Put(u"&amp;", origin); break;
+      default: Put(c, origin);
+    }
+  }
+  THandedText Take() { return std::move(fOut); }
+
+private:
+  bool fWithOrigin;
+  THandedText fOut;
+};
+
+// Sorted, with overlapping spans joined.
+std::vector<TSpan> Merged(std::vector<TSpan> spans) {
+  std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.Begin < b.Begin; });
+  std::vector<TSpan> out;
+  for (const TSpan& s : spans) {
+    if (!out.empty() && s.Begin < out.back().End) out.back().End = std::max(out.back().End, s.End);
+    else out.push_back(s);
+  }
+  return out;
+}
+
+// Spans that would cut through markup of an XLIFF target are dropped.
+void DropSpansInMarkup(Text t, std::vector<TSpan>& spans) {
+  std::vector<bool> inTag(t.size() + 1, false);
+  bool tag = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == u'<') tag = true;
+    inTag[i] = tag;
+    if (t[i] == u'>') tag = false;
+  }
+  std::erase_if(spans, [&](const TSpan& s) {
+    for (std::size_t i = s.Begin; i < s.End; ++i)
+      if (inTag[i] || t[i] == u'<' || t[i] == u'>') return true;
+    return false;
+  });
+}
+
+// The end of a tag-like span <...> at `at` that stands in `source` as it is, or `at`.
+std::size_t MarkupAlsoIn(Text t, std::size_t at, Text source) {
+  if (at + 2 >= t.size() || !(IsAsciiLetter(t[at + 1]) || t[at + 1] == u'/')) return at;
+  const std::size_t close = t.find_first_of(u"<>", at + 1);
+  if (close == Text::npos || t[close] != u'>' || close - at > 200) return at;
+  return source.find(t.substr(at, close + 1 - at)) != Text::npos ? close + 1 : at;
+}
+
+}  // namespace
+
+namespace {
+
+// `text` as handed over, `other` being the other text of the segment (the source for the target).
+THandedText HandOverText(const TSegment& segment, Text text, Text other, bool protectCode, bool withOrigin) {
+  const bool po = segment.Kind == TSegmentKind::Po;
+  std::vector<TSpan> spans;
+  if (po)
+    for (const std::string& flag : segment.Flags) {
+      const std::vector<TSpan> found = FormatDirectives(text, flag);
+      spans.insert(spans.end(), found.begin(), found.end());
+    }
+  constexpr std::size_t kNoMark = std::u16string_view::npos;
+  // The msgid loses its mark only when the msgstr has one as well: a msgid alone ("Num_Lock"
+  // beside "Num Lock") may be a name.
+  const bool marked = po && (text.data() != segment.Source.data() ||
+                             AcceleratorMark(segment.Source, segment.Target, segment.Source));
+  const std::size_t mark = marked ? AcceleratorMark(segment.Source, text, other).value_or(kNoMark) : kNoMark;
+  if (protectCode) {
+    // The accelerator mark does not make code of a word ("_Papiergrootte"): it is looked at as a letter.
+    std::vector<TSpan> code;
+    if (mark == kNoMark) {
+      code = CodeSpans(text, other);
+    } else {
+      std::u16string unmarked(text);
+      unmarked[mark] = u'a';
+      code = CodeSpans(unmarked, other);
+    }
+    if (segment.Kind == TSegmentKind::Xliff) DropSpansInMarkup(text, code);
+    spans.insert(spans.end(), code.begin(), code.end());
+  }
+  if (spans.empty() && mark == kNoMark && !po && !withOrigin) return {std::u16string(text), {}};
+
+  spans = Merged(std::move(spans));
+  TBuilder out(withOrigin);
+  auto span = spans.begin();
+  for (std::size_t i = 0; i < text.size();) {
+    if (span != spans.end() && span->Begin == i) {
+      out.Put(u"<ut>", i);
+      for (std::size_t k = span->Begin; k < span->End; ++k) out.PutEscaped(text[k], k);
+      out.Put(u"</ut>", span->End - 1);
+      i = span->End;
+      ++span;
+      continue;
+    }
+    if (mark == i) {
+      ++i;
+      continue;
+    }
+    if (po && text[i] == u'<') {
+      // Markup that the other text holds as it is (<b>, <a href="...">) stays markup.
+      if (const std::size_t end = MarkupAlsoIn(text, i, other); end > i) {
+        for (; i < end; ++i) out.Put(text[i], i);
+        continue;
+      }
+    }
+    if (po) out.PutEscaped(text[i], i);
+    else out.Put(text[i], i);
+    ++i;
+  }
+  THandedText handed = out.Take();
+  if (withOrigin) handed.Origin.push_back(static_cast<std::uint32_t>(text.size()));
+  return handed;
+}
+
+}  // namespace
+
+THandedText HandOver(const TSegment& segment, bool protectCode, bool withOrigin) {
+  return HandOverText(segment, segment.Target, segment.Source, protectCode, withOrigin);
+}
+
+std::u16string HandOverSource(const TSegment& segment, bool protectCode) {
+  return HandOverText(segment, segment.Source, segment.Target, protectCode, false).Text;
+}
+
+}  // namespace qa

@@ -1,0 +1,46 @@
+#pragma once
+// The target text the host hands to the plug-in, made from a segment's target. The host knows the
+// file format and the plug-in does not, so the host marks what is code as code:
+//   - the conversions of a PO entry's format flags (c-format, python-format, qt-format, ...) become
+//     untranslatable runs "<ut>...</ut>", which the plug-in never checks;
+//   - with code protection, spans that are plainly code (options, shell variables, POSIX classes,
+//     identifiers, file names, quoted spans that stand identically in the source) become such runs;
+//   - a PO entry's accelerator mark ('_' or '&', as its msgid uses it) is removed, so that the word
+//     is checked whole;
+//   - a literal '<', '>' or '&' of a PO target is escaped, so that it is not taken as markup.
+// Only the text handed over changes; the files are never written.
+
+#include "Segments.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qa {
+
+struct THandedText {
+  std::u16string Text;
+  // With origins asked for: for every unit of Text, the offset in the target it comes from.
+  std::vector<std::uint32_t> Origin;
+};
+
+THandedText HandOver(const TSegment& segment, bool protectCode, bool withOrigin = false);
+// The source handed over beside it, made the same way, so that the plug-in compares like with like
+// (a target equal to its source stays equal).
+std::u16string HandOverSource(const TSegment& segment, bool protectCode);
+
+// A span [Begin, End) of a target.
+struct TSpan {
+  std::size_t Begin, End;
+};
+
+// The conversions of a format flag's syntax in `text`; nothing for a flag whose syntax is unknown.
+std::vector<TSpan> FormatDirectives(std::u16string_view text, const std::string& formatFlag);
+// The spans of `text` that are plainly code; `source` decides the quoted spans.
+std::vector<TSpan> CodeSpans(std::u16string_view text, std::u16string_view source);
+// The offset of the accelerator mark to remove from `text` (the msgid or the msgstr of an entry
+// whose msgid is `msgid`; `other` is the entry's other text), or nothing.
+std::optional<std::size_t> AcceleratorMark(std::u16string_view msgid, std::u16string_view text, std::u16string_view other);
+
+}  // namespace qa

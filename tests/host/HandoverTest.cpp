@@ -1,0 +1,117 @@
+// What the host hands to the plug-in for a segment: format conversions and plainly code spans as
+// "<ut>" runs, accelerator marks removed, PO markup escaped, and each unit traced to the target.
+
+#include "Handover.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct THandCase {
+  const char* Name;
+  qa::TSegmentKind Kind;
+  std::string Flag;  // a PO flag, or empty
+  std::string Source, Target;
+  bool ProtectCode;
+  std::string Handed;
+};
+
+void PrintTo(const THandCase& c, std::ostream* os) { *os << c.Name; }
+
+class HandOverCase : public ::testing::TestWithParam<THandCase> {};
+
+TEST_P(HandOverCase, HandsOverTheExpectedText) {
+  const THandCase& c = GetParam();
+  qa::TSegment s;
+  s.Kind = c.Kind;
+  s.Source = qa::FromUtf8(c.Source);
+  s.Target = qa::FromUtf8(c.Target);
+  if (!c.Flag.empty()) s.Flags = {c.Flag};
+  EXPECT_EQ(qa::ToUtf8(qa::HandOver(s, c.ProtectCode).Text), c.Handed);
+}
+
+constexpr auto Po = qa::TSegmentKind::Po;
+constexpr auto Xliff = qa::TSegmentKind::Xliff;
+constexpr auto Tsv = qa::TSegmentKind::Tsv;
+
+// Each format flag's conversions, and a '%' that is no conversion of its format.
+INSTANTIATE_TEST_SUITE_P(FormatFlags, HandOverCase, ::testing::Values(
+    THandCase{"c", Po, "c-format", "%lu files in %s", "%lu bestanden in %sDigitale %5.2f%% %<PRIu64> 100% k", false,
+              "<ut>%lu</ut> bestanden in <ut>%s</ut>Digitale <ut>%5.2f</ut><ut>%%</ut> <ut>%&lt;PRIu64&gt;</ut> 100% k"},
+    THandCase{"c_positional", Po, "c-format", "", "%2$s na %1$-10d", false, "<ut>%2$s</ut> na <ut>%1$-10d</ut>"},
+    THandCase{"python", Po, "python-format", "", "pakket %(pkgname)s, %d keer", false,
+              "pakket <ut>%(pkgname)s</ut>, <ut>%d</ut> keer"},
+    THandCase{"python_brace", Po, "python-brace-format", "", "{naam} heeft {0:>10} en {{haakjes}}", false,
+              "<ut>{naam}</ut> heeft <ut>{0:&gt;10}</ut> en <ut>{{</ut>haakjes<ut>}}</ut>"},
+    THandCase{"qt", Po, "qt-format", "", "%1 van %L2 (%n)", false, "<ut>%1</ut> van <ut>%L2</ut> (<ut>%n</ut>)"},
+    THandCase{"kde", Po, "kde-format", "", "%1 bestanden, %12", false, "<ut>%1</ut> bestanden, <ut>%12</ut>"},
+    THandCase{"sh", Po, "sh-format", "", "$HOME of ${PREFIX}/bin", false, "<ut>$HOME</ut> of <ut>${PREFIX}</ut>/bin"},
+    THandCase{"no_format_flag_leaves_percent", Po, "", "", "%sDigitale 100%", false, "%sDigitale 100%"},
+    THandCase{"no_c_format_is_no_format", Po, "no-c-format", "", "%lu", false, "%lu"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+INSTANTIATE_TEST_SUITE_P(Markup, HandOverCase, ::testing::Values(
+    THandCase{"po_literals_escaped", Po, "", "", "a < b && <bestand> > c", false, "a &lt; b &amp;&amp; &lt;bestand&gt; &gt; c"},
+    THandCase{"po_markup_of_the_msgid_kept", Po, "", "<b>Bold</b> text", "<b>Vet</b> tekst <i>", false,
+              "<b>Vet</b> tekst &lt;i&gt;"},
+    THandCase{"xliff_left_as_it_is", Xliff, "", "", "Klik <g id=\"1\">hier</g> &amp; zo", false,
+              "Klik <g id=\"1\">hier</g> &amp; zo"},
+    THandCase{"tsv_left_as_it_is", Tsv, "", "", "a <b> & c", false, "a <b> & c"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The mark goes when the msgid marks an accelerator; a word that stands so in the msgid is code.
+INSTANTIATE_TEST_SUITE_P(Accelerators, HandOverCase, ::testing::Values(
+    THandCase{"gtk_mark_removed", Po, "", "_Paper size", "_Papiergroote", false, "Papiergroote"},
+    THandCase{"gtk_mark_inside_a_word", Po, "", "P_rint", "Af_drukkken", false, "Afdrukkken"},
+    THandCase{"qt_mark_removed", Po, "", "&File", "&Bestand", false, "Bestand"},
+    THandCase{"without_mark_in_msgid", Po, "", "Paper size", "Papier_groote", false, "Papier_groote"},
+    THandCase{"identifier_in_both", Po, "", "Set LC_ALL", "Zet LC_ALL", false, "Zet LC_ALL"},
+    THandCase{"entity_is_no_mark", Po, "", "&File", "&amp;Bestand", false, "&amp;amp;Bestand"},
+    THandCase{"mark_does_not_make_code", Po, "", "_Forward", "_Vooruitspoelen", true, "Vooruitspoelen"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The code rules, and what they leave alone.
+INSTANTIATE_TEST_SUITE_P(ProtectCode, HandOverCase, ::testing::Values(
+    THandCase{"options", Po, "", "", "gebruik -x, --long-option of --opt=WAARDE en --lijst[=SOORT]", true,
+              "gebruik <ut>-x</ut>, <ut>--long-option</ut> of <ut>--opt=WAARDE</ut> en <ut>--lijst[=SOORT]</ut>"},
+    THandCase{"label_with_dashes_is_no_option", Po, "", "", "--Vervolgd-- en -woord", true, "--Vervolgd-- en -woord"},
+    THandCase{"shell_variables_and_classes", Po, "", "", "zie $MANPATH, ${HOME}/x en [[:space:]]", true,
+              "zie <ut>$MANPATH</ut>, <ut>${HOME}</ut>/x en [<ut>[:space:]</ut>]"},
+    THandCase{"identifiers", Po, "", "", "roep fts_read, std::string of execlp() aan", true,
+              "roep <ut>fts_read</ut>, <ut>std::string</ut> of <ut>execlp()</ut> aan"},
+    THandCase{"file_names", Po, "", "", "lees i386-opc.tbl en ~/.bashrc, niet 2.0 of klaar.Nu", true,
+              "lees <ut>i386-opc.tbl</ut> en <ut>~/.bashrc</ut>, niet 2.0 of klaar.Nu"},
+    THandCase{"quoted_span_of_the_source", Po, "", "option '--expression' or 'yes'", "optie '--expressie' of 'yes'", true,
+              "optie '<ut>--expressie</ut>' of '<ut>yes</ut>'"},
+    THandCase{"conversion_of_the_source_without_flag", Po, "", "%lu bytes", "%lu bytes, 100%", true,
+              "<ut>%lu</ut> bytes, 100%"},
+    THandCase{"off_leaves_code", Po, "", "", "--long-option $VAR", false, "--long-option $VAR"},
+    THandCase{"xliff_never_inside_markup", Xliff, "", "", "<ph id=\"a_b\"/> zie fts_read", true,
+              "<ph id=\"a_b\"/> zie <ut>fts_read</ut>"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HandOver, EveryUnitTracesBackToTheTarget) {
+  qa::TSegment s;
+  s.Kind = qa::TSegmentKind::Po;
+  s.Source = u"_Print %s";
+  s.Target = u"Af_drukken <%s>";
+  s.Flags = {"c-format"};
+  const qa::THandedText handed = qa::HandOver(s, false, true);
+  EXPECT_EQ(handed.Text, u"Afdrukken &lt;<ut>%s</ut>&gt;");
+  ASSERT_EQ(handed.Origin.size(), handed.Text.size() + 1);
+  EXPECT_EQ(handed.Origin[2], 3u);                    // 'd' after the removed mark
+  EXPECT_EQ(handed.Origin[10], 11u);                  // "&lt;" comes from the '<'
+  EXPECT_EQ(handed.Origin[handed.Text.size()], 15u);  // the end
+}
+
+TEST(HandOver, TheSourceIsHandedOverTheSameWay) {
+  qa::TSegment s;
+  s.Kind = qa::TSegmentKind::Po;
+  s.Source = u"_Save <file> %s";
+  s.Target = u"_Save <file> %s";
+  s.Flags = {"c-format"};
+  EXPECT_EQ(qa::HandOverSource(s, true), qa::HandOver(s, true).Text);
+}
+
+}  // namespace
