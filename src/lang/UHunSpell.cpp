@@ -121,11 +121,7 @@ struct THunSpell::TOpening {
 class THunSpell::TPendingOpening {
 public:
   TPendingOpening(TOpening aOpening, std::function<void()> aThen)
-      : FOpening(std::move(aOpening)), FThen(std::move(aThen)), FThread([this] {
-          Open(FOpening);
-          if (FThen) FThen();
-          FThen = nullptr;
-        }) {}
+      : FOpening(std::move(aOpening)), FThen(std::move(aThen)), FThread(Start()) {}
   ~TPendingOpening() { Wait(); }
   TPendingOpening(const TPendingOpening&) = delete;
   TPendingOpening& operator=(const TPendingOpening&) = delete;
@@ -136,6 +132,21 @@ public:
   }
 
 private:
+  std::thread Start() {
+    BeginHunspellBackgroundWork();
+    try {
+      return std::thread([this] {
+        Open(FOpening);
+        if (FThen) FThen();
+        FThen = nullptr;
+        EndHunspellBackgroundWork();
+      });
+    } catch (...) {
+      EndHunspellBackgroundWork();
+      throw;
+    }
+  }
+
   TOpening FOpening;
   std::function<void()> FThen;
   std::thread FThread;

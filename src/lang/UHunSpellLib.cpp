@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QFile>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
 #include <utility>
@@ -17,19 +18,18 @@ struct TLibraryState {
   std::uint64_t generation = 0;
   hunspelllib::TEntryPoints entries;
   std::vector<std::pair<const void*, std::function<void()>>> watchers;
+  int backgroundWork = 0;               // threads that open or close dictionaries right now
+  std::condition_variable backgroundDone;
 
   void Free() {
-    std::vector<std::pair<const void*, std::function<void()>>> watching;
-    {
-      const std::lock_guard guard(lock);
-      if (!handle) return;
-      watching = watchers;
-    }
-    // The watchers close their dictionaries while the library's code is still there. They run
-    // unlocked: one may wait for a dictionary that a thread of its own is opening.
-    for (const auto& w : watching) w.second();
-    const std::lock_guard guard(lock);
+    std::unique_lock guard(lock);
+    // No thread may open or close a dictionary, or free an adapter, while the library goes: the
+    // watchers run after all such work has ended, with the lock held, and must not wait for more.
+    backgroundDone.wait(guard, [this] { return backgroundWork == 0; });
     if (!handle) return;
+    // The watchers close their dictionaries while the library's code is still there.
+    const auto watching = watchers;
+    for (const auto& w : watching) w.second();
     entries = {};
     loaded = false;
     dlclose(handle);
@@ -125,6 +125,21 @@ std::uint64_t HunspellLibraryGeneration() {
   TLibraryState& s = State();
   const std::lock_guard guard(s.lock);
   return s.generation;
+}
+
+void BeginHunspellBackgroundWork() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  ++s.backgroundWork;
+}
+
+void EndHunspellBackgroundWork() {
+  TLibraryState& s = State();
+  {
+    const std::lock_guard guard(s.lock);
+    --s.backgroundWork;
+  }
+  s.backgroundDone.notify_all();
 }
 
 std::mutex& HunspellLifetimeLock() {

@@ -49,7 +49,8 @@ bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure = nullptr);
 // Frees the library if it is loaded. The watchers are told first, so that they close the
 // dictionaries they opened with it.
 void FreeHunspellLibrary();
-// aBeforeFree runs whenever the library is about to be freed, until aOwner is unwatched.
+// aBeforeFree runs whenever the library is about to be freed, until aOwner is unwatched. It runs
+// with the library state locked: it may close its dictionary but call nothing else of this unit.
 void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree);
 void UnwatchHunspellLibrary(const void* aOwner);
 bool HunspellLibraryLoaded();
@@ -57,6 +58,10 @@ bool HunspellLibraryLoaded();
 const hunspelllib::TEntryPoints& HunspellEntryPoints();
 // Goes up each time the library is loaded.
 std::uint64_t HunspellLibraryGeneration();
+// Around the work of a thread that opens a dictionary (and what it does afterwards): freeing the
+// library waits until no such work is left. Begin is called before the thread starts.
+void BeginHunspellBackgroundWork();
+void EndHunspellBackgroundWork();
 // Held around every creation and destruction of a dictionary: Hunspell counts the users of a table
 // that its dictionaries share without any guard, so two threads must never do either at once.
 std::mutex& HunspellLifetimeLock();
