@@ -2,6 +2,8 @@
 // after the other finds, over the real corpus; a cancel that stops the threads; and the dictionary
 // opened in the background, whose failure is still reported once on the thread that uses it.
 #include "InputReaders.h"
+#include "lang/UHunSpell.h"
+#include "lang/UHunSpellLib.h"
 #include "platform/Platform.h"
 #include "speller/USpellerReview.h"
 #include "speller/USpellerSpanish.h"
@@ -235,6 +237,21 @@ TEST_F(ParallelCheck, APreviousSpellerIsFreedOnTheOpeningThreadOnceTheNewDiction
   EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});
   EXPECT_NE(freedOn, std::thread::id());
   EXPECT_NE(freedOn, std::this_thread::get_id());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ParallelCheck, FreeingTheLibraryWaitsForADictionaryBeingOpenedAndTheOldSpellerBeingFreed) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  auto previous = std::make_shared<TSpellerSpanish>();
+  int total = 0;
+  previous->Check(QString(), QStringLiteral("huis"), {}, total, {});
+  TSpellerSpanish next;
+  next.StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
+  FreeHunspellLibrary();  // as when the plug-in unloads
+  EXPECT_EQ(next.Dict().Status(), THunSpell::stUnloaded);
+  QStringList reported;
+  next.Check(QString(), QStringLiteral("Het brelox huis."), {}, total, [&](const QString& w) { reported << w; });
+  EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});  // opened anew
   EXPECT_TRUE(messages.empty());
 }
 
