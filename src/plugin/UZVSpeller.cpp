@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kMessageCaption = QStringLiteral("Velto Zorvik SpellChecker");
-
 // The prefix of the addendum files: the library's file name with its extension replaced by a
 // lone dot ("ZorvikQASpellerH_nl_NL.").
 QString AddendumBaseName() {
@@ -141,7 +139,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     }
   } catch (const std::exception& e) {
     F1ModalResult = mrCancel;
-    platform::ShowMessage(kMessageCaption, QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
+    platform::ShowMessage(platform::MessageCaption(), QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
     F1ModalResult = mrCancel;
   }
