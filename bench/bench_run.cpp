@@ -1,34 +1,39 @@
-// The whole batch check through the plug-in's exports over about a million words of real Dutch
-// segments (the translations of the PO corpus, repeated), against the bare Hunspell baseline:
-// the same targets split at white space and punctuation, each piece looked up directly. The run's
-// time includes loading the dictionary; the baseline's does not. Both are also measured over the
-// corpus once, where the speller's memo of dictionary answers helps least.
-// Prints words per second of both, their ratio and the peak memory of the process.
+// The whole batch run through the plug-in's exports over the project's corpus (the Dutch PO
+// catalogues of tests/data/corpus), against a plain loop that asks Hunspell directly about every
+// piece of every target between white space and punctuation — each in this one process, one
+// after the other. The corpus is run once (every word new to the plug-in's memo) and eight times.
+//
+// Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd,
+// dictionary included; the plain loop from creating its dictionary to destroying it. The loop's
+// time without its dictionary is printed too. For each run the peak resident memory and the most
+// threads seen in the process are sampled while it runs.
+//
+// --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
+// cost per segment and the peak memory against the UTF-16 size of the segment texts.
 
 #include "PluginLibrary.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <benchmark/benchmark.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
-#include <sys/resource.h>
-#include <vector>
+#include <sched.h>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
-
-constexpr long kTargetWords = 1'000'000;
 
 struct TCorpus {
   QStringList Sources;
   QStringList Targets;
-  long Words = 0;  // white-space separated words of the targets
 };
 
 // The text of one quoted PO line, unescaped.
@@ -84,33 +89,6 @@ TCorpus ReadCorpus() {
   return corpus;
 }
 
-const TCorpus& OnePass() {
-  static const TCorpus once = [] {
-    TCorpus c = ReadCorpus();
-    for (const QString& t : c.Targets) c.Words += t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
-    return c;
-  }();
-  return once;
-}
-
-// The corpus repeated until it holds about kTargetWords words.
-const TCorpus& Segments() {
-  static const TCorpus corpus = [] {
-    const TCorpus& once = OnePass();
-    TCorpus all;
-    while (once.Words > 0 && all.Words < kTargetWords) {
-      all.Sources += once.Sources;
-      all.Targets += once.Targets;
-      all.Words += once.Words;
-    }
-    return all;
-  }();
-  return corpus;
-}
-
-// Argument 0: the million words; 1: the corpus once (every word new to the speller's memo).
-const TCorpus& CorpusFor(const benchmark::State& aState) { return aState.range(0) == 0 ? Segments() : OnePass(); }
-
 // The plug-in as the QA host loads it, with the host's own loader; it stays loaded.
 const qa::TPluginLibrary* LoadPlugin() {
   try {
@@ -136,107 +114,177 @@ THunspellApi LoadHunspell() {
   return api;
 }
 
-double gPluginWordsPerSecond = 0;
-double gBaselineWordsPerSecond = 0;
-double gPluginOnceWordsPerSecond = 0;
-double gBaselineOnceWordsPerSecond = 0;
-long gPeakAfterPluginKb = 0;
 
-long PeakKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// The corpus repeated aCopies times.
+TCorpus Repeated(const TCorpus& aOnce, int aCopies) {
+  TCorpus all;
+  for (int i = 0; i < aCopies; ++i) {
+    all.Sources += aOnce.Sources;
+    all.Targets += aOnce.Targets;
+  }
+  return all;
 }
 
-void BM_WholeBatchRunThroughExports(benchmark::State& state) {
-  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
-  static const qa::TPluginLibrary* const plugin = LoadPlugin();
-  if (!plugin) {
-    state.SkipWithError("the plug-in could not be loaded");
-    return;
-  }
-  const TCorpus& corpus = CorpusFor(state);
-  long results = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    plugin->ProcessBegin(1, nullptr);
-    for (qsizetype i = 0; i < corpus.Targets.size(); ++i) {
-      qa::TQASegmentInfo info{};
-      info.WSource = reinterpret_cast<const char16_t*>(corpus.Sources[i].utf16());
-      info.WTarget = reinterpret_cast<const char16_t*>(corpus.Targets[i].utf16());
-      info.SegId = reinterpret_cast<void*>(i + 1);
-      plugin->ProcessSegment(1, info);
+qint64 Utf16Bytes(const TCorpus& aCorpus) {
+  qint64 units = 0;
+  for (const QString& s : aCorpus.Sources) units += s.size();
+  for (const QString& t : aCorpus.Targets) units += t.size();
+  return units * 2;
+}
+
+// A field of /proc/self/status in KiB or as a count; 0 when missing.
+long StatusField(const char* aName) {
+  std::ifstream status("/proc/self/status");
+  const size_t length = std::strlen(aName);
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, length, aName) == 0 && line.size() > length && line[length] == ':')
+      return std::strtol(line.c_str() + length + 1, nullptr, 10);
+  return 0;
+}
+
+// Samples the resident memory and the thread count every millisecond while it lives; its own
+// thread is not counted.
+class TSampler {
+public:
+  TSampler() : FThread([this] {
+    while (!FStop.load()) {
+      Sample();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    results = 0;
-    for (qa::TQAPluginResult* r = plugin->GetFirstResult(1); r; r = plugin->GetNextResult(1)) ++results;
-    plugin->ProcessEnd(1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }) {}
+  ~TSampler() { Stop(); }
+  void Stop() {
+    if (!FThread.joinable()) return;
+    FStop = true;
+    FThread.join();
+    Sample();
   }
-  const double rate = static_cast<double>(corpus.Words) * state.iterations() / seconds;
-  (state.range(0) == 0 ? gPluginWordsPerSecond : gPluginOnceWordsPerSecond) = rate;
-  if (state.range(0) == 0) gPeakAfterPluginKb = PeakKb();
-  state.counters["words"] = static_cast<double>(corpus.Words);
-  state.counters["results"] = static_cast<double>(results);
-  state.counters["words/s"] = rate;
+  long PeakRssKb() const { return FPeakRss.load(); }
+  long PeakThreads() const { return FPeakThreads.load() - 1; }
+
+private:
+  void Sample() {
+    const long rss = StatusField("VmRSS"), threads = StatusField("Threads");
+    if (rss > FPeakRss.load()) FPeakRss = rss;
+    if (threads > FPeakThreads.load()) FPeakThreads = threads;
+  }
+  std::atomic<bool> FStop{false};
+  std::atomic<long> FPeakRss{0};
+  std::atomic<long> FPeakThreads{0};
+  std::thread FThread;
+};
+
+struct TRun {
+  double Seconds = 0;
+  double LoopSeconds = 0;  // the plain loop without its dictionary
+  long Count = 0;          // results, or unknown pieces
+  long PeakRssKb = 0;
+  long Threads = 0;
+};
+
+double Since(std::chrono::steady_clock::time_point aStart) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - aStart).count();
 }
 
-void BM_DirectHunspellBaseline(benchmark::State& state) {
-  static const THunspellApi api = LoadHunspell();
-  if (!api.Create || !api.Spell) {
-    state.SkipWithError("libhunspell could not be loaded");
-    return;
+TRun RunPlugin(const qa::TPluginLibrary& aPlugin, const TCorpus& aCorpus) {
+  TRun run;
+  TSampler sampler;
+  const auto start = std::chrono::steady_clock::now();
+  aPlugin.ProcessBegin(1, nullptr);
+  for (qsizetype i = 0; i < aCorpus.Targets.size(); ++i) {
+    qa::TQASegmentInfo info{};
+    info.WSource = reinterpret_cast<const char16_t*>(aCorpus.Sources[i].utf16());
+    info.WTarget = reinterpret_cast<const char16_t*>(aCorpus.Targets[i].utf16());
+    info.SegId = reinterpret_cast<void*>(i + 1);
+    aPlugin.ProcessSegment(1, info);
   }
-  void* const dict = api.Create(ZV_PLUGIN_DIR "/nl_NL.aff", ZV_PLUGIN_DIR "/nl_NL.dic");
-  const TCorpus& corpus = CorpusFor(state);
-  long pieces = 0, unknown = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pieces = unknown = 0;
-    for (const QString& target : corpus.Targets) {
-      qsizetype i = 0;
-      const qsizetype n = target.size();
-      while (i < n) {
-        while (i < n && (target[i].isSpace() || target[i].isPunct())) ++i;
-        const qsizetype begin = i;
-        while (i < n && !(target[i].isSpace() || target[i].isPunct())) ++i;
-        if (i > begin) {
-          ++pieces;
-          if (!api.Spell(dict, target.mid(begin, i - begin).toUtf8().constData())) ++unknown;
-        }
-      }
+  for (qa::TQAPluginResult* r = aPlugin.GetFirstResult(1); r; r = aPlugin.GetNextResult(1)) ++run.Count;
+  aPlugin.ProcessEnd(1);
+  run.Seconds = Since(start);
+  sampler.Stop();
+  run.PeakRssKb = sampler.PeakRssKb();
+  run.Threads = sampler.PeakThreads();
+  return run;
+}
+
+bool IsBreak(QChar c) { return c.isSpace() || c.isPunct(); }
+
+TRun RunDirectHunspell(const THunspellApi& aApi, const TCorpus& aCorpus) {
+  TRun run;
+  TSampler sampler;
+  const auto start = std::chrono::steady_clock::now();
+  void* const dict = aApi.Create(ZV_PLUGIN_DIR "/nl_NL.aff", ZV_PLUGIN_DIR "/nl_NL.dic");
+  const auto loopStart = std::chrono::steady_clock::now();
+  for (const QString& target : aCorpus.Targets) {
+    const qsizetype n = target.size();
+    for (qsizetype i = 0; i < n;) {
+      while (i < n && IsBreak(target[i])) ++i;
+      const qsizetype begin = i;
+      while (i < n && !IsBreak(target[i])) ++i;
+      if (i > begin && !aApi.Spell(dict, target.mid(begin, i - begin).toUtf8().constData())) ++run.Count;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  if (api.Destroy) api.Destroy(dict);
-  const double rate = static_cast<double>(corpus.Words) * state.iterations() / seconds;
-  (state.range(0) == 0 ? gBaselineWordsPerSecond : gBaselineOnceWordsPerSecond) = rate;
-  state.counters["pieces"] = static_cast<double>(pieces);
-  state.counters["unknown"] = static_cast<double>(unknown);
-  state.counters["words/s"] = rate;
+  run.LoopSeconds = Since(loopStart);
+  aApi.Destroy(dict);
+  run.Seconds = Since(start);
+  sampler.Stop();
+  run.PeakRssKb = sampler.PeakRssKb();
+  run.Threads = sampler.PeakThreads();
+  return run;
 }
 
-// The plug-in is loaded once: the one-pass run goes first, while the speller's memo of dictionary
-// answers starts empty in every run anyway (one speller per run).
-BENCHMARK(BM_WholeBatchRunThroughExports)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectHunspellBaseline)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const TCorpus& aOnce, int aCopies) {
+  const TCorpus corpus = Repeated(aOnce, aCopies);
+  const TRun plugin = RunPlugin(aPlugin, corpus);
+  const TRun direct = RunDirectHunspell(aApi, corpus);
+  std::printf("corpus x%d (%lld segments)\n", aCopies, static_cast<long long>(corpus.Targets.size()));
+  std::printf("  plug-in through the exports: %7.3f s  %ld results  peak %ld KiB  %ld threads\n", plugin.Seconds,
+              plugin.Count, plugin.PeakRssKb, plugin.Threads);
+  std::printf("  direct Hunspell loop:        %7.3f s  (%.3f s without its dictionary)  %ld unknown  peak %ld KiB  %ld threads\n",
+              direct.Seconds, direct.LoopSeconds, direct.Count, direct.PeakRssKb, direct.Threads);
+  std::printf("  ratio loop / plug-in:        %7.2f  (%.2f against the loop without its dictionary)\n",
+              direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
+}
+
+void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
+  const long long once = aOnce.Targets.size();
+  double perSegment100k = 0;
+  for (const long long segments : {100'000LL, 1'000'000LL}) {
+    const int copies = static_cast<int>((segments + once - 1) / once);
+    const TCorpus corpus = Repeated(aOnce, copies);
+    const long before = StatusField("VmRSS");
+    const TRun run = RunPlugin(aPlugin, corpus);
+    const double perSegment = run.Seconds / static_cast<double>(corpus.Targets.size());
+    if (perSegment100k == 0) perSegment100k = perSegment;
+    std::printf("plug-in over %lld segments: %.3f s, %.2f us per segment (%.2f of the 100k figure), "
+                "peak %ld KiB, %ld KiB above the %ld KiB before the run; texts %lld KiB in UTF-16; %ld threads\n",
+                static_cast<long long>(corpus.Targets.size()), run.Seconds, perSegment * 1e6,
+                perSegment / perSegment100k, run.PeakRssKb, run.PeakRssKb - before, before,
+                static_cast<long long>(Utf16Bytes(corpus) / 1024), run.Threads);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\ncorpus: %zd segments, %ld words\n", static_cast<ssize_t>(Segments().Targets.size()), Segments().Words);
-  std::printf("whole batch run through the exports: %.0f words/s\n", gPluginWordsPerSecond);
-  std::printf("direct Hunspell baseline:            %.0f words/s\n", gBaselineWordsPerSecond);
-  if (gBaselineWordsPerSecond > 0)
-    std::printf("ratio run / baseline:                %.2f\n", gPluginWordsPerSecond / gBaselineWordsPerSecond);
-  std::printf("the corpus once (%ld words): run %.0f words/s, baseline %.0f words/s, ratio %.2f\n", OnePass().Words,
-              gPluginOnceWordsPerSecond, gBaselineOnceWordsPerSecond,
-              gBaselineOnceWordsPerSecond > 0 ? gPluginOnceWordsPerSecond / gBaselineOnceWordsPerSecond : 0.0);
-  std::printf("peak memory after the run:           %ld KiB (process peak at the end %ld KiB)\n", gPeakAfterPluginKb,
-              PeakKb());
+  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
+  const qa::TPluginLibrary* const loaded = LoadPlugin();
+  const THunspellApi api = LoadHunspell();
+  if (!loaded || !api.Create || !api.Spell || !api.Destroy) {
+    std::fprintf(stderr, "the plug-in or libhunspell could not be loaded\n");
+    return 1;
+  }
+  const qa::TPluginLibrary& plugin = *loaded;
+  const TCorpus once = ReadCorpus();
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+  std::printf("corpus once: %lld segments; this process may run on %d cores\n",
+              static_cast<long long>(once.Targets.size()), usable);
+  Compare(plugin, api, once, 1);
+  Compare(plugin, api, once, 8);
+  if (scale) Scale(plugin, once);
+  std::printf("peak memory of the process: %ld KiB\n", StatusField("VmHWM"));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qa {
@@ -218,12 +219,16 @@ private:
     segment.Target = Decode(target.Text);
     if (entry.Context.Present) segment.Context = ToUtf8(Decode(entry.Context.Text));
     segment.Flags = entry.Flags;
-    // Where each continued string begins in the decoded text: the pieces decoded one by one.
+    // Where each continued string begins in the decoded text: counted in one pass over UTF-8 (a
+    // character may be split over two strings), the pieces decoded one by one in a code page.
     std::size_t offset = 0;
+    Utf16Counter units(target.Text);
     for (std::size_t i = 0; i + 1 < target.Pieces.size(); ++i) {
       const auto [from, line] = target.Pieces[i];
       const std::size_t to = target.Pieces[i + 1].first;
-      offset += Decode(std::string_view(target.Text).substr(from, to - from)).size();
+      offset = fUtf8 ? units.UnitsBefore(to)
+                     : std::min(offset + Decode(std::string_view(target.Text).substr(from, to - from)).size(),
+                                segment.Target.size());
       if (target.Pieces[i + 1].second != line) segment.TargetLines.push_back({offset, target.Pieces[i + 1].second});
     }
     // A target that begins with an empty string ("msgstr \"\"") begins on the line of its text.

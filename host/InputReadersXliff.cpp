@@ -77,12 +77,35 @@ bool IsNativeCode(std::string_view localName, bool v2) {
   return localName == "ph" || localName == "bpt" || localName == "ept" || localName == "it";
 }
 
-// 1-based line of a byte offset of the document.
+// Line character references (&#10;, &#xA;) parse as a line break inside character data, though the
+// file's line goes on; decimal or lower-case 'x' hex digits and ';', the value wrapping at 32 bits
+// as the parser computes it.
+bool IsLineReference(std::string_view bytes, std::size_t at) {
+  std::size_t i = at + 2;
+  const bool hex = i < bytes.size() && bytes[i] == 'x';
+  if (hex) ++i;
+  std::uint32_t value = 0;
+  const std::size_t first = i;
+  for (; i < bytes.size() && bytes[i] != ';'; ++i) {
+    const char c = bytes[i];
+    const unsigned lower = static_cast<unsigned char>(c | ' ');
+    if (c >= '0' && c <= '9') value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(c - '0');
+    else if (hex && lower >= 'a' && lower <= 'f') value = value * 16 + (lower - 'a' + 10);
+    else return false;
+  }
+  return i < bytes.size() && i > first && value == '\n';
+}
+
+// 1-based line of a byte offset of the document, and the line of each line break in character
+// data that the parser makes of the document's text.
 class LineTable {
 public:
   explicit LineTable(std::string_view bytes) {
-    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1))
-      fBreaks.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = bytes.find_first_of("\n\r&"); i != std::string_view::npos; i = bytes.find_first_of("\n\r&", i + 1)) {
+      if (bytes[i] == '\n') fBreaks.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) fLoneReturns.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes.substr(i, 2) == "&#" && IsLineReference(bytes, i)) fReferences.push_back(static_cast<std::uint32_t>(i));
+    }
   }
   int LineOf(std::ptrdiff_t offset) const {
     if (offset < 0) return 0;
@@ -90,8 +113,44 @@ public:
     return static_cast<int>(it - fBreaks.begin()) + 1;
   }
 
+  // Follows the line breaks of one text value from its offset in the document: a break, a lone
+  // carriage return (the parser turns it into a break) or a line reference (not in CDATA) each
+  // became one '\n' of the value, in document order; only a break starts a new line of the file.
+  class Cursor {
+  public:
+    Cursor(const LineTable& table, std::size_t offset, bool cdata)
+        : fTable(table), fLine(table.LineOf(static_cast<std::ptrdiff_t>(offset))), fBreak(From(table.fBreaks, offset)),
+          fReturn(From(table.fLoneReturns, offset)), fReference(cdata ? table.fReferences.size() : From(table.fReferences, offset)) {}
+    int Line() const { return fLine; }
+    // Past the value's next '\n'; whether it began a new line of the file.
+    bool Next() {
+      const std::uint32_t breakAt = At(fTable.fBreaks, fBreak), returnAt = At(fTable.fLoneReturns, fReturn);
+      const std::uint32_t referenceAt = At(fTable.fReferences, fReference);
+      if (breakAt < returnAt && breakAt < referenceAt) {
+        ++fBreak;
+        ++fLine;
+        return true;
+      }
+      if (returnAt < referenceAt) ++fReturn;
+      else if (referenceAt != kNone) ++fReference;
+      return false;
+    }
+
+  private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static std::size_t From(const std::vector<std::uint32_t>& v, std::size_t offset) {
+      return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), static_cast<std::uint32_t>(offset)) - v.begin());
+    }
+    static std::uint32_t At(const std::vector<std::uint32_t>& v, std::size_t i) { return i < v.size() ? v[i] : kNone; }
+    const LineTable& fTable;
+    int fLine;
+    std::size_t fBreak, fReturn, fReference;
+  };
+
 private:
-  std::vector<std::uint32_t> fBreaks;  // files are at most 1 GiB
+  std::vector<std::uint32_t> fBreaks;        // files are at most 1 GiB
+  std::vector<std::uint32_t> fLoneReturns;   // '\r' without '\n' after it
+  std::vector<std::uint32_t> fReferences;    // &#10; and its other spellings
 };
 
 std::string Upper(std::string text) {
@@ -141,6 +200,7 @@ public:
       : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress), fLines(bytes) {}
 
   TSegments Read(char* bytes, std::size_t size) {
+    fBuffer = std::string_view(bytes, size);
     fSegments.reserve(CountOf(std::string_view(bytes, size), "<target"));
     pugi::xml_document doc;
     // In place: the tree points into the document's own buffer rather than into a copy.
@@ -230,13 +290,13 @@ private:
   // `lines` (optional) gets the byte offsets in the text where later lines of the file begin.
   std::string ContentOf(const pugi::xml_node& element, std::vector<std::pair<std::size_t, int>>* lines) const {
     std::string out;
-    AppendText(out, element.value(), LineOf(element), lines);
+    AppendText(out, element.value(), false, lines);
     WalkBelow(element, [&](const pugi::xml_node& c, int depth) {
       if (depth > kMaxDepth) TooDeep(c);
       switch (c.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata: {
-          AppendText(out, c.value(), LineOf(c), lines);
+          AppendText(out, c.value(), c.type() == pugi::node_cdata, lines);
           return false;
         }
         case pugi::node_element: {
@@ -245,7 +305,7 @@ private:
           const bool keepContent = (c.first_child() || *c.value()) && !(code && !fV2);
           out += keepContent ? ">" : "/>";
           // Character data that the parser keeps in the element itself comes first.
-          if (keepContent) AppendText(out, c.value(), LineOf(c), lines);
+          if (keepContent) AppendText(out, c.value(), false, lines);
           if (keepContent && !c.first_child()) {
             out += "</";
             out += c.name();
@@ -264,19 +324,22 @@ private:
     return out;
   }
 
-  // Character data escaped; `lines` (optional) gets where later lines of the file begin.
-  static void AppendText(std::string& out, std::string_view value, int line,
-                         std::vector<std::pair<std::size_t, int>>* lines) {
+  // Character data escaped; `lines` (optional) gets where later lines of the file begin. The
+  // document is parsed in place, so a value begins where its text stands in the document.
+  void AppendText(std::string& out, std::string_view value, bool cdata,
+                  std::vector<std::pair<std::size_t, int>>* lines) const {
     if (value.empty()) return;
     if (!lines) {
       AppendEscaped(out, value, false);
       return;
     }
-    if (lines->empty() || lines->back().second != line) lines->emplace_back(out.size(), line);
+    const auto offset = static_cast<std::size_t>(value.data() - fBuffer.data());
+    LineTable::Cursor cursor(fLines, std::min(offset, fBuffer.size()), cdata);
+    if (lines->empty() || lines->back().second != cursor.Line()) lines->emplace_back(out.size(), cursor.Line());
     for (std::size_t from = 0; from < value.size();) {
       const std::size_t to = std::min(value.find('\n', from), value.size() - 1) + 1;
       AppendEscaped(out, value.substr(from, to - from), false);
-      if (value[to - 1] == '\n') lines->emplace_back(out.size(), ++line);
+      if (value[to - 1] == '\n' && cursor.Next()) lines->emplace_back(out.size(), cursor.Line());
       from = to;
     }
   }
@@ -294,10 +357,9 @@ private:
     segment.Kind = TSegmentKind::Xliff;
     segment.Source = FromUtf8(ContentOf(Child(holder, "source"), nullptr));
     segment.Target = FromUtf8(text);
-    std::size_t byte = 0, unit = 0;  // the lines come in text order: one pass counts the units
+    Utf16Counter units(text);  // the lines come in text order: one pass counts the units
     for (const auto& [at, line] : lines) {
-      unit += Utf16Length(std::string_view(text).substr(byte, at - byte));
-      byte = at;
+      const std::size_t unit = units.UnitsBefore(at);
       if (line == segment.Line && segment.TargetLines.empty()) continue;
       segment.TargetLines.push_back({unit, line});
     }
@@ -305,20 +367,11 @@ private:
     ReportProgress(fProgress, fSegments.size());
   }
 
-  // UTF-16 units of valid UTF-8 text: one per lead byte, two for a four-byte sequence.
-  static std::size_t Utf16Length(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8) {
-      const auto b = static_cast<unsigned char>(c);
-      if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
-    }
-    return n;
-  }
-
   const std::string& fFile;
   const TFileName fName;
   const TReadProgress& fProgress;
   LineTable fLines;
+  std::string_view fBuffer;  // the document as parsed in place
   bool fV2 = false;
   TSegments fSegments;
 };

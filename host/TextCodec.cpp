@@ -36,14 +36,17 @@ TDecoded DecodeAt(std::string_view bytes, std::size_t at) {
 
 // By hand rather than through iconv: the result is sized exactly, which keeps a large input's
 // peak memory down, and every invalid byte becomes one U+FFFD.
-std::u16string FromUtf8(std::string_view bytes) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const TDecoded d = DecodeAt(bytes, i);
-    units += d.Value >= 0x10000 ? 2 : 1;
-    i += d.Length ? d.Length : 1;
+std::size_t Utf16Counter::UnitsBefore(std::size_t at) {
+  while (fByte < at && fByte < fBytes.size()) {
+    const TDecoded d = DecodeAt(fBytes, fByte);
+    fUnits += d.Value >= 0x10000 ? 2 : 1;
+    fByte += d.Length ? d.Length : 1;
   }
-  std::u16string out(units, u'\0');
+  return fUnits;
+}
+
+std::u16string FromUtf8(std::string_view bytes) {
+  std::u16string out(Utf16Counter(bytes).UnitsBefore(bytes.size()), u'\0');
   std::size_t o = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     const TDecoded d = DecodeAt(bytes, i);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs every test: the normal build, the 32-bit layout check of the
-# boundary records, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a short bounded run of each fuzzer.
+# boundary records, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# tests of the check's threads under ThreadSanitizer, and a short bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -30,6 +30,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
   run_ctest asan ctest --test-dir build-asan -j"$JOBS" --output-on-failure --timeout 900
+
+echo "== the check's threads under ThreadSanitizer (their tests only)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TSAN=ON -DZV_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$JOBS" --target test_speller
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 build-tsan/tests/test_speller --gtest_filter='ParallelCheck.*'
 
 echo "== fuzzers (bounded)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash scripts/fuzz.sh

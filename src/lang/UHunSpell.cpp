@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -51,6 +54,7 @@ THunSpell::THunSpell(const QString& aLang, const QString& aDictPath, const QStri
   // Any adapter may free the shared library: the others then close their dictionaries with it
   // and load it again on their next use.
   WatchHunspellLibrary(this, [this] {
+    DiscardPendingOpening();
     CloseDictionary();
     if (FStatus == stLoaded) FStatus = stUnloaded;
   });
@@ -58,12 +62,16 @@ THunSpell::THunSpell(const QString& aLang, const QString& aDictPath, const QStri
 
 THunSpell::~THunSpell() {
   UnwatchHunspellLibrary(this);
+  DiscardPendingOpening();
   CloseDictionary();
 }
 
 void THunSpell::CloseDictionary() {
   if (!FSpell) return;
-  if (const auto destroy = HunspellEntryPoints().hunspell_uninitialize) destroy(FSpell);
+  if (const auto destroy = HunspellEntryPoints().hunspell_uninitialize) {
+    const std::lock_guard guard(HunspellLifetimeLock());
+    destroy(FSpell);
+  }
   FSpell = nullptr;
 }
 
@@ -95,53 +103,153 @@ QString THunSpell::ActualAffFileName() const {
   return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".aff");
 }
 
-// The state is set before the message box: a check made while the box is up (its event loop
-// runs) must neither try again nor show the message a second time.
-void THunSpell::Fail(const QString& aMessage) {
-  FStatus = stError;
-  if (!aMessage.isEmpty()) platform::ShowMessage(platform::MessageCaption(), aMessage, platform::MessageKind::Error);
+// Everything one opening of the dictionary needs, taken from the adapter on its own thread, and
+// what the opening found out. The opening itself may run on any thread and shows nothing.
+struct THunSpell::TOpening {
+  bool LoadLibrary = false;  // the adapter had not loaded the library
+  QString LibPath;
+  bool NoLang = false;
+  QString Dic, Aff;
+  QByteArray DicName, AffName;  // as the library takes file names (platform::PathForCLibrary)
+
+  TStatus Status = stError;
+  hunspelllib::Hunhandle* Spell = nullptr;
+  QByteArray Encoding;
+  QStringList Messages;  // the failure messages, in the order they are shown
+};
+
+// An opening running on a thread of its own; waiting for it joins the thread.
+class THunSpell::TPendingOpening {
+public:
+  TPendingOpening(TOpening aOpening, std::function<void()> aThen)
+      : FOpening(std::move(aOpening)), FThen(std::move(aThen)), FThread(Start()) {}
+  ~TPendingOpening() { Wait(); }
+  TPendingOpening(const TPendingOpening&) = delete;
+  TPendingOpening& operator=(const TPendingOpening&) = delete;
+
+  TOpening& Wait() {
+    if (FThread.joinable()) FThread.join();
+    return FOpening;
+  }
+
+private:
+  std::thread Start() {
+    BeginHunspellBackgroundWork();
+    try {
+      return std::thread([this] {
+        Open(FOpening);
+        if (FThen) FThen();
+        FThen = nullptr;
+        EndHunspellBackgroundWork();
+      });
+    } catch (...) {
+      EndHunspellBackgroundWork();
+      throw;
+    }
+  }
+
+  TOpening FOpening;
+  std::function<void()> FThen;
+  std::thread FThread;
+};
+
+THunSpell::TOpening THunSpell::PrepareOpening() const {
+  TOpening o;
+  o.LoadLibrary = FStatus == stUnloaded;
+  o.LibPath = FLibPath;
+  o.NoLang = FLang.isEmpty();
+  if (o.NoLang) return o;
+  o.Dic = ActualDicFileName();
+  o.Aff = ActualAffFileName();
+  o.DicName = platform::PathForCLibrary(o.Dic);
+  o.AffName = platform::PathForCLibrary(o.Aff);
+  return o;
+}
+
+void THunSpell::Open(TOpening& o) {
+  o.Status = stError;
+  if (o.LoadLibrary) {
+    QString failure;
+    if (!LoadHunspellLibrary(o.LibPath, &failure)) {
+      if (!failure.isEmpty()) o.Messages << failure;
+      o.Messages << QStringLiteral("Cannot load library: ") + o.LibPath;
+      return;
+    }
+  }
+  if (o.NoLang) return;  // no message
+  for (const QString& file : {o.Dic, o.Aff}) {
+    if (!QFileInfo(file).isFile()) {
+      o.Messages << QStringLiteral("File does not exist: ") + file;
+      return;
+    }
+  }
+  const auto& lib = HunspellEntryPoints();
+  if (lib.hunspell_initialize) {
+    const std::lock_guard guard(HunspellLifetimeLock());
+    o.Spell = lib.hunspell_initialize(o.AffName.constData(), o.DicName.constData());
+  }
+  if (!o.Spell) {
+    o.Messages << QStringLiteral("Cannot Initialize libhunspell.dll");
+    return;
+  }
+  const char* encoding = lib.hunspell_get_dic_encoding ? lib.hunspell_get_dic_encoding(o.Spell) : nullptr;
+  o.Encoding = QByteArray(encoding ? encoding : "");
+  o.Status = stLoaded;
+}
+
+// The state is taken over before any message box: a check made while the box is up (its event
+// loop runs) must neither try again nor show the message a second time.
+void THunSpell::Adopt(TOpening& o) {
+  if (o.LoadLibrary) {
+    FEncoding.clear();
+    FCodePage = 0;
+  }
+  FStatus = o.Status;
+  if (o.Spell) {
+    FSpell = o.Spell;
+    o.Spell = nullptr;
+    FEncoding = o.Encoding;
+    if (const std::uint32_t cp = CodePageOfEncoding(FEncoding)) FCodePage = cp;
+    FIconvName = EncodingOfCodePage(FCodePage);
+    FUtf8 = IsUtf8Name(FIconvName);
+  }
+  for (const QString& message : o.Messages) platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
   if (FStatus == stError || FSpell) return;
+  const std::unique_ptr<TPendingOpening> pending = std::move(FPending);
+  TOpening prepared;
+  if (!pending) {
+    prepared = PrepareOpening();
+    Open(prepared);
+  }
+  Adopt(pending ? pending->Wait() : prepared);
+}
 
-  if (FStatus == stUnloaded) {
-    FEncoding.clear();
-    FCodePage = 0;
-    FStatus = stError;  // until the library is there, also while its failure message is shown
-    if (!LoadHunspellLibrary(FLibPath)) {
-      Fail(QStringLiteral("Cannot load library: ") + FLibPath);
+void THunSpell::StartLoading(std::function<void()> aThen) {
+  if (!FPending && !FSpell && FStatus != stError) {
+    try {
+      FPending = std::make_unique<TPendingOpening>(PrepareOpening(), aThen);
       return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the dictionary opens on its first use instead.
     }
   }
-  if (FLang.isEmpty()) {
-    Fail({});
-    return;
-  }
-  FStatus = stLoaded;
-  const QString dic = ActualDicFileName();
-  const QString aff = ActualAffFileName();
-  for (const QString& file : {dic, aff}) {
-    if (!QFileInfo(file).isFile()) {
-      Fail(QStringLiteral("File does not exist: ") + file);
-      return;
-    }
-  }
+  if (aThen) aThen();
+}
 
-  const auto& lib = HunspellEntryPoints();
-  FSpell = lib.hunspell_initialize ? lib.hunspell_initialize(platform::PathForCLibrary(aff).constData(),
-                                                             platform::PathForCLibrary(dic).constData())
-                                   : nullptr;
-  if (!FSpell) {
-    Fail(QStringLiteral("Cannot Initialize libhunspell.dll"));
-    return;
+// An opening nobody will use: its dictionary is closed and its messages dropped; the state stays
+// as it was, so the next use opens the dictionary anew.
+void THunSpell::DiscardPendingOpening() {
+  if (!FPending) return;
+  const std::unique_ptr<TPendingOpening> pending = std::move(FPending);
+  TOpening& o = pending->Wait();
+  if (o.Spell && HunspellEntryPoints().hunspell_uninitialize) {
+    const std::lock_guard guard(HunspellLifetimeLock());
+    HunspellEntryPoints().hunspell_uninitialize(o.Spell);
   }
-
-  const char* encoding = lib.hunspell_get_dic_encoding ? lib.hunspell_get_dic_encoding(FSpell) : nullptr;
-  FEncoding = QByteArray(encoding ? encoding : "");
-  if (const std::uint32_t cp = CodePageOfEncoding(FEncoding)) FCodePage = cp;
-  FIconvName = EncodingOfCodePage(FCodePage);
-  FUtf8 = IsUtf8Name(FIconvName);
+  o.Spell = nullptr;
 }
 
 bool THunSpell::EnsureOpen() {
@@ -152,6 +260,7 @@ bool THunSpell::EnsureOpen() {
 bool THunSpell::Load() { return EnsureOpen(); }
 
 void THunSpell::Unload(bool aUnloadDLL) {
+  DiscardPendingOpening();
   if (FSpell) {
     CloseDictionary();
     FStatus = stLoaded;

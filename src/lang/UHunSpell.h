@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace hunspelllib {
@@ -36,6 +38,13 @@ public:
 
   // Opens the dictionary now when it is not open; true when it is open afterwards.
   bool Load();
+  // Starts opening the dictionary on a thread of its own, so that it loads while the caller does
+  // other work. Nothing is shown there: the first use waits for it and reports a failure then,
+  // once, on the thread of that use. Does nothing when the dictionary is open, being opened, or
+  // failed to open. aThen, when given, runs on that thread once the opening has ended, or at once
+  // here when nothing is started: work that should not hold up the caller, such as freeing a
+  // dictionary it no longer needs (dictionaries are opened and closed one at a time).
+  void StartLoading(std::function<void()> aThen = {});
   // Closes the dictionary; with aUnloadDLL also frees the library (for every adapter) and ends
   // stError, so that the next use tries again.
   void Unload(bool aUnloadDLL);
@@ -77,6 +86,12 @@ public:
   static std::string EncodingOfCodePage(std::uint32_t aCodePage);
 
 private:
+  struct TOpening;
+  class TPendingOpening;
+  TOpening PrepareOpening() const;
+  static void Open(TOpening& aOpening);
+  void Adopt(TOpening& aOpening);
+  void DiscardPendingOpening();
   void InternalLoad();
   bool EnsureOpen();
   void CloseDictionary();
@@ -84,7 +99,6 @@ private:
   QString ToUtf16(QByteArrayView aBytes) const;
   bool Spell(const QByteArray& aEncoded);
   int Suggest(const QByteArray& aEncoded, TStringArray& aSuggestions);
-  void Fail(const QString& aMessage);
 
   QString FLibPath;
   QString FDictPath;
@@ -95,4 +109,5 @@ private:
   QByteArray FEncoding;
   bool FUtf8 = false;             // the target encoding is UTF-8 (the common case, converted by Qt)
   std::string FIconvName;         // the target encoding otherwise
+  std::unique_ptr<TPendingOpening> FPending;  // the opening started by StartLoading, until used
 };

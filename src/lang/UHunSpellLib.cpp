@@ -3,19 +3,28 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace {
 
 struct TLibraryState {
+  std::mutex lock;  // guards everything below
   void* handle = nullptr;
   bool loaded = false;
   std::uint64_t generation = 0;
   hunspelllib::TEntryPoints entries;
   std::vector<std::pair<const void*, std::function<void()>>> watchers;
+  int backgroundWork = 0;               // threads that open or close dictionaries right now
+  std::condition_variable backgroundDone;
 
   void Free() {
+    std::unique_lock guard(lock);
+    // No thread may open or close a dictionary, or free an adapter, while the library goes: the
+    // watchers run after all such work has ended, with the lock held, and must not wait for more.
+    backgroundDone.wait(guard, [this] { return backgroundWork == 0; });
     if (!handle) return;
     // The watchers close their dictionaries while the library's code is still there.
     const auto watching = watchers;
@@ -56,16 +65,21 @@ bool BindAll(void* aHandle, hunspelllib::TEntryPoints& e) {
 
 }  // namespace
 
-bool LoadHunspellLibrary(const QString& aLibPath) {
+bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
   TLibraryState& s = State();
+  std::unique_lock guard(s.lock);
   if (s.loaded) return true;
 
   const QString file = aLibPath.isEmpty() ? QString::fromLatin1(kHunspellLibraryName) : aLibPath;
   QString error;
   void* handle = platform::LoadSharedLibrary(file, &error);
   if (!handle) {
-    platform::ShowMessage(platform::MessageCaption(), QStringLiteral("LoadLibrary: ") + error,
-                          platform::MessageKind::Error);
+    const QString message = QStringLiteral("LoadLibrary: ") + error;
+    guard.unlock();
+    if (aFailure)
+      *aFailure = message;
+    else
+      platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
     return false;
   }
   hunspelllib::TEntryPoints entries;
@@ -84,17 +98,50 @@ bool LoadHunspellLibrary(const QString& aLibPath) {
 void FreeHunspellLibrary() { State().Free(); }
 
 void WatchHunspellLibrary(const void* aOwner, std::function<void()> aBeforeFree) {
-  UnwatchHunspellLibrary(aOwner);
-  State().watchers.emplace_back(aOwner, std::move(aBeforeFree));
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  std::erase_if(s.watchers, [aOwner](const auto& entry) { return entry.first == aOwner; });
+  s.watchers.emplace_back(aOwner, std::move(aBeforeFree));
 }
 
 void UnwatchHunspellLibrary(const void* aOwner) {
-  auto& w = State().watchers;
-  std::erase_if(w, [aOwner](const auto& entry) { return entry.first == aOwner; });
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  std::erase_if(s.watchers, [aOwner](const auto& entry) { return entry.first == aOwner; });
 }
 
-bool HunspellLibraryLoaded() { return State().loaded; }
+bool HunspellLibraryLoaded() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  return s.loaded;
+}
 
+// Read without the lock: the entry points change only while the library is loaded or freed, and a
+// dictionary in use is never opened or closed by another thread (each adapter serialises its own).
 const hunspelllib::TEntryPoints& HunspellEntryPoints() { return State().entries; }
 
-std::uint64_t HunspellLibraryGeneration() { return State().generation; }
+std::uint64_t HunspellLibraryGeneration() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  return s.generation;
+}
+
+void BeginHunspellBackgroundWork() {
+  TLibraryState& s = State();
+  const std::lock_guard guard(s.lock);
+  ++s.backgroundWork;
+}
+
+void EndHunspellBackgroundWork() {
+  TLibraryState& s = State();
+  {
+    const std::lock_guard guard(s.lock);
+    --s.backgroundWork;
+  }
+  s.backgroundDone.notify_all();
+}
+
+std::mutex& HunspellLifetimeLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed, like the library state
+  return *lock;
+}

@@ -173,5 +173,10 @@ public:
   // dictionary handle serves one thread at a time); nil when the speller offers none. It is
   // created and freed on the caller's thread.
   virtual std::shared_ptr<IZVSpeller> NewBackgroundSpeller() { return nullptr; }
+  // Called on the caller's thread after ReloadSpecialWords, before a check pass that calls Check
+  // from several threads at once. True when the speller allows that (each call then reports
+  // through its own aProc) until the next ReloadSpecialWords; false when Check must be called
+  // from one thread only.
+  virtual bool PrepareConcurrentCheck() { return false; }
 };
 using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kMessageCaption = QStringLiteral("Velto Zorvik SpellChecker");
-
 // The prefix of the addendum files: the library's file name with its extension replaced by a
 // lone dot ("ZorvikQASpellerH_nl_NL.").
 QString AddendumBaseName() {
@@ -98,8 +96,13 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   }
   FAddendums->LoadFromDisk();
   ReadWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
-  F1Speller.reset();
-  F1Speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+  auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+  // The dictionary loads while the host hands over the segments; a failure is still reported once,
+  // on this thread, when the check first needs the dictionary. The previous run's speller is freed
+  // after that, in the background too: closing a dictionary takes a good part of opening one.
+  IZVSpellerPtr previous = std::move(F1Speller);
+  speller->StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
+  F1Speller = std::move(speller);
 
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
@@ -136,7 +139,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     }
   } catch (const std::exception& e) {
     F1ModalResult = mrCancel;
-    platform::ShowMessage(kMessageCaption, QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
+    platform::ShowMessage(platform::MessageCaption(), QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
     F1ModalResult = mrCancel;
   }

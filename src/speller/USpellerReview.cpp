@@ -106,38 +106,6 @@ int TUnknownWordSortedList::IndexOfText(const QString& aText) const {
   return FTextIndex.value(aText, -1);
 }
 
-// ---- The check ------------------------------------------------------------------------------------
-
-TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
-                           TUnknownWordList& aPending, TReviewProgress& aProgress) {
-  TReviewCheck check;
-  aPending.Clear();
-  if (!aSpeller || !aSpeller->Enabled()) return check;
-
-  const std::uint32_t start = platform::TickCount();
-  const auto stopClock = [&] { check.ElapsedTime = platform::TickCount() - start; };
-  if (!aProgress.Started()) {
-    stopClock();
-    return check;
-  }
-  aSpeller->ReloadSpecialWords();
-  for (size_t i = 0; i < aSegments.size(); ++i) {
-    TSegmentData* const segment = aSegments[i].get();
-    int total = 0;
-    const int reported = aSpeller->Check(*segment, aOptions, total,
-                                         [&aPending, segment](const QString& aWord) { aPending.Add(aWord, segment); });
-    check.WordCount += total;
-    if (!aProgress.SegmentChecked(static_cast<int>(i), reported, check.WordCount, aPending.Count())) {
-      stopClock();
-      return check;
-    }
-  }
-  stopClock();
-  check.Completed = true;
-  aProgress.Finished();
-  return check;
-}
-
 // ---- Outcomes -------------------------------------------------------------------------------------
 
 namespace {

@@ -83,6 +83,8 @@ public:
   virtual bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) = 0;
   // After the last segment of a check that ran to its end, the clock stopped.
   virtual void Finished() {}
+  // At intervals while the check waits for its threads to check the next segment.
+  virtual bool Waiting() { return true; }
 };
 
 // What one check over the segments found out besides the words.
@@ -93,10 +95,19 @@ struct TReviewCheck {
 };
 
 // The check over the run's segments: aPending is cleared, the speller reloads its special words
-// and checks every segment in order, every unknown occurrence is added to aPending (grouped by
-// key). Without a speller, or with one that is not enabled, nothing is checked.
+// and checks every segment, every unknown occurrence is added to aPending (grouped by key).
+// Without a speller, or with one that is not enabled, nothing is checked.
+//
+// A speller that allows it checks on aWorkers threads of the check's own (0: DefaultCheckWorkers);
+// their findings are taken over on the calling thread in segment order, so the words, the order
+// of their instances and every progress report are those of a check of one segment after the
+// other. Only the calling thread reports progress or touches aPending; a report that answers
+// false stops the threads before the check returns.
 TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
-                           TUnknownWordList& aPending, TReviewProgress& aProgress);
+                           TUnknownWordList& aPending, TReviewProgress& aProgress, int aWorkers = 0);
+
+// The threads a check uses unless told: as many as the process may run at once, at most 4.
+int DefaultCheckWorkers();
 
 // The outcome of a run without a window, as if OK were pressed at once in wmDiscard mode: the
 // remembered false alarms (aDiscarded, when the saved mode is wmDiscard) that were found again stay

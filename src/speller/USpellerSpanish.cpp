@@ -95,13 +95,39 @@ bool IsSimilarSegment(QStringView aSource, QStringView aTarget) {
   return true;
 }
 
+// ---- TKnownWords ----------------------------------------------------------------------------------------
+
+TKnownWords::TKnownWords(qsizetype aMaxEntries)
+    : FMaxPerShard(std::max<qsizetype>(1, aMaxEntries / static_cast<qsizetype>(kShards))) {}
+
+TKnownWords::TShard& TKnownWords::ShardOf(const QString& aText) const {
+  // Mixed further than QHash's buckets need: neighbouring hashes must not share a shard.
+  const size_t h = qHash(aText) * 0x9E3779B97F4A7C15ull;
+  return FShards[(h >> 58) % kShards];
+}
+
+int TKnownWords::Find(const QString& aText) const {
+  const TShard& shard = ShardOf(aText);
+  const std::lock_guard guard(shard.Lock);
+  const auto it = shard.Answers.constFind(aText);
+  return it == shard.Answers.constEnd() ? -1 : (it.value() ? 1 : 0);
+}
+
+void TKnownWords::Insert(const QString& aText, bool aKnown) {
+  TShard& shard = ShardOf(aText);
+  const std::lock_guard guard(shard.Lock);
+  if (shard.Answers.size() >= FMaxPerShard) shard.Answers.clear();
+  shard.Answers.insert(aText, aKnown);
+}
+
 // ---- TSpellerSpanish ------------------------------------------------------------------------------------
 
 TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
 TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
-      FAddendumFiles(aAddendumFilesList) {
+      FAddendumFiles(aAddendumFilesList),
+      FKnown(kMaxKnownEntries) {
   FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
 }
 
@@ -126,16 +152,29 @@ void TSpellerSpanish::ReloadSpecialWords() {
   FSpecialWords = std::move(list);
 }
 
-bool TSpellerSpanish::IsKnown(QStringView aText) {
-  QString text = aText.toString();
-  vtl::UseAsciiApostrophes(text);
-  if (const auto it = FKnown.constFind(text); it != FKnown.constEnd()) return it.value();
-  const bool known = FDict->CheckUtf8(text.toUtf8());
-  // Only the answers of an open dictionary are final.
-  if (FDict->Status() == THunSpell::stLoaded && text.size() <= kMaxKnownLength) {
-    if (FKnown.size() >= kMaxKnownEntries) FKnown.clear();
-    FKnown.insert(text, known);
+bool TSpellerSpanish::PrepareConcurrentCheck() {
+  const std::lock_guard guard(FDictLock);
+  FDict->Load();
+  return true;
+}
+
+void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
+  const std::lock_guard guard(FDictLock);
+  FDict->StartLoading(std::move(aThen));
+}
+
+bool TSpellerSpanish::IsKnown(QString text) {
+  vtl::UseAsciiApostrophes(text);  // copies only a text that holds one
+  if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;
+  bool known = false;
+  bool final = false;
+  {
+    const std::lock_guard guard(FDictLock);
+    known = FDict->CheckUtf8(text.toUtf8());
+    // Only the answers of an open dictionary are final.
+    final = FDict->Status() == THunSpell::stLoaded;
   }
+  if (final && text.size() <= kMaxKnownLength) FKnown.Insert(text, known);
   return known;
 }
 
@@ -201,7 +240,7 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
         if (runLast != i) {
           const qsizetype from = words[first].FPos;
           const qsizetype to = words[runLast].FPos + words[runLast].FLen;
-          if (IsKnown(QStringView(aTarget).sliced(from, to - from))) {
+          if (IsKnown(aTarget.sliced(from, to - from))) {
             i = runLast;  // the rest of the run is neither counted nor checked
             continue;
           }
@@ -219,10 +258,12 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 }
 
 int TSpellerSpanish::GetSuggestions(const QString& aWord, TStringArray& aSuggestions) {
+  const std::lock_guard guard(FDictLock);
   return FDict->GetSuggestionsUtf8(aWord.toUtf8(), aSuggestions);
 }
 
 IZVSpellerPtr TSpellerSpanish::NewBackgroundSpeller() {
+  const std::lock_guard guard(FDictLock);
   if (FDict->Status() != THunSpell::stLoaded || !FDict->Load()) return nullptr;
   auto second = std::make_shared<TSpellerSpanish>(nullptr);
   second->FDict = std::make_unique<THunSpell>(FDict->Lang(), FDict->DictPath(), FDict->LibPath());

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class THunSpell;
@@ -133,8 +135,31 @@ void SetAddendumWriteLimitForTesting(qint64 aBytes);
 // or a digit. Characters below U+0021 are blanks.
 bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
 
+// The dictionary's answers to texts, shared by the threads of a check. Split into shards with a
+// lock each, so that threads seldom wait for one another. Bounded: a shard is emptied when it
+// grows past its share of aMaxEntries.
+class TKnownWords {
+public:
+  explicit TKnownWords(qsizetype aMaxEntries);
+  // 1 when the text is known, 0 when not, -1 when no answer is remembered.
+  int Find(const QString& aText) const;
+  void Insert(const QString& aText, bool aKnown);
+
+private:
+  static constexpr size_t kShards = 32;
+  struct TShard {
+    mutable std::mutex Lock;
+    QHash<QString, bool> Answers;
+  };
+  TShard& ShardOf(const QString& aText) const;
+
+  qsizetype FMaxPerShard;
+  mutable std::array<TShard, kShards> FShards;
+};
+
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and
-// the active addenda, under the exclusion options.
+// the active addenda, under the exclusion options. Check may run on several threads at once
+// after PrepareConcurrentCheck; everything else belongs to one thread.
 class TSpellerSpanish final : public IZVSpeller {
 public:
   TSpellerSpanish();
@@ -156,6 +181,12 @@ public:
   // Another handle on this speller's dictionary, once that dictionary has opened here (the
   // library is loaded then and the files are known to be there).
   IZVSpellerPtr NewBackgroundSpeller() override;
+  // Opens the dictionary on this thread (a failure is reported here); true.
+  bool PrepareConcurrentCheck() override;
+  // Starts opening the dictionary in the background, so that it is ready, or nearly, when the
+  // check begins; a failure is reported at the first lookup as usual. aThen runs in the
+  // background afterwards (see THunSpell::StartLoading).
+  void StartLoadingDictionary(std::function<void()> aThen = {});
 
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }
@@ -164,7 +195,7 @@ public:
 
 private:
   // Whether the dictionary knows the text (U+2019 read as an apostrophe), remembered per text.
-  bool IsKnown(QStringView aText);
+  bool IsKnown(QString aText);
 
   std::unique_ptr<THunSpell> FDict;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;
@@ -172,6 +203,8 @@ private:
   const TVtAddendumFilesList* FAddendumFiles = nullptr;  // not owned
   bool FNoDictionary = false;
   // The dictionary's answers: nothing adds words to it while the speller lives, so an answer for
-  // a text never changes. Bounded: emptied when it grows past kMaxKnownEntries.
-  QHash<QString, bool> FKnown;
+  // a text never changes.
+  TKnownWords FKnown;
+  // The dictionary serves one thread at a time.
+  std::mutex FDictLock;
 };

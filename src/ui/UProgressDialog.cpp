@@ -242,6 +242,11 @@ bool TProgressDialog::AddSegmentData(bool aWithErrors, int aWordCount, int aWord
   return RefreshIfDue(platform::TickCount());
 }
 
+bool TProgressDialog::LetMessagesThrough() {
+  if (!FUserCancel) ProcessMessages();
+  return !FUserCancel;
+}
+
 int TProgressDialog::Percent() const {
   if (FSegmentCount <= 0) return 0;
   // 64-bit so that large projects do not overflow; clamped for a bar of 0 to 100.
@@ -297,3 +302,5 @@ bool TProgressWindowReport::SegmentChecked(int /*aIndex*/, int aReported, int aW
 void TProgressWindowReport::Finished() {
   if (ProgressDialog) ProgressDialog->UpdateData();
 }
+
+bool TProgressWindowReport::Waiting() { return !ProgressDialog || ProgressDialog->LetMessagesThrough(); }

@@ -39,6 +39,9 @@ public:
   bool AddSegmentData(bool aWithErrors, int aWordCount, int aWordErrorCount);
   // Writes all counters into the window (or onto the terminal line) and sets the bar.
   void UpdateData();
+  // Lets the window's pending events through (a click on Cancel among them) while the check waits
+  // for its threads; true unless the user has cancelled.
+  bool LetMessagesThrough();
 
   int SegmentCount() const { return FSegmentCount; }
   int SegmentsDone() const { return FSegmentsDone; }
@@ -100,4 +103,5 @@ public:
   bool Started() override;
   bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) override;
   void Finished() override;
+  bool Waiting() override;
 };

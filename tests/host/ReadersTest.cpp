@@ -272,6 +272,55 @@ TEST(Readers, ReportProgressOnLargeInputs) {
 
 namespace {
 
+// Line breaks that the XML parser makes of something else than a line break of the file — a
+// character reference, a lone carriage return — do not move the words after them to later lines;
+// a CDATA section keeps references as text, and text after a start tag spread over lines begins
+// on the line of its first character.
+TEST(Readers, XliffWordLinesFollowTheFileLines) {
+  struct TCase {
+    const char* Target;               // the target element, starting on line 2
+    std::vector<std::pair<const char16_t*, int>> Lines;
+  };
+  const TCase cases[] = {
+      {"<target>een&#10;twee&#xA;drie\nvier</target>", {{u"een", 2}, {u"twee", 2}, {u"drie", 2}, {u"vier", 3}}},
+      {"<target>een\rtwee\ndrie</target>", {{u"een", 2}, {u"twee", 2}, {u"drie", 3}}},
+      {"<target>een <![CDATA[x &#10; twee\n]]>drie</target>", {{u"twee", 2}, {u"drie", 3}}},
+      {"<target>een&#10;<g id=\"1\">twee</g>\ndrie</target>", {{u"twee", 2}, {u"drie", 3}}},
+      {"<target\n  state=\"translated\">een\ntwee</target>", {{u"een", 3}, {u"twee", 4}}},
+  };
+  for (const TCase& c : cases) {
+    const qa::TSegments read = qa::ReadXliff(std::string("<xliff version=\"1.2\"><file><body><trans-unit id=\"a\">\n") +
+                                                 c.Target + "</trans-unit></body></file></xliff>\n", "f");
+    ASSERT_EQ(read.size(), 1u) << c.Target;
+    for (const auto& [word, line] : c.Lines)
+      EXPECT_EQ(read[0].LineAt(read[0].Target.find(word)), line) << c.Target << " / " << qa::ToUtf8(word);
+  }
+}
+
+// Line starts count UTF-16 units as the decoder makes them: an invalid byte is one U+FFFD, and a
+// character split over two pieces of text (XML text and CDATA, two PO strings) is one unit.
+TEST(Readers, LineStartsCountUnitsAsDecoded) {
+  const std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\">\n<target>";
+  const std::string end = "</target></trans-unit></body></file></xliff>";
+  const struct {
+    TInputFormat Format;
+    std::string Input;
+    int Line;  // of "twee"
+  } cases[] = {
+      {TInputFormat::Xliff, xliff + "\xFF\xFE een\ntwee" + end, 3},
+      {TInputFormat::Xliff, xliff + "\xE2<![CDATA[\x82\xAC]]> een\ntwee" + end, 3},
+      {TInputFormat::Po, "msgid \"x\"\nmsgstr \"\"\n\"\\xE2\"\n\"\\x82\\xAC een \"\n\"twee\"\n", 5},
+  };
+  for (const auto& c : cases) {
+    const qa::TSegments read = Read(c.Format, c.Input);
+    ASSERT_EQ(read.size(), 1u) << c.Input;
+    const std::size_t at = read[0].Target.find(u"twee");
+    ASSERT_NE(at, std::u16string::npos) << c.Input;
+    EXPECT_EQ(read[0].LineAt(at), c.Line) << c.Input;
+    EXPECT_EQ(read[0].LineAt(at - 1), c.Line - 1) << c.Input;
+  }
+}
+
 // A word's line inside a target that spans lines, in both formats.
 TEST(Readers, TargetsKnowTheLineOfEachPlace) {
   const qa::TSegments xliff = qa::ReadXliff(

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -477,6 +478,25 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(frame->CheckBox(CZvsoExcludeAbbreviations)->isChecked());
   EXPECT_EQ(Run.Speller->Reloads, 1);  // no check ran
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+}
+
+TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
+  auto& d = Open(wmDiscard);
+  d.resize(900, 700);
+  auto* const splitter = d.findChild<QSplitter*>();
+  ASSERT_TRUE(splitter);
+  splitter->setSizes({1, 10000});  // the word area as short as it may be
+  QApplication::processEvents();
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+  ASSERT_TRUE(frame->Expanded());
+  // Every box and both buttons can be seen and clicked: nothing of the frame is cut off.
+  QList<QWidget*> controls{frame->findChild<QWidget*>(QStringLiteral("ApplyButton"))};
+  for (int i = 0; i < 6; ++i) controls << frame->CheckBox(static_cast<TZVSpellerOption>(i));
+  for (QWidget* control : controls) {
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect()) << control->objectName().toStdString();
+  }
 }
 
 TEST_F(ConfirmDialogTest, EnablingRulesFollowTheLists) {

@@ -156,6 +156,20 @@ TEST_F(WordListViewTest, TypeAheadByCountOrByWordFromTheTop) {
   EXPECT_EQ(FocusedText(), QStringLiteral("huis"));
 }
 
+TEST_F(WordListViewTest, ShiftArrowAfterTypeAheadExtendsFromTheFoundWord) {
+  Open(kTargets, kUnknown, wmAccept);
+  ASSERT_EQ(RowOf(QStringLiteral("fout")), 3);
+  ClickRow(0);
+  Type(QStringLiteral("3"));
+  ASSERT_EQ(FocusedText(), QStringLiteral("fout"));
+  // The found word is where a Shift selection starts, not the row clicked before typing.
+  Keys(&View(), Qt::Key_Up, Qt::ShiftModifier);
+  const QStringList expected{View().WordAt(2)->Text(), QStringLiteral("fout")};
+  QStringList sorted = expected;
+  sorted.sort();
+  EXPECT_EQ(SelectedTexts(), sorted);
+}
+
 TEST_F(WordListViewTest, ColumnClicksToggleTheOrderAndKeepSelectionAndFocus) {
   auto& d = Open(kTargets, kUnknown);
   ClickRow(RowOf(QStringLiteral("huis")));

@@ -41,7 +41,6 @@
 
 namespace {
 
-const QString kMessageCaption = QStringLiteral("Velto Zorvik SpellChecker");
 const QString kFallbackCaption = QStringLiteral("Velto Zorvik Spell Checker");
 const QString kHelpFile = QStringLiteral("ZorvikSpellerOLH.html");
 
@@ -63,6 +62,10 @@ public:
 protected:
   void resizeEvent(QResizeEvent* aEvent) override {
     QWidget::resizeEvent(aEvent);
+    if (OnResize) OnResize();
+  }
+  void moveEvent(QMoveEvent* aEvent) override {
+    QWidget::moveEvent(aEvent);
     if (OnResize) OnResize();
   }
 };
@@ -223,7 +226,9 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FWordArea->setMinimumHeight(120);
   area->OnResize = [this] { PlaceOptionsFrame(); };
 
-  FOptionsFrame = new TSpellerConfirmOptionsFrame(FWordArea);
+  // The frame belongs to the dialog and lies over the word area's top: expanded, it drops down
+  // over the lists, and over the segment area when the splitter left the word area too short.
+  FOptionsFrame = new TSpellerConfirmOptionsFrame(this);
   FOptionsFrame->setObjectName(QStringLiteral("OptionsFrame"));
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::Applied, this, [this] { OptionsFrameApply(); });
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
@@ -584,12 +589,12 @@ void TSpellerConfirmDialog::SwapLists() {
 void TSpellerConfirmDialog::SwapWorkingMode() {
   if (WorkingMode() == wmAccept) {
     SetWorkingMode(wmDiscard);
-    platform::ShowMessage(kMessageCaption,
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("You are now in False Alarms mode.\nPlease move to the False Alarms list "
                                          "box all words that are not spelling errors."));
   } else {
     SetWorkingMode(wmAccept);
-    platform::ShowMessage(kMessageCaption,
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("You are now in Real Misspellings mode.\nPlease move to the Real "
                                          "Misspellings list box all words that are spelling errors."));
   }
@@ -616,14 +621,18 @@ void TSpellerConfirmDialog::ApplyFontSize(int aSize) {
   setFont(f);
   FOptionsFrame->SetFontSize(aSize);
   // The labels stand 8 pixels below the collapsed options frame.
-  FWordArea->layout()->setContentsMargins(0, FOptionsFrame->y() + FOptionsFrame->CollapsedHeight() + 8, 0, 0);
+  FWordArea->layout()->setContentsMargins(0, FOptionsFrame->CollapsedHeight() + 8, 0, 0);
   PlaceOptionsFrame();
   FPreview->ApplyFont(f);
   UpdateRightListCaption();
 }
 
 void TSpellerConfirmDialog::PlaceOptionsFrame() {
-  if (!FOptionsFrame->Expanded()) FOptionsFrame->setGeometry(0, 0, FWordArea->width(), FOptionsFrame->CollapsedHeight());
+  const QPoint top = FWordArea->mapTo(this, QPoint(0, 0));
+  if (!FOptionsFrame->Expanded())
+    FOptionsFrame->setGeometry(top.x(), top.y(), FWordArea->width(), FOptionsFrame->CollapsedHeight());
+  else
+    FOptionsFrame->move(top);
   FOptionsFrame->raise();
 }
 

@@ -7,11 +7,9 @@
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Velto Zorvik SpellChecker");
-
 void ShowFailure(const TOfficeFailure& aFailure, const char* aProgId, const QString& aCaption) {
   if (aFailure.ApplicationMissing)
-    platform::ShowMessage(kErrorCaption,
+    platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("%1, ProgID: \"%2\"").arg(aFailure.Message, QLatin1String(aProgId)),
                           platform::MessageKind::Error);
   else

@@ -219,11 +219,20 @@ void TWordListView::keyboardSearch(const QString& aSearch) {
   for (int row = 0; row < rows; ++row) {
     const TUnknownWord* const word = WordAt(row);
     if (!word || !TypeAheadMatches(*word, FTyped, byCount)) continue;
-    const QModelIndex found = FModel->index(row, 0);
-    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(found);
+    // Through the view, so that the found word also becomes where a Shift selection starts;
+    // the found word alone is selected even when Shift was held to type a capital.
+    FTypingAhead = true;
+    setCurrentIndex(FModel->index(row, 0));
+    FTypingAhead = false;
+    scrollTo(currentIndex());
     return;
   }
+}
+
+QItemSelectionModel::SelectionFlags TWordListView::selectionCommand(const QModelIndex& aIndex,
+                                                                   const QEvent* aEvent) const {
+  if (FTypingAhead) return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  return QTreeView::selectionCommand(aIndex, aEvent);
 }
 
 // ---- The suggestion tip ----------------------------------------------------------------------------------

@@ -85,6 +85,8 @@ public:
 
   // The type-ahead: the first row from the top whose word matches what was typed.
   void keyboardSearch(const QString& aSearch) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& aIndex,
+                                                       const QEvent* aEvent = nullptr) const override;
 
 Q_SIGNALS:
   // A column header was clicked.
@@ -104,6 +106,7 @@ private:
   TUnknownWordsModel* FModel;
   TWordListDelegate* FDelegate;
   bool FDoListResize = false;
+  bool FTypingAhead = false;  // the type-ahead's own move selects the found word alone
   bool FRefitting = false;  // the refit's own section resizes are not the user's
   int FLastWidth = 0;
 

@@ -1,0 +1,235 @@
+// The first check over a run's segments, on one thread or on several.
+#include "speller/USpellerReview.h"
+
+#include "platform/Platform.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The dictionary answers one thread at a time, and a cold check is mostly first lookups: beyond a
+// few threads more only wait for it (measured with the project's corpus).
+constexpr int kMaxCheckWorkers = 4;
+// Segments per piece of work: enough to make taking a piece cheap, few enough that the calling
+// thread reports progress often.
+constexpr size_t kPieceSegments = 64;
+// How many pieces the threads may finish ahead of the calling thread: bounds the findings that
+// wait in memory when taking them over is the slower side.
+constexpr size_t kPiecesAhead = 256;
+// How long the calling thread waits for a piece before it asks its progress whether to go on.
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+
+// What one segment's check found: the candidates, the calls to the word callback, and where the
+// segment's words end in its piece's word list.
+struct TSegmentFinding {
+  int Total = 0;
+  int Reported = 0;
+  size_t WordsEnd = 0;
+};
+
+// The findings of one piece of segments, in segment order.
+struct TPieceFindings {
+  std::vector<TSegmentFinding> Segments;
+  std::vector<QString> Words;
+  std::exception_ptr Error;  // raised by the check of the segment after the last finding
+  bool Done = false;
+};
+
+// Worker threads that check pieces of the segments in any order, and hand the findings over in
+// piece order. The destructor stops the threads and waits for them.
+class TParallelCheck {
+public:
+  TParallelCheck(IZVSpeller& aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions)
+      : FSpeller(aSpeller),
+        FSegments(aSegments),
+        FOptions(aOptions),
+        FPieces((aSegments.size() + kPieceSegments - 1) / kPieceSegments) {}
+
+  ~TParallelCheck() {
+    {
+      const std::lock_guard guard(FLock);
+      FStop = true;
+    }
+    FRoom.notify_all();
+    for (std::thread& t : FThreads) t.join();
+  }
+
+  TParallelCheck(const TParallelCheck&) = delete;
+  TParallelCheck& operator=(const TParallelCheck&) = delete;
+
+  size_t PieceCount() const { return FPieces.size(); }
+
+  // Starts up to aWorkers threads, no more than there are pieces; false when none could start.
+  bool Start(int aWorkers) {
+    const size_t count = std::min(static_cast<size_t>(std::max(aWorkers, 1)), FPieces.size());
+    try {
+      while (FThreads.size() < count) FThreads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: those that run do all the work.
+    }
+    return !FThreads.empty();
+  }
+
+  // The findings of piece aIndex once they are there; null when aWaiting, asked at intervals
+  // while they are not, answers false.
+  const TPieceFindings* WaitFor(size_t aIndex, TReviewProgress& aProgress) {
+    std::unique_lock lock(FLock);
+    while (!FPieces[aIndex].Done) {
+      if (FDone.wait_for(lock, kWaitSlice) == std::cv_status::no_timeout) continue;
+      lock.unlock();
+      const bool goOn = aProgress.Waiting();
+      lock.lock();
+      if (!goOn) return nullptr;
+    }
+    return &FPieces[aIndex];
+  }
+
+  // Piece aIndex has been taken over: its findings are freed and the threads may go further.
+  void Release(size_t aIndex) {
+    {
+      const std::lock_guard guard(FLock);
+      FPieces[aIndex] = TPieceFindings();
+      FReleased = aIndex + 1;
+    }
+    FRoom.notify_all();
+  }
+
+private:
+  void Work() {
+    for (;;) {
+      const size_t index = FNext.fetch_add(1);
+      if (index >= FPieces.size()) return;
+      {
+        std::unique_lock lock(FLock);
+        FRoom.wait(lock, [&] { return FStop || index < FReleased + kPiecesAhead; });
+        if (FStop) return;
+      }
+      TPieceFindings findings = CheckPiece(index);
+      {
+        const std::lock_guard guard(FLock);
+        FPieces[index] = std::move(findings);
+        FPieces[index].Done = true;
+      }
+      FDone.notify_all();
+    }
+  }
+
+  TPieceFindings CheckPiece(size_t aIndex) {
+    TPieceFindings findings;
+    const size_t first = aIndex * kPieceSegments;
+    const size_t last = std::min(first + kPieceSegments, FSegments.size());
+    findings.Segments.reserve(last - first);
+    const TProc collect = [&findings](const QString& aWord) { findings.Words.push_back(aWord); };
+    try {
+      for (size_t i = first; i < last; ++i) {
+        if (Stopping()) break;  // nobody takes these findings over
+        TSegmentFinding segment;
+        segment.Reported = FSpeller.Check(*FSegments[i], FOptions, segment.Total, collect);
+        segment.WordsEnd = findings.Words.size();
+        findings.Segments.push_back(segment);
+      }
+    } catch (...) {
+      findings.Error = std::current_exception();
+    }
+    return findings;
+  }
+
+  bool Stopping() const { return FStop.load(std::memory_order_relaxed); }
+
+  IZVSpeller& FSpeller;
+  const TSegmentDataList& FSegments;
+  const TZVSpellerOptions FOptions;
+
+  std::mutex FLock;  // guards FPieces' contents and FReleased; FStop is set under it
+  std::condition_variable FDone;  // a piece is done
+  std::condition_variable FRoom;  // a piece was released, or the check stops
+  std::vector<TPieceFindings> FPieces;
+  size_t FReleased = 0;
+  std::atomic<bool> FStop{false};
+  std::atomic<size_t> FNext{0};
+  std::vector<std::thread> FThreads;
+};
+
+// The clock of one check and what it found.
+struct TCheckRun {
+  TReviewCheck Check;
+  std::uint32_t Start = platform::TickCount();
+  void StopClock() { Check.ElapsedTime = platform::TickCount() - Start; }
+};
+
+// One segment after the other on the calling thread: for spellers that allow nothing else.
+bool CheckInOrder(IZVSpeller& aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
+                  TUnknownWordList& aPending, TReviewProgress& aProgress, TReviewCheck& aCheck) {
+  for (size_t i = 0; i < aSegments.size(); ++i) {
+    TSegmentData* const segment = aSegments[i].get();
+    int total = 0;
+    const int reported = aSpeller.Check(*segment, aOptions, total,
+                                        [&aPending, segment](const QString& aWord) { aPending.Add(aWord, segment); });
+    aCheck.WordCount += total;
+    if (!aProgress.SegmentChecked(static_cast<int>(i), reported, aCheck.WordCount, aPending.Count())) return false;
+  }
+  return true;
+}
+
+// The findings of the threads taken over piece by piece, exactly as CheckInOrder takes over its own.
+bool TakeOverInOrder(TParallelCheck& aWork, const TSegmentDataList& aSegments, TUnknownWordList& aPending,
+                     TReviewProgress& aProgress, TReviewCheck& aCheck) {
+  for (size_t piece = 0; piece < aWork.PieceCount(); ++piece) {
+    const TPieceFindings* const findings = aWork.WaitFor(piece, aProgress);
+    if (!findings) return false;
+    size_t word = 0;
+    for (size_t k = 0; k < findings->Segments.size(); ++k) {
+      const size_t index = piece * kPieceSegments + k;
+      TSegmentData* const segment = aSegments[index].get();
+      const TSegmentFinding& found = findings->Segments[k];
+      for (; word < found.WordsEnd; ++word) aPending.Add(findings->Words[word], segment);
+      aCheck.WordCount += found.Total;
+      if (!aProgress.SegmentChecked(static_cast<int>(index), found.Reported, aCheck.WordCount, aPending.Count()))
+        return false;
+    }
+    if (findings->Error) std::rethrow_exception(findings->Error);
+    aWork.Release(piece);
+  }
+  return true;
+}
+
+}  // namespace
+
+int DefaultCheckWorkers() { return std::clamp(QThread::idealThreadCount(), 1, kMaxCheckWorkers); }
+
+TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions,
+                           TUnknownWordList& aPending, TReviewProgress& aProgress, int aWorkers) {
+  aPending.Clear();
+  if (!aSpeller || !aSpeller->Enabled()) return {};
+
+  TCheckRun run;
+  if (!aProgress.Started()) {
+    run.StopClock();
+    return run.Check;
+  }
+  aSpeller->ReloadSpecialWords();
+  bool completed = false;
+  if (!aSegments.empty() && aSpeller->PrepareConcurrentCheck()) {
+    TParallelCheck work(*aSpeller, aSegments, aOptions);
+    if (work.Start(aWorkers > 0 ? aWorkers : DefaultCheckWorkers()))
+      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
+    else
+      completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
+  } else {
+    completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
+  }
+  run.StopClock();
+  if (!completed) return run.Check;
+  run.Check.Completed = true;
+  aProgress.Finished();
+  return run.Check;
+}

@@ -1,0 +1,258 @@
+// The first check over a run's segments on worker threads: exactly what the check of one segment
+// after the other finds, over the real corpus; a cancel that stops the threads; and the dictionary
+// opened in the background, whose failure is still reported once on the thread that uses it.
+#include "InputReaders.h"
+#include "lang/UHunSpell.h"
+#include "lang/UHunSpellLib.h"
+#include "platform/Platform.h"
+#include "speller/USpellerReview.h"
+#include "speller/USpellerSpanish.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A plug-in folder of its own with links to the real library and those dictionary files named.
+void MakePluginFolder(std::initializer_list<const char*> aFiles) {
+  const QString dir = testenv::FreshDir(QStringLiteral("plugin"));
+  for (const char* name : aFiles)
+    QFile::link(QStringLiteral(ZV_PLUGIN_DIR "/") + QLatin1String(name), dir + u'/' + QLatin1String(name));
+  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+}
+
+// Every segment of the corpus catalogues, read as the host reads them.
+const TSegmentDataList& Corpus() {
+  static const TSegmentDataList segments = [] {
+    TSegmentDataList list;
+    const QDir dir(QStringLiteral(ZV_TEST_DATA_DIR "/corpus"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
+      for (const qa::TSegment& s : qa::ReadInputFile(dir.filePath(name).toStdString(), qa::TInputFormat::Po))
+        list.push_back(std::make_unique<TSegmentData>(reinterpret_cast<void*>(list.size() + 1),
+                                                      QString::fromStdU16String(s.Source),
+                                                      QString::fromStdU16String(s.Target)));
+    return list;
+  }();
+  return segments;
+}
+
+// Every progress report, in order.
+class TRecordedProgress : public TReviewProgress {
+public:
+  explicit TRecordedProgress(int aCancelAt = -1) : FCancelAt(aCancelAt) {}
+  bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) override {
+    Reports.push_back({aIndex, aReported, aWordCount, aPendingCount});
+    return aIndex != FCancelAt;
+  }
+  std::vector<std::array<int, 4>> Reports;
+
+private:
+  int FCancelAt;
+};
+
+// The speller with the concurrency it allows: none (the check of one segment after the other),
+// or its own. Counts its checks.
+class TForwardingSpeller : public IZVSpeller {
+public:
+  TForwardingSpeller(TSpellerSpanish& aSpeller, bool aConcurrent, std::chrono::microseconds aDelay = {})
+      : FSpeller(aSpeller), FConcurrent(aConcurrent), FDelay(aDelay) {}
+  bool Enabled() override { return FSpeller.Enabled(); }
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+    ++Checks;
+    if (FDelay.count() > 0) std::this_thread::sleep_for(FDelay);
+    return FSpeller.Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override {
+    return FSpeller.GetSuggestions(aWord, aSuggestions);
+  }
+  void ReloadSpecialWords() override { FSpeller.ReloadSpecialWords(); }
+  bool PrepareConcurrentCheck() override { return FConcurrent && FSpeller.PrepareConcurrentCheck(); }
+  std::atomic<int> Checks{0};
+
+private:
+  TSpellerSpanish& FSpeller;
+  bool FConcurrent;
+  std::chrono::microseconds FDelay;
+};
+
+// What a check found: each word's text, key and instances in list order, and the progress.
+struct TFound {
+  std::vector<std::tuple<QString, QString, std::vector<TSegmentData*>>> Words;
+  std::vector<std::array<int, 4>> Reports;
+  TReviewCheck Check;
+};
+
+TFound RunCheck(IZVSpeller& aSpeller, TZVSpellerOptions aOptions, int aWorkers) {
+  TUnknownWordList pending;
+  TRecordedProgress progress;
+  TFound found;
+  found.Check = CheckSegments(&aSpeller, Corpus(), aOptions, pending, progress, aWorkers);
+  for (int i = 0; i < pending.Count(); ++i) {
+    const TUnknownWord* w = pending.GetUnknownWord(i);
+    found.Words.emplace_back(w->Text(), pending.GetText(i), w->Data());
+  }
+  found.Reports = std::move(progress.Reports);
+  return found;
+}
+
+class ParallelCheck : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::SetMessageHandler([this](const QString&, const QString& text, platform::MessageKind) {
+      messages.push_back(text);
+      messageThreads.push_back(std::this_thread::get_id());
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageHandler({});
+    platform::SetModuleFileNameForTesting({});
+  }
+  std::vector<QString> messages;
+  std::vector<std::thread::id> messageThreads;
+};
+
+TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  ASSERT_GT(Corpus().size(), 5000u);
+  const TZVSpellerOptions everything{CZvsoExcludeWordsWithNumbers,      CZvsoExcludeMixedCase,
+                                     CZvsoExcludeSegmentsWithSimilarSource, CZvsoExcludeUppercaseWords,
+                                     CZvsoExcludeUppercaseWordsInSource, CZvsoExcludeAbbreviations};
+  for (const TZVSpellerOptions options : {kDefaultSpellerOptions, TZVSpellerOptions{}, everything}) {
+    TSpellerSpanish reference;
+    TForwardingSpeller inOrder(reference, false);
+    const TFound expected = RunCheck(inOrder, options, 0);
+    ASSERT_TRUE(expected.Check.Completed);
+    ASSERT_GT(expected.Words.size(), 100u);
+    // A memo of its own, empty for the first and busiest check: there every word is looked up anew.
+    TSpellerSpanish speller;
+    TForwardingSpeller parallel(speller, true);
+    for (const int workers : {8, 2, 1}) {
+      SCOPED_TRACE(testing::Message() << "options " << SpellerOptionsToBits(options) << ", " << workers << " workers");
+      const TFound found = RunCheck(parallel, options, workers);
+      EXPECT_TRUE(found.Check.Completed);
+      EXPECT_EQ(found.Check.WordCount, expected.Check.WordCount);
+      EXPECT_TRUE(found.Words == expected.Words);
+      EXPECT_EQ(found.Reports, expected.Reports);
+    }
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  TSpellerSpanish speller;
+  // Slow segments: without the cancel the threads would need seconds.
+  TForwardingSpeller slow(speller, true, std::chrono::microseconds(2000));
+  TUnknownWordList pending;
+  TRecordedProgress progress(/*aCancelAt=*/10);
+  const TReviewCheck check = CheckSegments(&slow, Corpus(), kDefaultSpellerOptions, pending, progress, 8);
+  EXPECT_FALSE(check.Completed);
+  ASSERT_EQ(progress.Reports.size(), 11u);  // nothing reported after the answer to stop
+  const int checked = slow.Checks.load();
+  EXPECT_LT(checked, 8 * 64 * 3);  // a few pieces per thread at most
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(slow.Checks.load(), checked) << "a thread went on after the check returned";
+
+  // The same cancel in a run without a window leaves the run's lists as they were.
+  TUnknownWordList confirmed, discarded;
+  discarded.Add(QStringLiteral("brelox"), nullptr);
+  TRecordedProgress cancelling(10);
+  const TReviewOptions options;
+  EXPECT_EQ(ReviewWithoutWindow(options, Corpus(), confirmed, discarded, &slow, cancelling), mrCancel);
+  EXPECT_EQ(confirmed.Count(), 0);
+  ASSERT_EQ(discarded.Count(), 1);
+  EXPECT_EQ(discarded.GetText(0), QStringLiteral("brelox"));
+}
+
+TEST_F(ParallelCheck, AnErrorInASegmentComesAfterTheSegmentsBeforeIt) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  class TFailingSpeller : public TForwardingSpeller {
+  public:
+    using TForwardingSpeller::TForwardingSpeller;
+    int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+      if (aSegment.Id() == reinterpret_cast<void*>(200)) throw std::runtime_error("broken segment");
+      return TForwardingSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
+    }
+  };
+  TSpellerSpanish speller;
+  TFailingSpeller failing(speller, true);
+  TUnknownWordList pending;
+  TRecordedProgress progress;
+  EXPECT_THROW(CheckSegments(&failing, Corpus(), kDefaultSpellerOptions, pending, progress, 8), std::runtime_error);
+  ASSERT_EQ(progress.Reports.size(), 199u);  // segment ids count from 1
+}
+
+TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundReportsItsFailureOnceOnTheCheckingThread) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff"});  // no .dic
+  TSpellerSpanish speller;
+  speller.StartLoadingDictionary();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(messages.empty()) << "nothing is shown by the opening thread";
+  TForwardingSpeller parallel(speller, true);
+  const TFound found = RunCheck(parallel, kDefaultSpellerOptions, 4);
+  EXPECT_TRUE(found.Check.Completed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("File does not exist: "))) << messages[0].toStdString();
+  EXPECT_EQ(messageThreads[0], std::this_thread::get_id());
+  EXPECT_GT(found.Words.size(), 1000u);  // every candidate is unknown
+}
+
+TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundAnswersAsOneOpenedOnFirstUse) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  TSpellerSpanish early;
+  early.StartLoadingDictionary();
+  TSpellerSpanish late;
+  for (TSpellerSpanish* speller : {&early, &late}) {
+    int total = 0;
+    QStringList reported;
+    speller->Check(QString(), QStringLiteral("Het brelox huis."), {}, total, [&](const QString& w) { reported << w; });
+    EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});
+  }
+  // A speller dropped while its dictionary is still opening waits for it and closes it.
+  TSpellerSpanish dropped;
+  dropped.StartLoadingDictionary();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ParallelCheck, APreviousSpellerIsFreedOnTheOpeningThreadOnceTheNewDictionaryIsOpen) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  std::thread::id freedOn;
+  std::shared_ptr<TSpellerSpanish> previous(new TSpellerSpanish, [&freedOn](TSpellerSpanish* aSpeller) {
+    freedOn = std::this_thread::get_id();
+    delete aSpeller;
+  });
+  int total = 0;
+  previous->Check(QString(), QStringLiteral("huis"), {}, total, {});  // its dictionary is open
+  TSpellerSpanish next;
+  next.StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
+  QStringList reported;
+  next.Check(QString(), QStringLiteral("Het brelox huis."), {}, total, [&](const QString& w) { reported << w; });
+  EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});
+  EXPECT_NE(freedOn, std::thread::id());
+  EXPECT_NE(freedOn, std::this_thread::get_id());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ParallelCheck, FreeingTheLibraryWaitsForADictionaryBeingOpenedAndTheOldSpellerBeingFreed) {
+  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  auto previous = std::make_shared<TSpellerSpanish>();
+  int total = 0;
+  previous->Check(QString(), QStringLiteral("huis"), {}, total, {});
+  TSpellerSpanish next;
+  next.StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
+  FreeHunspellLibrary();  // as when the plug-in unloads
+  EXPECT_EQ(next.Dict().Status(), THunSpell::stUnloaded);
+  QStringList reported;
+  next.Check(QString(), QStringLiteral("Het brelox huis."), {}, total, [&](const QString& w) { reported << w; });
+  EXPECT_EQ(reported, QStringList{QStringLiteral("brelox")});  // opened anew
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
