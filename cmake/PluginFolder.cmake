@@ -1,17 +1,25 @@
 # The plug-in module and its folder: everything the plug-in finds "beside the library".
 
 add_library(${ZV_PLUGIN_NAME} MODULE "${PROJECT_SOURCE_DIR}/src/plugin/module/PluginModule.cpp")
-set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES
-  PREFIX ""
-  LIBRARY_OUTPUT_DIRECTORY "${ZV_PLUGIN_DIR}"
-  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map")
+set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${ZV_PLUGIN_DIR}")
 # The whole run lives in static code that nothing in the module references: keep all of it.
 target_link_libraries(${ZV_PLUGIN_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zv_plugin>" zv_ui)
 # Qt keeps pointers into a module that has created widgets or an application object, so unloading
 # it would leave the host with dangling code: the module stays mapped until the process ends.
-target_link_options(${ZV_PLUGIN_NAME} PRIVATE
-  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined"
-  "-Wl,-z,nodelete")
+if(WIN32)
+  # The eleven stdcall exports under their plain names (no @n decoration), and nothing else; the
+  # C and C++ runtimes are linked in, so the DLL needs only Windows' own DLLs. The module is pinned
+  # at run time instead (UiApplicationWin.cpp).
+  set(zv_def "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.def")
+  target_sources(${ZV_PLUGIN_NAME} PRIVATE "${zv_def}")
+  set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES LINK_DEPENDS "${zv_def}")
+  target_link_options(${ZV_PLUGIN_NAME} PRIVATE "-Wl,--enable-stdcall-fixup" "-Wl,--kill-at" "-Wl,--no-undefined")
+else()
+  set_target_properties(${ZV_PLUGIN_NAME} PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map")
+  target_link_options(${ZV_PLUGIN_NAME} PRIVATE
+    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/plugin/module/exports.map" "-Wl,--no-undefined"
+    "-Wl,-z,nodelete")
+endif()
 
 set(ZV_PLUGIN_FILES)
 # Puts a file into the plug-in folder: `create_symlink` for installed files, `copy` for our own data.
@@ -30,10 +38,16 @@ function(zv_require_file path hint)
   endif()
 endfunction()
 
-zv_into_plugin_dir(create_symlink "${ZV_HUNSPELL_LIBRARY}" libhunspell.so)
+# On Windows the folder is one to hand on: real copies, not links to this machine's files.
+if(WIN32)
+  set(zv_installed copy)
+else()
+  set(zv_installed create_symlink)
+endif()
+zv_into_plugin_dir(${zv_installed} "${ZV_HUNSPELL_LIBRARY}" "libhunspell${CMAKE_SHARED_LIBRARY_SUFFIX}")
 foreach(ext aff dic)
   zv_require_file("${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" ": run scripts/setup.sh")
-  zv_into_plugin_dir(create_symlink "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
+  zv_into_plugin_dir(${zv_installed} "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
 endforeach()
 foreach(data nl_NL.zvsw ZorvikSpellerOLH.html)
   zv_require_file("${PROJECT_SOURCE_DIR}/data/${data}" "")

@@ -9,6 +9,9 @@
 #ifndef ZV_PLUGIN_NAME
 #define ZV_PLUGIN_NAME "ZorvikQASpellerH_nl_NL"
 #endif
+#ifndef ZV_PLUGIN_SUFFIX
+#define ZV_PLUGIN_SUFFIX ".so"
+#endif
 
 namespace qa {
 
@@ -67,7 +70,7 @@ std::string DefaultPluginPath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path base = ec ? std::filesystem::current_path(ec) : self.parent_path();
-  return (base.parent_path() / "plugin" / (std::string(ZV_PLUGIN_NAME) + ".so")).string();
+  return (base.parent_path() / "plugin" / (std::string(ZV_PLUGIN_NAME) + ZV_PLUGIN_SUFFIX)).string();
 }
 
 }  // namespace qa

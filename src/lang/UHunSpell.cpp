@@ -3,6 +3,7 @@
 #include "lang/UHunSpellLib.h"
 #include "lang/UTextScan.h"
 #include "platform/CodePage.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ struct THunSpell::TOpening {
   QString LibPath;
   bool NoLang = false;
   QString Dic, Aff;
-  QByteArray DicName, AffName;  // in the system code page, for the library
+  QByteArray DicName, AffName;  // as the library takes file names (platform::PathForCLibrary)
 
   TStatus Status = stError;
   hunspelllib::Hunhandle* Spell = nullptr;
@@ -160,8 +161,8 @@ THunSpell::TOpening THunSpell::PrepareOpening() const {
   if (o.NoLang) return o;
   o.Dic = ActualDicFileName();
   o.Aff = ActualAffFileName();
-  o.DicName = platform::ToSystemCodePage(o.Dic);
-  o.AffName = platform::ToSystemCodePage(o.Aff);
+  o.DicName = platform::PathForCLibrary(o.Dic);
+  o.AffName = platform::PathForCLibrary(o.Aff);
   return o;
 }
 

@@ -1,10 +1,9 @@
 #include "lang/UHunSpellLib.h"
 
+#include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 
-#include <QFile>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -32,7 +31,7 @@ struct TLibraryState {
     for (const auto& w : watching) w.second();
     entries = {};
     loaded = false;
-    dlclose(handle);
+    platform::FreeSharedLibrary(handle);
     handle = nullptr;
   }
 };
@@ -50,7 +49,7 @@ struct TFreeAtUnload {
 
 template <typename T>
 bool Bind(void* aHandle, const char* aName, T& aEntry) {
-  aEntry = reinterpret_cast<T>(dlsym(aHandle, aName));
+  aEntry = reinterpret_cast<T>(platform::SharedLibrarySymbol(aHandle, aName));
   return aEntry != nullptr;
 }
 
@@ -71,11 +70,11 @@ bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
   std::unique_lock guard(s.lock);
   if (s.loaded) return true;
 
-  const QByteArray file = aLibPath.isEmpty() ? QByteArray(kHunspellLibraryName) : QFile::encodeName(aLibPath);
-  void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+  const QString file = aLibPath.isEmpty() ? QString::fromLatin1(kHunspellLibraryName) : aLibPath;
+  QString error;
+  void* handle = platform::LoadSharedLibrary(file, &error);
   if (!handle) {
-    const char* error = dlerror();
-    const QString message = QStringLiteral("LoadLibrary: ") + QString::fromLocal8Bit(error ? error : "");
+    const QString message = QStringLiteral("LoadLibrary: ") + error;
     guard.unlock();
     if (aFailure)
       *aFailure = message;
@@ -86,7 +85,7 @@ bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
   hunspelllib::TEntryPoints entries;
   if (!BindAll(handle, entries)) {
     // Not a Hunspell library: do not keep it open (a later attempt opens it anew).
-    dlclose(handle);
+    platform::FreeSharedLibrary(handle);
     return false;
   }
   s.handle = handle;

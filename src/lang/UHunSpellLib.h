@@ -40,7 +40,11 @@ struct TEntryPoints {
 
 // The file name of the library in the plug-in folder, and the bare name looked up through the
 // system's search order when no path is given.
+#ifdef _WIN32
+inline constexpr const char* kHunspellLibraryName = "libhunspell.dll";
+#else
 inline constexpr const char* kHunspellLibraryName = "libhunspell.so";
+#endif
 
 // Loads the library (once per process) and binds the entry points. When the file cannot be loaded,
 // "LoadLibrary: " with the loader's error text is shown, or stored in *aFailure when it is given

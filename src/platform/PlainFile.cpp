@@ -4,10 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/PosixAt.h"
 
 namespace platform {
 namespace {
@@ -72,7 +69,7 @@ TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
   if (::fstat(aFile.Get(), &st) != 0) return Only(TReadStatus::Failed);
   if (!S_ISREG(st.st_mode)) return Only(TReadStatus::NotPlain);
   TReadResult result;
-  result.ModifiedSecs = st.st_mtim.tv_sec;
+  result.ModifiedSecs = st.st_mtime;
   result.Mode = st.st_mode & 07777;
   // The size is only a hint (the file may grow while it is read); the cap alone bounds the read.
   const qint64 want = std::min<qint64>(aMaxBytes, std::max<qint64>(st.st_size, 0));
@@ -105,7 +102,7 @@ TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
 TReadResult ReadPlainFile(const QString& aPath, qint64 aMaxBytes, TLinks aLinks) {
   if (aPath.isEmpty()) return Only(TReadStatus::Missing);
   const int flags = kReadFlags | (aLinks == TLinks::Refuse ? O_NOFOLLOW : 0);
-  return ReadOpened(::open(QFile::encodeName(aPath).constData(), flags), aMaxBytes);
+  return ReadOpened(::openat(AT_FDCWD, QFile::encodeName(aPath).constData(), flags), aMaxBytes);
 }
 
 TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, qint64 aMaxBytes) {
@@ -115,7 +112,7 @@ TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, q
 
 TUniqueFd OpenFolder(const QByteArray& aPath) {
   if (aPath.isEmpty()) return TUniqueFd();
-  return TUniqueFd(::open(aPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return TUniqueFd(::openat(AT_FDCWD, aPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode) {

@@ -2,9 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/PosixAt.h"
 
 namespace platform {
 
@@ -49,7 +47,7 @@ TUniqueFd OpenPrivateFolder(const QString& aBase, const QStringList& aSubFolders
     errno = EINVAL;
     return TUniqueFd();
   }
-  TUniqueFd folder(::open(QFile::encodeName(aBase).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TUniqueFd folder(::openat(AT_FDCWD, QFile::encodeName(aBase).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const QString& name : aSubFolders) {
     if (!folder.Valid()) return folder;
     folder = OpenOwnSubFolder(folder.Get(), QFile::encodeName(name));

@@ -6,11 +6,8 @@
 
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
+#include "platform/PosixAt.h"
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,7 +36,7 @@ using platform::TUniqueFd;
 // Creates every missing folder of aPath for the user alone; failures show when the folder is opened.
 void MakeFolders(const QByteArray& aPath) {
   for (qsizetype i = 1; i <= aPath.size(); ++i) {
-    if (i == aPath.size() || aPath[i] == '/') ::mkdir(aPath.left(i).constData(), 0700);
+    if (i == aPath.size() || aPath[i] == '/') ::mkdirat(AT_FDCWD, aPath.left(i).constData(), 0700);
   }
 }
 
@@ -52,7 +49,7 @@ TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
   if (temp.isEmpty()) return TUniqueFd();
   const QByteArray name = temp + kFolderName;
   MakeFolders(name);
-  TUniqueFd fd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  TUniqueFd fd(::openat(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) return TUniqueFd();
   struct stat st{};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TUniqueFd();

@@ -11,8 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/PosixAt.h"
 
 namespace {
 

@@ -14,10 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/PosixAt.h"
 #include <xlsxwriter.h>
 
 namespace {

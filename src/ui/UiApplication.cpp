@@ -1,4 +1,5 @@
 #include "ui/UiApplication.h"
+#include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
 
@@ -362,25 +363,7 @@ QApplication* CreateApplication(TChoice& aChoice) {
       break;
     }
   }
-  // Our own application is never deleted: at process exit Qt's own statics are already gone when
-  // a static of ours would delete it, and a host may unload the plug-in while Qt stays. Qt keeps
-  // references to argc and argv (and takes the platform option out of argv), so both live with
-  // their texts in one heap block rather than in the plug-in's data.
-  struct TArguments {
-    int Count = 3;
-    char* Values[4] = {};
-    char Program[16] = "ZorvikQASpeller";
-    char Option[10] = "-platform";
-    char Platform[256] = {};
-  };
-  auto* const arguments = new TArguments;
-  qstrncpy(arguments->Platform, platforms.constData(), sizeof(arguments->Platform));
-  arguments->Values[0] = arguments->Program;
-  arguments->Values[1] = arguments->Option;
-  arguments->Values[2] = arguments->Platform;
-  int* const argc = &arguments->Count;
-  char** const argv = arguments->Values;
-  auto* const app = new QApplication(*argc, argv);
+  auto* const app = NewOwnApplication(platforms);
   aChoice.Held.reset();  // Qt holds its own connection now
   if (QGuiApplication::platformName().toLatin1().toLower() != PlatformName(aChoice.Platform)) {
     OurApplicationFailed() = true;

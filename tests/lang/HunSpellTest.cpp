@@ -12,7 +12,7 @@
 namespace {
 
 const QString kPluginDir = QStringLiteral(ZV_PLUGIN_DIR "/");
-const QString kPluginLib = kPluginDir + QStringLiteral("libhunspell.so");
+const QString kPluginLib = kPluginDir + QStringLiteral("libhunspell" ZV_LIB_SUFFIX);
 const QString kFixtures = QStringLiteral(ZV_TEST_DATA_DIR "/speller/");
 
 class HunSpellTest : public ::testing::Test {
@@ -35,23 +35,36 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST_F(HunSpellTest, PathsComeFromThePluginFolder) {
   const QString folder = testenv::FreshDir(QStringLiteral("plugin"));
-  platform::SetModuleFileNameForTesting(folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+  platform::SetModuleFileNameForTesting(folder + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
 
   THunSpell own(QStringLiteral("nl_NL"), QString(), QStringLiteral("."));
-  EXPECT_EQ(own.LibPath(), folder + QStringLiteral("/libhunspell.so"));
+  EXPECT_EQ(own.LibPath(), folder + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
   EXPECT_EQ(own.ActualDicFileName(), folder + QStringLiteral("/nl_NL.dic"));
   EXPECT_EQ(own.ActualAffFileName(), folder + QStringLiteral("/nl_NL.aff"));
   EXPECT_EQ(own.Status(), THunSpell::stUnloaded);
 
   // "." is resolved from the plug-in folder even when a dictionary folder is given.
   THunSpell elsewhere(QStringLiteral("nl_NL"), QStringLiteral("/opt/dict"), QStringLiteral("."));
-  EXPECT_EQ(elsewhere.LibPath(), folder + QStringLiteral("/libhunspell.so"));
+  EXPECT_EQ(elsewhere.LibPath(), folder + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
   EXPECT_EQ(elsewhere.ActualDictPath(), QStringLiteral("/opt/dict/"));
 
   THunSpell bare{QString(), QString(), QString()};
   EXPECT_EQ(bare.LibPath(), QString());
   EXPECT_EQ(bare.ActualDicFileName(), QString());
   EXPECT_TRUE(messages.empty());
+}
+
+// A dictionary folder whose name the ANSI code page of Windows cannot hold (Greek, Cyrillic)
+// opens all the same: the adapter hands the library names it opens with wide characters.
+TEST_F(HunSpellTest, ADictionaryFolderOutsideTheAnsiCodePageOpens) {
+  const QString folder = testenv::FreshDir(QString::fromUtf16(u"woordenboek-\u03c8-\u0436"));
+  for (const char* name : {"nl_NL.aff", "nl_NL.dic"})
+    ASSERT_TRUE(testenv::LinkOrCopy(kPluginDir + QLatin1String(name), folder + u'/' + QLatin1String(name)));
+  THunSpell dict(QStringLiteral("nl_NL"), folder, kPluginLib);
+  EXPECT_TRUE(dict.Check(u"huis"));
+  EXPECT_FALSE(dict.Check(u"huiss"));
+  EXPECT_EQ(dict.Status(), THunSpell::stLoaded);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
 TEST_F(HunSpellTest, ChecksAndSuggestsWithTheDutchDictionary) {
@@ -214,7 +227,7 @@ TEST_F(HunSpellTest, AnEmptyLibraryPathLoadsTheBareName) {
   THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, QString());
   if (dict.Check(u"huis")) return;  // found through the system's search order
   ASSERT_FALSE(messages.empty());
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: libhunspell.so"))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: libhunspell" ZV_LIB_SUFFIX))) << messages[0].toStdString();
   FreeHunspellLibrary();
 }
 

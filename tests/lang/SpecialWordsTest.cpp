@@ -119,7 +119,11 @@ TEST_F(SpecialWords, ReadsEveryEncoding) {
 }
 
 TEST_F(SpecialWords, AFileThatCannotBeOpenedIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no permission bits that keep the owner from reading";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+#endif
   const QString path = Write("Gouda\n");
   QFile::setPermissions(path, QFileDevice::Permissions());
   TVtLSpecialWordList list;
@@ -127,6 +131,7 @@ TEST_F(SpecialWords, AFileThatCannotBeOpenedIsAnError) {
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+#ifndef _WIN32  // named pipes, devices and symbolic links of POSIX file systems
 TEST_F(SpecialWords, PipesDevicesAndLinkedAddendaAreNotRead) {
   const QString plain = Write("Gouda\n");
   const QString fifo = FDir + QStringLiteral("/fifo.zvsw");
@@ -151,6 +156,8 @@ TEST_F(SpecialWords, PipesDevicesAndLinkedAddendaAreNotRead) {
   EXPECT_THROW(list.LoadFromFile(linked, true), EVtLFileError);
   EXPECT_EQ(list.Count(), 2);
 }
+
+#endif
 
 TEST(SpecialWordOrder, IsOrdinalWithPrefixesFirst) {
   EXPECT_LT(TVtLSpecialWordComparer::CompareText(u"New", u"New York"), 0);

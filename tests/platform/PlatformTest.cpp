@@ -3,8 +3,16 @@
 #include "platform/Utf16Bytes.h"
 #include "support/TestEnv.h"
 
+#include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <gtest/gtest.h>
+#include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <optional>
 
 namespace {
@@ -53,10 +61,20 @@ TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
   EXPECT_TRUE(platform::IsKnownCodePage("CP1252"));
 }
 
+#ifndef _WIN32
 TEST(CodePage, SystemCodePageFollowsTheLocale) {
   EXPECT_EQ(platform::SystemCodePage(), "UTF-8");  // the tests pin nl_NL.UTF-8
   EXPECT_EQ(platform::FromSystemCodePage("\xc3\xa9"), QString::fromUtf16(u"é"));
 }
+#else
+TEST(CodePage, SystemCodePageIsTheAnsiCodePage) {
+  EXPECT_EQ(platform::SystemCodePage(), "CP" + std::to_string(GetACP()));
+  EXPECT_TRUE(platform::IsKnownCodePage(platform::SystemCodePage()));
+  const QString e = QString::fromUtf16(u"\u00e9");
+  EXPECT_EQ(platform::FromSystemCodePage(platform::ToSystemCodePage(e)), e);  // é is in every Latin ANSI page
+  EXPECT_EQ(platform::ToCodePage(QString::fromUtf16(u"\u0101"), "CP1252"), QByteArray("?"));  // no best fit: ā is not a
+}
+#endif
 
 // ---- UTF-16 bytes ----------------------------------------------------------------------------------
 
@@ -72,7 +90,7 @@ TEST(Utf16Bytes, TextFilesAreDecodedByTheirByteOrderMark) {
       {"UTF-16 BE mark", QByteArray("\xFE\xFF\x00\xE9\xD8\x3D\xDE\x00", 8), e},
       {"odd last byte is dropped", QByteArray("\xFF\xFE" "a\x00" "b", 5), QStringLiteral("a")},
       {"a mark alone", "\xFF\xFE", QString()},
-      {"no mark: system code page", "\xC3\xA9", QString::fromUtf16(u"\u00e9")},
+      {"no mark: system code page", "\xC3\xA9", platform::FromSystemCodePage("\xC3\xA9")},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeMarkedText(c.bytes), c.text) << c.name;
 }
@@ -85,7 +103,28 @@ TEST(Utf16Bytes, WritesLowByteFirstAndReadsBack) {
   EXPECT_EQ(platform::DecodeUtf16(std::string("\x20\xAC", 2), true), u"\u20ac");
 }
 
+// ---- Collation -----------------------------------------------------------------------------------
+
+// The word lists compare precomputed sort keys: they must order as compare() does, and equal words
+// must have equal keys.
+TEST(Collation, SortKeysAgreeWithCompare) {
+  const QCollator& collator = platform::UserCollator();
+  const QStringList words{QStringLiteral("huis"), QStringLiteral("Huis"), QStringLiteral("huizen"),
+                          QString::fromUtf16(u"\u00e9\u00e9n"), QStringLiteral("een"), QStringLiteral("a"),
+                          QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("zee"), QStringLiteral("co-op"),
+                          QStringLiteral("coop"), QString::fromUtf16(u"ca\u0301f\u00e9"), QString()};
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const QString& a : words) {
+    EXPECT_EQ(collator.sortKey(a).compare(collator.sortKey(QString(a))), 0) << a.toStdString();
+    for (const QString& b : words)
+      EXPECT_EQ(sign(collator.sortKey(a).compare(collator.sortKey(b))), sign(collator.compare(a, b)))
+          << a.toStdString() << " / " << b.toStdString();
+  }
+}
+
 // ---- User folders --------------------------------------------------------------------------------
+
+#ifndef _WIN32
 
 TEST(UserFolders, TempPathRules) {
   const std::optional<QByteArray> unset;
@@ -140,5 +179,24 @@ TEST(SettingsStore, LivesInTheUsersConfigFolder) {
   EXPECT_TRUE(file.contains("[Speller]")) << file.constData();
   EXPECT_TRUE(file.contains("AddendumsDir=/mijn/addenda")) << file.constData();
 }
+#else
+TEST(UserFolders, TheWindowsFolders) {
+  platform::SetModuleFileNameForTesting({});
+  // The tests point TMP at a folder of their own.
+  EXPECT_TRUE(platform::TempPath().endsWith(u'/'));
+  EXPECT_EQ(QDir(platform::TempPath()).canonicalPath(), QDir(testenv::Root() + QStringLiteral("/tmp")).canonicalPath());
+  EXPECT_TRUE(QDir(platform::AppDataPath()).exists()) << platform::AppDataPath().toStdString();
+  EXPECT_FALSE(platform::UserName().isEmpty());
+  EXPECT_TRUE(QFileInfo(platform::ModuleFileName()).isFile()) << platform::ModuleFileName().toStdString();
+}
+
+TEST(SettingsStore, LivesUnderTheRegistryKey) {
+  platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("C:/mijn/addenda"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("C:/mijn/addenda"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("Missing"), 5).toInt(), 5);
+  const QSettings key(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velto\\Zorvik\\Speller"), QSettings::NativeFormat);
+  EXPECT_EQ(key.value(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("C:/mijn/addenda"));
+}
+#endif
 
 }  // namespace

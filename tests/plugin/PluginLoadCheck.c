@@ -29,15 +29,21 @@ typedef struct {
 } SegmentInfo;
 #pragma pack(pop)
 
-typedef const uint16_t* (*GetDeclareNameFn)(void);
-typedef const DeclareInfo* (*GetDeclareInfoFn)(void);
-typedef int32_t (*EnumFn)(void);
-typedef const char* (*GetFunctionNameFn)(int32_t);
-typedef void (*SetConfigFileFn)(const char*);
-typedef void (*ProcessBeginFn)(int32_t, void*);
-typedef void* (*ProcessSegmentFn)(int32_t, SegmentInfo);
-typedef void (*ProcessEndFn)(int32_t);
-typedef void* (*ResultFn)(int32_t);
+/* The exports are stdcall on 32-bit x86, as the host calls them. */
+#if defined(__i386__)
+#define CALL __attribute__((stdcall))
+#else
+#define CALL
+#endif
+typedef const uint16_t* (CALL *GetDeclareNameFn)(void);
+typedef const DeclareInfo* (CALL *GetDeclareInfoFn)(void);
+typedef int32_t (CALL *EnumFn)(void);
+typedef const char* (CALL *GetFunctionNameFn)(int32_t);
+typedef void (CALL *SetConfigFileFn)(const char*);
+typedef void (CALL *ProcessBeginFn)(int32_t, void*);
+typedef void* (CALL *ProcessSegmentFn)(int32_t, SegmentInfo);
+typedef void (CALL *ProcessEndFn)(int32_t);
+typedef void* (CALL *ResultFn)(int32_t);
 
 static int failures = 0;
 

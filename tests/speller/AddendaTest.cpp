@@ -130,12 +130,14 @@ TEST_F(AddendaTest, DamagedListFilesLoadWhatTheyCan) {
   list.SaveToDisk();  // cannot replace a folder: silently skipped
   EXPECT_TRUE(QFileInfo(ListFile()).isDir());
 
+#ifndef _WIN32  // Windows has no named pipes in the file system
   // A named pipe in its place reads as no list file instead of waiting for a writer.
   ASSERT_TRUE(QDir().rmdir(ListFile()));
   ASSERT_EQ(mkfifo(QFile::encodeName(ListFile()).constData(), 0600), 0);
   list.AddAddendum(QStringLiteral("Medisch"));
   list.LoadFromDisk();
   EXPECT_EQ(list.AddendumCount(), 0);
+#endif
 }
 
 TEST_F(AddendaTest, ANewAddendumHasTheHeaderAndIsWrittenOnceAWordIsAdded) {
@@ -239,6 +241,7 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
             Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
 }
 
+#ifndef _WIN32  // symbolic links and named pipes of POSIX file systems
 TEST_F(AddendaTest, LinksPlantedInTheFolderAreNeverFollowed) {
   // Another user who can write to a shared folder plants links in place of the set's files.
   const QString outside = testenv::FreshDir(QStringLiteral("home"));
@@ -280,6 +283,8 @@ TEST_F(AddendaTest, APipeInPlaceOfAFileDoesNotBlock) {
   EXPECT_EQ(list.AddendumCount(), 0);
   EXPECT_EQ(list.AddAddendum(QStringLiteral("Medisch"))->Entries(), TVtAddendumFile::HeaderLines());
 }
+
+#endif
 
 TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
   const QString file = AddendumFile(QStringLiteral("Medisch"));

@@ -24,8 +24,8 @@ namespace {
 void MakePluginFolder(std::initializer_list<const char*> aFiles) {
   const QString dir = testenv::FreshDir(QStringLiteral("plugin"));
   for (const char* name : aFiles)
-    QFile::link(QStringLiteral(ZV_PLUGIN_DIR "/") + QLatin1String(name), dir + u'/' + QLatin1String(name));
-  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+    testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/") + QLatin1String(name), dir + u'/' + QLatin1String(name));
+  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
 }
 
 // Every segment of the corpus catalogues, read as the host reads them.
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   ASSERT_GT(Corpus().size(), 5000u);
   const TZVSpellerOptions everything{CZvsoExcludeWordsWithNumbers,      CZvsoExcludeMixedCase,
                                      CZvsoExcludeSegmentsWithSimilarSource, CZvsoExcludeUppercaseWords,
@@ -146,7 +146,7 @@ TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
 }
 
 TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   TSpellerSpanish speller;
   // Slow segments: without the cancel the threads would need seconds.
   TForwardingSpeller slow(speller, true, std::chrono::microseconds(2000));
@@ -172,7 +172,7 @@ TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
 }
 
 TEST_F(ParallelCheck, AnErrorInASegmentComesAfterTheSegmentsBeforeIt) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   class TFailingSpeller : public TForwardingSpeller {
   public:
     using TForwardingSpeller::TForwardingSpeller;
@@ -190,7 +190,7 @@ TEST_F(ParallelCheck, AnErrorInASegmentComesAfterTheSegmentsBeforeIt) {
 }
 
 TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundReportsItsFailureOnceOnTheCheckingThread) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff"});  // no .dic
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff"});  // no .dic
   TSpellerSpanish speller;
   speller.StartLoadingDictionary();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -205,7 +205,7 @@ TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundReportsItsFailureOnceOnThe
 }
 
 TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundAnswersAsOneOpenedOnFirstUse) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   TSpellerSpanish early;
   early.StartLoadingDictionary();
   TSpellerSpanish late;
@@ -222,7 +222,7 @@ TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundAnswersAsOneOpenedOnFirstU
 }
 
 TEST_F(ParallelCheck, APreviousSpellerIsFreedOnTheOpeningThreadOnceTheNewDictionaryIsOpen) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   std::thread::id freedOn;
   std::shared_ptr<TSpellerSpanish> previous(new TSpellerSpanish, [&freedOn](TSpellerSpanish* aSpeller) {
     freedOn = std::this_thread::get_id();
@@ -241,7 +241,7 @@ TEST_F(ParallelCheck, APreviousSpellerIsFreedOnTheOpeningThreadOnceTheNewDiction
 }
 
 TEST_F(ParallelCheck, FreeingTheLibraryWaitsForADictionaryBeingOpenedAndTheOldSpellerBeingFreed) {
-  MakePluginFolder({"libhunspell.so", "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
   auto previous = std::make_shared<TSpellerSpanish>();
   int total = 0;
   previous->Check(QString(), QStringLiteral("huis"), {}, total, {});

@@ -19,10 +19,10 @@ using O = TZVSpellerOption;
 // A plug-in folder of its own: links to the real library and dictionary, and a special-words file.
 QString MakePluginFolder(const QByteArray& aSpecialWords) {
   const QString dir = testenv::FreshDir(QStringLiteral("plugin"));
-  for (const char* name : {"libhunspell.so", "nl_NL.aff", "nl_NL.dic"})
-    QFile::link(QStringLiteral(ZV_PLUGIN_DIR "/") + QLatin1String(name), dir + u'/' + QLatin1String(name));
+  for (const char* name : {"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"})
+    testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/") + QLatin1String(name), dir + u'/' + QLatin1String(name));
   if (!aSpecialWords.isNull()) testenv::WriteFile(dir + QStringLiteral("/nl_NL.zvsw"), aSpecialWords);
-  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
   return dir;
 }
 
@@ -290,7 +290,7 @@ TEST(SpellerFolders, TheDictionaryAndSpecialWordsLieBesideThePlugin) {
   const QString dir = MakePluginFolder(QByteArray());
   TSpellerSpanish speller;
   EXPECT_EQ(speller.SpecialWordsFile(), dir + QStringLiteral("/nl_NL.zvsw"));
-  EXPECT_EQ(speller.Dict().LibPath(), dir + QStringLiteral("/libhunspell.so"));
+  EXPECT_EQ(speller.Dict().LibPath(), dir + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
   EXPECT_EQ(speller.Dict().ActualDicFileName(), dir + QStringLiteral("/nl_NL.dic"));
   EXPECT_EQ(speller.SpecialWords(), nullptr);
   speller.ReloadSpecialWords();  // no file: an empty list
@@ -302,8 +302,8 @@ TEST(SpellerFolders, WithoutADictionaryEveryCandidateIsReported) {
   TScope scope;
   const auto& messages = scope.messages;
   const QString dir = testenv::FreshDir(QStringLiteral("empty-plugin"));
-  QFile::link(QStringLiteral(ZV_PLUGIN_DIR "/libhunspell.so"), dir + QStringLiteral("/libhunspell.so"));
-  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL.so"));
+  testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/libhunspell" ZV_LIB_SUFFIX), dir + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
+  platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
   {
     TSpellerSpanish speller;
     EXPECT_TRUE(speller.Enabled());

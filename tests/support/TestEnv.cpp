@@ -6,8 +6,21 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+
+#ifdef _WIN32
+// The few POSIX calls of the test environment, for the Windows build of the tests.
+#include <direct.h>
+namespace {
+int setenv(const char* aName, const char* aValue, int) { return _putenv_s(aName, aValue); }
+int unsetenv(const char* aName) { return _putenv_s(aName, ""); }
+char* mkdtemp(char* aTemplate) {
+  return _mktemp_s(aTemplate, std::strlen(aTemplate) + 1) == 0 && _mkdir(aTemplate) == 0 ? aTemplate : nullptr;
+}
+}  // namespace
+#endif
 
 namespace testenv {
 namespace {
@@ -25,10 +38,13 @@ void SetEnv(const char* name, const QString& value) {
 
 void Isolate() {
   const char* base = std::getenv("TMPDIR");
+#ifdef _WIN32
+  if (!base || !*base) base = std::getenv("TEMP");
+#endif
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zv-test-XXXXXX";
   char* made = ::mkdtemp(tmpl.data());
   if (!made) std::abort();
-  RootPath() = QString::fromLocal8Bit(made);
+  RootPath() = QDir::fromNativeSeparators(QString::fromLocal8Bit(made));
   const QString root = RootPath();
   for (const char* sub : {"home", "tmp", "config", "cache", "data"}) QDir().mkpath(root + u'/' + QLatin1String(sub));
   SetEnv("HOME", root + QStringLiteral("/home"));
@@ -37,6 +53,9 @@ void Isolate() {
   SetEnv("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
   SetEnv("XDG_DATA_HOME", root + QStringLiteral("/data"));
   SetEnv("XDG_RUNTIME_DIR", root + QStringLiteral("/tmp"));
+  // Windows takes its temporary folder from TMP (GetTempPathW).
+  SetEnv("TMP", root + QStringLiteral("/tmp"));
+  SetEnv("TEMP", root + QStringLiteral("/tmp"));
   // A pinned locale: Dutch (collation, digit grouping) with UTF-8 as the system code page; when the
   // C library lacks nl_NL, the code page still reads as UTF-8.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_COLLATE", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"})
@@ -64,6 +83,14 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+bool LinkOrCopy(const QString& from, const QString& to) {
+#ifdef _WIN32
+  return QFile::copy(from, to);
+#else
+  return QFile::link(from, to);
+#endif
 }
 
 ScopedEnv::~ScopedEnv() {

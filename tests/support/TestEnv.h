@@ -30,6 +30,9 @@ void Isolate();
 QByteArray ReadFile(const QString& path);
 // Writes bytes to a file, creating its folders.
 void WriteFile(const QString& path, const QByteArray& bytes);
+// Puts a file of the build at `to`: a symbolic link where the system has them, else a copy (a
+// link on Windows is a shell shortcut, which no library opens).
+bool LinkOrCopy(const QString& from, const QString& to);
 
 // Environment variables set for one scope and restored, latest first, when it ends.
 class ScopedEnv {

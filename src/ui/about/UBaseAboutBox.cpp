@@ -1,4 +1,5 @@
 #include "ui/about/UBaseAboutBox.h"
+#include "ui/about/UAboutSystem.h"
 
 #include "platform/CodePage.h"
 #include "platform/Platform.h"
@@ -24,19 +25,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <sys/sysinfo.h>
-#include <sys/utsname.h>
-
-namespace {
-
-// A text file of /proc (whose size reads as 0, so it is read to its end), at most 1 MB.
-QString ReadProcFile(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.read(1 << 20));
-}
-
-}  // namespace
 
 namespace about {
 
@@ -170,21 +158,6 @@ std::uint64_t ParseMemAvailable(QStringView aMemInfo) {
     return inKb ? std::uint64_t(amount) * 1024 : std::uint64_t(amount);
   }
   return 0;
-}
-
-TMemoryStatus ReadMemoryStatus() {
-  TMemoryStatus status;
-  struct sysinfo info {};
-  if (::sysinfo(&info) != 0) return status;
-  const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
-  status.TotalPhys = std::uint64_t(info.totalram) * unit;
-  status.TotalPageFile = std::uint64_t(info.totalswap) * unit;
-  status.AvailPageFile = std::uint64_t(info.freeswap) * unit;
-  // The kernel's estimate of what can be had without swapping, page cache included, as the
-  // available memory of other systems counts it; older kernels lack it.
-  status.AvailPhys = ParseMemAvailable(ReadProcFile(QStringLiteral("/proc/meminfo")));
-  if (status.AvailPhys == 0) status.AvailPhys = (std::uint64_t(info.freeram) + info.bufferram) * unit;
-  return status;
 }
 
 QUrl MailToUrl(const QString& aRecipient) {
@@ -333,21 +306,6 @@ QGridLayout* NewSheetGrid(QWidget* aSheet) {
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setVerticalSpacing(3);
   return grid;
-}
-
-QString KernelName() {
-  struct utsname names {};
-  return ::uname(&names) == 0 ? QString::fromLocal8Bit(names.sysname) : QString();
-}
-
-QString KernelRelease() {
-  struct utsname names {};
-  return ::uname(&names) == 0 ? QString::fromLocal8Bit(names.release) : QString();
-}
-
-// os-release's PRETTY_NAME; empty when the system has none.
-QString DistributionName() {
-  return QSysInfo::productType() == u"unknown" ? QString() : QSysInfo::prettyProductName();
 }
 
 }  // namespace
@@ -547,9 +505,8 @@ void TBaseAboutDialog::FormCreate(const QString& aFileName) {
 }
 
 void TBaseAboutDialog::FillSystemInfo() {
-  const about::TCpuInfo cpu = about::ParseCpuInfo(ReadProcFile(QStringLiteral("/proc/cpuinfo")));
-  FProcessorLabel->setText(about::ProcessorLabelText(cpu, QSysInfo::currentCpuArchitecture()));
-  FWinVerLabel->setText(about::SystemLabelText(DistributionName(), KernelName(), KernelRelease()));
+  FProcessorLabel->setText(about::ProcessorLabel());
+  FWinVerLabel->setText(about::SystemLabel());
   const about::TMemoryStatus memory = about::ReadMemoryStatus();
   const QLocale locale;
   FPhysMemLabel->setText(about::MemoryKb(memory.TotalPhys, locale));

@@ -1,0 +1,85 @@
+// The services of Platform.h that differ between systems, for Windows: the module's own file, the
+// user's temporary and roaming application-data folders, the login name, and the settings store
+// under the registry key HKEY_CURRENT_USER\Software\Velto\Zorvik\Speller.
+#include "platform/Platform.h"
+#include "platform/PlatformPrivate.h"
+
+#include <QDir>
+#include <QSettings>
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+#include <lmcons.h>
+#include <shlobj.h>
+
+namespace platform {
+namespace {
+
+QString FromWide(const wchar_t* aText, std::size_t aLength) {
+  return QString::fromWCharArray(aText, static_cast<qsizetype>(aLength));
+}
+
+// The file of the module that holds this code (the plug-in DLL, or the program for a static link).
+QString OwnModuleFile() {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&OwnModuleFile), &module))
+    return {};
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return QDir::fromNativeSeparators(FromWide(buffer.data(), n));
+    if (buffer.size() >= 32768) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// QSettings' native format on Windows is the registry: HKCU\Software\Velto\Zorvik.
+std::unique_ptr<QSettings> OpenStore() {
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velto"),
+                                     QStringLiteral("Zorvik"));
+}
+
+}  // namespace
+
+QString ModuleFileName() {
+  if (!ModuleOverride().isEmpty()) return ModuleOverride();
+  return OwnModuleFile();
+}
+
+QString TempPath() {
+  wchar_t buffer[MAX_PATH + 2];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH + 1) return {};
+  return WithSlash(QDir::fromNativeSeparators(FromWide(buffer, n)));
+}
+
+// The file calls of PosixAt.h take UTF-8 names.
+QByteArray TempPathBytes() { return TempPath().toUtf8(); }
+
+QString AppDataPath() {
+  wchar_t buffer[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+  return QDir::fromNativeSeparators(QString::fromWCharArray(buffer));
+}
+
+QString UserName() {
+  wchar_t buffer[UNLEN + 1];
+  DWORD size = UNLEN + 1;
+  if (!GetUserNameW(buffer, &size) || size == 0) return {};
+  return FromWide(buffer, size - 1);  // size counts the terminator
+}
+
+QVariant ReadSetting(const QString& key, const QVariant& fallback) {
+  return OpenStore()->value(QStringLiteral("Speller/") + key, fallback);
+}
+
+void WriteSetting(const QString& key, const QVariant& value) {
+  const std::unique_ptr<QSettings> settings = OpenStore();
+  settings->setValue(QStringLiteral("Speller/") + key, value);
+  settings->sync();
+}
+
+}  // namespace platform
