@@ -15,7 +15,6 @@
 #include "ui/review/UWordListView.h"
 #include "ui/review/UWordTests.h"
 
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
@@ -97,15 +96,11 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
               [](const QString& a, const QString& b) { return platform::CompareUserLocale(a, b) < 0; });
     FWordListView->ClearSelection();
     if (FUnknownWords.Count() > 0) {
-      // Texts are unique among the words: one table finds every remembered word (the first row
-      // with that text, as IndexOfText would).
-      QHash<QString, int> rows;
-      rows.reserve(FUnknownWords.Count());
-      for (int i = FUnknownWords.Count() - 1; i >= 0; --i) rows.insert(FUnknownWords.At(i)->Text(), i);
+      // The list's own text index finds every remembered word at once.
       int anchor = -1;
       std::vector<int> staying;
       for (const QString& text : selected) {
-        const int row = rows.value(text, -1);
+        const int row = FUnknownWords.IndexOfText(text);
         if (row < 0) continue;
         staying.push_back(row);
         if (anchor < 0) anchor = row;
@@ -114,7 +109,10 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
       SelectRowsAtOnce(*FWordListView->selectionModel(), staying);
       const bool noSelectionLeft = anchor < 0;
       if (noSelectionLeft) anchor = 0;
-      if (!focused.isEmpty()) anchor = rows.value(focused, anchor);
+      if (!focused.isEmpty()) {
+        const int focusedRow = FUnknownWords.IndexOfText(focused);
+        if (focusedRow >= 0) anchor = focusedRow;
+      }
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
       if (noSelectionLeft) FWordListView->SelectRow(anchor, false);
       FWordListView->scrollTo(FModel->index(anchor, 0));

@@ -1,5 +1,7 @@
 #include "ui/review/UWordListView.h"
 
+#include "ui/review/URowSelection.h"
+
 #include "platform/Platform.h"
 #include "ui/review/UReviewText.h"
 #include "ui/review/UUnknownWordsModel.h"
@@ -7,7 +9,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -150,27 +151,15 @@ void TWordListView::KeepSelectionAcross(const std::function<void()>& aSort) {
 
   aSort();
 
-  // The rows of the texts, found in one pass; runs of rows are selected as one range each.
-  QHash<QString, int> rowOf;
-  const int rows = FModel->rowCount();
-  rowOf.reserve(rows);
-  for (int row = rows - 1; row >= 0; --row)
-    if (const TUnknownWord* word = WordAt(row)) rowOf.insert(word->Text(), row);
+  // The rows of the texts through the list's text index; runs of rows are selected as one range each.
+  const TUnknownWordSortedList& words = FModel->Words();
   std::vector<int> selectedRows;
   for (const QString& text : selectedTexts)
-    if (const auto found = rowOf.constFind(text); found != rowOf.cend()) selectedRows.push_back(*found);
+    if (const int row = words.IndexOfText(text); row >= 0) selectedRows.push_back(row);
   std::sort(selectedRows.begin(), selectedRows.end());
-  QItemSelection selection;
-  for (size_t i = 0; i < selectedRows.size();) {
-    size_t j = i;
-    while (j + 1 < selectedRows.size() && selectedRows[j + 1] <= selectedRows[j] + 1) ++j;
-    selection.select(FModel->index(selectedRows[i], 0),
-                     FModel->index(selectedRows[j], TUnknownWordsModel::ColumnCount - 1));
-    i = j + 1;
-  }
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (const auto found = rowOf.constFind(focusedText); !focusedText.isEmpty() && found != rowOf.cend()) {
-    const QModelIndex focused = FModel->index(*found, 0);
+  selectionModel()->select(RowRanges(*FModel, selectedRows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (const int row = focusedText.isEmpty() ? -1 : words.IndexOfText(focusedText); row >= 0) {
+    const QModelIndex focused = FModel->index(row, 0);
     selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
     scrollTo(focused);
   }
