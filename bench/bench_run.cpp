@@ -180,6 +180,8 @@ struct TRun {
   long Count = 0;          // results, or unknown pieces
   long PeakRssKb = 0;
   long Threads = 0;
+  double Phases[4] = {};   // the plug-in: seconds from the start to the end of ProcessBegin, the
+                           // segments, the first result, the last result
 };
 
 double Since(std::chrono::steady_clock::time_point aStart) {
@@ -191,6 +193,7 @@ TRun RunPlugin(const qa::TPluginLibrary& aPlugin, const TCorpus& aCorpus) {
   TSampler sampler;
   const auto start = std::chrono::steady_clock::now();
   aPlugin.ProcessBegin(1, nullptr);
+  run.Phases[0] = Since(start);
   for (qsizetype i = 0; i < aCorpus.Targets.size(); ++i) {
     qa::TQASegmentInfo info{};
     info.WSource = reinterpret_cast<const char16_t*>(aCorpus.Sources[i].utf16());
@@ -198,7 +201,11 @@ TRun RunPlugin(const qa::TPluginLibrary& aPlugin, const TCorpus& aCorpus) {
     info.SegId = reinterpret_cast<void*>(i + 1);
     aPlugin.ProcessSegment(1, info);
   }
-  for (qa::TQAPluginResult* r = aPlugin.GetFirstResult(1); r; r = aPlugin.GetNextResult(1)) ++run.Count;
+  run.Phases[1] = Since(start);
+  qa::TQAPluginResult* r = aPlugin.GetFirstResult(1);
+  run.Phases[2] = Since(start);
+  for (; r; r = aPlugin.GetNextResult(1)) ++run.Count;
+  run.Phases[3] = Since(start);
   aPlugin.ProcessEnd(1);
   run.Seconds = Since(start);
   sampler.Stop();
@@ -240,6 +247,9 @@ void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const 
   std::printf("corpus x%d (%lld segments)\n", aCopies, static_cast<long long>(corpus.Targets.size()));
   std::printf("  plug-in through the exports: %7.3f s  %ld results  peak %ld KiB  %ld threads\n", plugin.Seconds,
               plugin.Count, plugin.PeakRssKb, plugin.Threads);
+  std::printf("    ProcessBegin %.3f s, segments %.3f s, check to the first result %.3f s, results %.3f s, "
+              "ProcessEnd %.3f s\n", plugin.Phases[0], plugin.Phases[1] - plugin.Phases[0],
+              plugin.Phases[2] - plugin.Phases[1], plugin.Phases[3] - plugin.Phases[2], plugin.Seconds - plugin.Phases[3]);
   std::printf("  direct Hunspell loop:        %7.3f s  (%.3f s without its dictionary)  %ld unknown  peak %ld KiB  %ld threads\n",
               direct.Seconds, direct.LoopSeconds, direct.Count, direct.PeakRssKb, direct.Threads);
   std::printf("  ratio loop / plug-in:        %7.2f  (%.2f against the loop without its dictionary)\n",
@@ -269,6 +279,8 @@ void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
 int main(int argc, char** argv) {
   ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
+  // --profile: the plug-in alone over the corpus eight times, five runs, for a profiler to watch.
+  const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
   const qa::TPluginLibrary* const loaded = LoadPlugin();
   const THunspellApi api = LoadHunspell();
   if (!loaded || !api.Create || !api.Spell || !api.Destroy) {
@@ -282,6 +294,11 @@ int main(int argc, char** argv) {
   const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
   std::printf("corpus once: %lld segments; this process may run on %d cores\n",
               static_cast<long long>(once.Targets.size()), usable);
+  if (profile) {
+    const TCorpus corpus = Repeated(once, 8);
+    for (int i = 0; i < 5; ++i) std::printf("plug-in x8: %.3f s\n", RunPlugin(plugin, corpus).Seconds);
+    return 0;
+  }
   Compare(plugin, api, once, 1);
   Compare(plugin, api, once, 8);
   if (scale) Scale(plugin, once);

@@ -157,6 +157,13 @@ enum TModalResult : int { mrOk = 1, mrCancel = 2 };
 
 // ---- The speller interface ----------------------------------------------------------------------------
 
+// What a speller made of a segment ahead of its check (see IZVSpeller::Prepare); each speller
+// knows its own kind.
+class TPreparedSegment {
+public:
+  virtual ~TPreparedSegment() = default;
+};
+
 class IZVSpeller {
 public:
   virtual ~IZVSpeller() = default;
@@ -178,5 +185,17 @@ public:
   // through its own aProc) until the next ReloadSpecialWords; false when Check must be called
   // from one thread only.
   virtual bool PrepareConcurrentCheck() { return false; }
+  // The part of a segment's check that needs no dictionary (reading its target into words), made
+  // ahead so that it can run while the dictionary is still opening. Called from any number of
+  // threads at once between ReloadSpecialWords and the check pass, or during a concurrent pass;
+  // null when the speller makes nothing ahead (then CheckPrepared is never called).
+  virtual std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& /*aSegment*/, TZVSpellerOptions /*aOptions*/) {
+    return nullptr;
+  }
+  // Check, with what Prepare made of this segment under the same options; exactly Check's result.
+  virtual int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& /*aPrepared*/,
+                            TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) {
+    return Check(aSegment, aOptions, aTotalWords, aProc);
+  }
 };
 using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;

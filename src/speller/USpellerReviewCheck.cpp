@@ -27,6 +27,9 @@ constexpr size_t kPieceSegments = 64;
 constexpr size_t kPiecesAhead = 256;
 // How long the calling thread waits for a piece before it asks its progress whether to go on.
 constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+// How many pieces the threads may read ahead while the dictionary opens (a few tens of megabytes
+// of words at most).
+constexpr size_t kPreparedPiecesMax = 1024;
 
 // What one segment's check found: the candidates, the calls to the word callback, and where the
 // segment's words end in its piece's word list.
@@ -34,6 +37,12 @@ struct TSegmentFinding {
   int Total = 0;
   int Reported = 0;
   size_t WordsEnd = 0;
+};
+
+// What the speller made ahead of the check of one piece's segments: their first Count entries.
+struct TPreparedPiece {
+  std::vector<std::unique_ptr<TPreparedSegment>> Segments;
+  bool Busy = false;  // a thread is making them
 };
 
 // The findings of one piece of segments, in segment order.
@@ -44,39 +53,59 @@ struct TPieceFindings {
   bool Done = false;
 };
 
-// Worker threads that check pieces of the segments in any order, and hand the findings over in
-// piece order. The destructor stops the threads and waits for them.
+// Worker threads that first make ahead what the speller can make of the segments without its
+// dictionary, while the calling thread waits for that dictionary, and then check pieces of the
+// segments in any order and hand the findings over in piece order. The destructor stops the
+// threads and waits for them.
 class TParallelCheck {
 public:
   TParallelCheck(IZVSpeller& aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions)
       : FSpeller(aSpeller),
         FSegments(aSegments),
         FOptions(aOptions),
-        FPieces((aSegments.size() + kPieceSegments - 1) / kPieceSegments) {}
+        FPieces((aSegments.size() + kPieceSegments - 1) / kPieceSegments),
+        FPrepared(std::min(FPieces.size(), kPreparedPiecesMax)) {}
 
-  ~TParallelCheck() {
-    {
-      const std::lock_guard guard(FLock);
-      FStop = true;
-    }
-    FRoom.notify_all();
-    for (std::thread& t : FThreads) t.join();
-  }
+  ~TParallelCheck() { Stop(); }
 
   TParallelCheck(const TParallelCheck&) = delete;
   TParallelCheck& operator=(const TParallelCheck&) = delete;
 
   size_t PieceCount() const { return FPieces.size(); }
 
-  // Starts up to aWorkers threads, no more than there are pieces; false when none could start.
-  bool Start(int aWorkers) {
+  // Starts up to aWorkers threads, no more than there are pieces; up to aPreparing of them make
+  // pieces ahead until BeginChecking. False when none could start.
+  bool Start(int aWorkers, int aPreparing) {
     const size_t count = std::min(static_cast<size_t>(std::max(aWorkers, 1)), FPieces.size());
     try {
-      while (FThreads.size() < count) FThreads.emplace_back([this] { Work(); });
+      while (FThreads.size() < count) {
+        const bool prepares = static_cast<int>(FThreads.size()) < aPreparing;
+        FThreads.emplace_back([this, prepares] { Work(prepares); });
+      }
     } catch (const std::system_error&) {
       // Fewer threads than asked for: those that run do all the work.
     }
     return !FThreads.empty();
+  }
+
+  // The threads stop making pieces ahead and check them.
+  void BeginChecking() {
+    {
+      const std::lock_guard guard(FLock);
+      FChecking = true;
+    }
+    FRoom.notify_all();
+  }
+
+  // Stops the threads and waits for them.
+  void Stop() {
+    {
+      const std::lock_guard guard(FLock);
+      FStop = true;
+    }
+    FRoom.notify_all();
+    for (std::thread& t : FThreads) t.join();
+    FThreads.clear();
   }
 
   // The findings of piece aIndex once they are there; null when aWaiting, asked at intervals
@@ -104,7 +133,13 @@ public:
   }
 
 private:
-  void Work() {
+  void Work(bool aPrepares) {
+    if (aPrepares) PrepareAhead();
+    {
+      std::unique_lock lock(FLock);
+      FRoom.wait(lock, [&] { return FStop || FChecking; });
+      if (FStop) return;
+    }
     for (;;) {
       const size_t index = FNext.fetch_add(1);
       if (index >= FPieces.size()) return;
@@ -123,17 +158,67 @@ private:
     }
   }
 
+  bool Preparing() const { return !FChecking.load(std::memory_order_relaxed) && !Stopping(); }
+
+  // Makes pieces ahead, in order, until the check begins or the speller makes nothing.
+  void PrepareAhead() {
+    while (Preparing()) {
+      const size_t index = FNextPrepared.fetch_add(1);
+      if (index >= FPrepared.size()) return;
+      std::vector<std::unique_ptr<TPreparedSegment>> made;
+      {
+        const std::lock_guard guard(FLock);
+        FPrepared[index].Busy = true;
+      }
+      const size_t first = index * kPieceSegments;
+      const size_t last = std::min(first + kPieceSegments, FSegments.size());
+      bool more = true;
+      try {
+        made.reserve(last - first);
+        for (size_t i = first; i < last && Preparing(); ++i) {
+          made.push_back(FSpeller.Prepare(*FSegments[i], FOptions));
+          if (!made.back()) {
+            made.pop_back();
+            more = false;
+            break;
+          }
+        }
+      } catch (...) {
+        // What was not made ahead is made by the check itself, which reports any error in order.
+      }
+      {
+        const std::lock_guard guard(FLock);
+        FPrepared[index].Segments = std::move(made);
+        FPrepared[index].Busy = false;
+      }
+      FRoom.notify_all();
+      if (!more) return;
+    }
+  }
+
+  // What was made ahead of piece aIndex, once no thread is making it any more.
+  std::vector<std::unique_ptr<TPreparedSegment>> TakePrepared(size_t aIndex) {
+    if (aIndex >= FPrepared.size()) return {};
+    std::unique_lock lock(FLock);
+    FRoom.wait(lock, [&] { return !FPrepared[aIndex].Busy; });
+    return std::move(FPrepared[aIndex].Segments);
+  }
+
   TPieceFindings CheckPiece(size_t aIndex) {
     TPieceFindings findings;
     const size_t first = aIndex * kPieceSegments;
     const size_t last = std::min(first + kPieceSegments, FSegments.size());
     findings.Segments.reserve(last - first);
+    const std::vector<std::unique_ptr<TPreparedSegment>> prepared = TakePrepared(aIndex);
     const TProc collect = [&findings](const QString& aWord) { findings.Words.push_back(aWord); };
     try {
       for (size_t i = first; i < last; ++i) {
         if (Stopping()) break;  // nobody takes these findings over
         TSegmentFinding segment;
-        segment.Reported = FSpeller.Check(*FSegments[i], FOptions, segment.Total, collect);
+        const size_t k = i - first;
+        segment.Reported = k < prepared.size()
+                               ? FSpeller.CheckPrepared(*FSegments[i], *prepared[k], FOptions, segment.Total, collect)
+                               : FSpeller.Check(*FSegments[i], FOptions, segment.Total, collect);
         segment.WordsEnd = findings.Words.size();
         findings.Segments.push_back(segment);
       }
@@ -149,13 +234,16 @@ private:
   const TSegmentDataList& FSegments;
   const TZVSpellerOptions FOptions;
 
-  std::mutex FLock;  // guards FPieces' contents and FReleased; FStop is set under it
+  std::mutex FLock;  // guards FPieces' and FPrepared's contents and FReleased; FStop and FChecking are set under it
   std::condition_variable FDone;  // a piece is done
-  std::condition_variable FRoom;  // a piece was released, or the check stops
+  std::condition_variable FRoom;  // a piece was released or made ahead, the check begins, or it stops
   std::vector<TPieceFindings> FPieces;
+  std::vector<TPreparedPiece> FPrepared;
   size_t FReleased = 0;
   std::atomic<bool> FStop{false};
+  std::atomic<bool> FChecking{false};
   std::atomic<size_t> FNext{0};
+  std::atomic<size_t> FNextPrepared{0};
   std::vector<std::thread> FThreads;
 };
 
@@ -218,14 +306,22 @@ TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegmen
   }
   aSpeller->ReloadSpecialWords();
   bool completed = false;
-  if (!aSegments.empty() && aSpeller->PrepareConcurrentCheck()) {
-    TParallelCheck work(*aSpeller, aSegments, aOptions);
-    if (work.Start(aWorkers > 0 ? aWorkers : DefaultCheckWorkers()))
-      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
-    else
-      completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
+  if (aSegments.empty()) {
+    completed = true;
   } else {
-    completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
+    // The threads read segments ahead while this thread waits for the dictionary; one core is
+    // left to the opening of the dictionary.
+    const int workers = aWorkers > 0 ? aWorkers : DefaultCheckWorkers();
+    const int preparing = std::clamp(QThread::idealThreadCount() - 1, 1, workers);
+    TParallelCheck work(*aSpeller, aSegments, aOptions);
+    const bool started = work.Start(workers, preparing);
+    if (started && aSpeller->PrepareConcurrentCheck()) {
+      work.BeginChecking();
+      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
+    } else {
+      work.Stop();
+      completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
+    }
   }
   run.StopClock();
   if (!completed) return run.Check;

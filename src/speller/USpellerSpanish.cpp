@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -15,6 +16,11 @@ namespace {
 constexpr qsizetype kMaxKnownEntries = 128 * 1024;
 // Longer texts are not remembered: no dictionary word is that long, and the memo stays small.
 constexpr qsizetype kMaxKnownLength = 100;
+
+// The segments that the check passes over without reading them.
+bool SkipsSegment(QStringView aSource, QStringView aTarget, TZVSpellerOptions aOptions) {
+  return aOptions.Contains(CZvsoExcludeSegmentsWithSimilarSource) && IsSimilarSegment(aSource, aTarget);
+}
 
 bool IsBlank(QChar c) { return c.unicode() < 33; }
 
@@ -78,6 +84,15 @@ void LoadInto(TVtLSpecialWordList& aList, const QString& aFileName, bool aIsAdde
   } catch (const EVtLFileError&) {
   }
 }
+
+// A target read into words ahead of its check.
+class TPreparedWords final : public TPreparedSegment {
+public:
+  TPreparedWords() = default;
+  TPreparedWords(QStringView aTarget, const TVtLSpecialWordList* aSpecialWords)
+      : Words(aTarget, {opCleanAllRTFEscapedChars}, aSpecialWords) {}
+  const TVtLWordList Words;
+};
 
 }  // namespace
 
@@ -180,17 +195,36 @@ bool TSpellerSpanish::IsKnown(QString text) {
 
 int TSpellerSpanish::Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,
                            const TProc& aProc) {
-  return Check(aSegment.Source(), aSegment.Target(), aOptions, aTotalWords, aProc);
+  return CheckWords(aSegment.Source(), aSegment.Target(), nullptr, aOptions, aTotalWords, aProc);
 }
 
 int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions,
                            int& aTotalWords, const TProc& aProc) {
+  return CheckWords(aSource, aTarget, nullptr, aOptions, aTotalWords, aProc);
+}
+
+std::unique_ptr<TPreparedSegment> TSpellerSpanish::Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) {
+  // A segment that the check passes over is not read.
+  if (SkipsSegment(aSegment.Source(), aSegment.Target(), aOptions)) return std::make_unique<TPreparedWords>();
+  return std::make_unique<TPreparedWords>(aSegment.Target(), FSpecialWords.get());
+}
+
+int TSpellerSpanish::CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared,
+                                   TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) {
+  const auto* const prepared = dynamic_cast<const TPreparedWords*>(&aPrepared);
+  return CheckWords(aSegment.Source(), aSegment.Target(), prepared ? &prepared->Words : nullptr, aOptions,
+                    aTotalWords, aProc);
+}
+
+int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords,
+                                TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) {
   int result = 0;
   aTotalWords = 0;
-  if (aOptions.Contains(CZvsoExcludeSegmentsWithSimilarSource) && IsSimilarSegment(aSource, aTarget)) return 0;
+  if (SkipsSegment(aSource, aTarget, aOptions)) return 0;
 
-  const TVtLWordList list(aTarget, {opCleanAllRTFEscapedChars}, FSpecialWords.get());
-  const TVtLWordArray& words = list.Words();
+  std::optional<TVtLWordList> read;
+  if (!aWords) aWords = &read.emplace(aTarget, TVtLWordList::TOptions{opCleanAllRTFEscapedChars}, FSpecialWords.get());
+  const TVtLWordArray& words = aWords->Words();
   const bool withoutNumbers = aOptions.Contains(CZvsoExcludeWordsWithNumbers);
   constexpr size_t kNoRun = static_cast<size_t>(-1);
   size_t runLast = kNoRun;  // the last token of the run looked up last

@@ -17,6 +17,7 @@
 
 class THunSpell;
 class TVtLSpecialWordList;
+class TVtLWordList;
 class TVtAddendumFilesList;
 
 // ---- Addenda ------------------------------------------------------------------------------------------
@@ -176,6 +177,11 @@ public:
   // of candidate words; returns the number of calls.
   int Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions, int& aTotalWords,
             const TProc& aProc);
+  // The target read into words, with the special words of the last ReloadSpecialWords; needs no
+  // dictionary and may run on several threads at once.
+  std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) override;
+  int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared, TZVSpellerOptions aOptions,
+                    int& aTotalWords, const TProc& aProc) override;
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override;
   void ReloadSpecialWords() override;
   // Another handle on this speller's dictionary, once that dictionary has opened here (the
@@ -196,6 +202,9 @@ public:
 private:
   // Whether the dictionary knows the text (U+2019 read as an apostrophe), remembered per text.
   bool IsKnown(QString aText);
+  // Check over aTarget's words, read here when aWords is null.
+  int CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords,
+                 TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc);
 
   std::unique_ptr<THunSpell> FDict;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;

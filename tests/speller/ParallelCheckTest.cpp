@@ -58,16 +58,27 @@ private:
 };
 
 // The speller with the concurrency it allows: none (the check of one segment after the other),
-// or its own. Counts its checks.
+// or its own, with or without the segments read ahead. Counts its checks and what it read ahead.
 class TForwardingSpeller : public IZVSpeller {
 public:
-  TForwardingSpeller(TSpellerSpanish& aSpeller, bool aConcurrent, std::chrono::microseconds aDelay = {})
-      : FSpeller(aSpeller), FConcurrent(aConcurrent), FDelay(aDelay) {}
+  TForwardingSpeller(TSpellerSpanish& aSpeller, bool aConcurrent, std::chrono::microseconds aDelay = {},
+                     bool aPrepares = true)
+      : FSpeller(aSpeller), FConcurrent(aConcurrent), FDelay(aDelay), FPrepares(aPrepares) {}
   bool Enabled() override { return FSpeller.Enabled(); }
   int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
-    ++Checks;
-    if (FDelay.count() > 0) std::this_thread::sleep_for(FDelay);
+    Checking(aSegment);
     return FSpeller.Check(aSegment, aOptions, aTotalWords, aProc);
+  }
+  std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) override {
+    if (!FPrepares) return nullptr;
+    ++Prepared;
+    return FSpeller.Prepare(aSegment, aOptions);
+  }
+  int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared, TZVSpellerOptions aOptions,
+                    int& aTotalWords, const TProc& aProc) override {
+    Checking(aSegment);
+    ++CheckedPrepared;
+    return FSpeller.CheckPrepared(aSegment, aPrepared, aOptions, aTotalWords, aProc);
   }
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override {
     return FSpeller.GetSuggestions(aWord, aSuggestions);
@@ -75,11 +86,21 @@ public:
   void ReloadSpecialWords() override { FSpeller.ReloadSpecialWords(); }
   bool PrepareConcurrentCheck() override { return FConcurrent && FSpeller.PrepareConcurrentCheck(); }
   std::atomic<int> Checks{0};
+  std::atomic<int> Prepared{0};
+  std::atomic<int> CheckedPrepared{0};
+
+protected:
+  // Every check of a segment, prepared or not, comes here first.
+  virtual void Checking(const TSegmentData& /*aSegment*/) {
+    ++Checks;
+    if (FDelay.count() > 0) std::this_thread::sleep_for(FDelay);
+  }
 
 private:
   TSpellerSpanish& FSpeller;
   bool FConcurrent;
   std::chrono::microseconds FDelay;
+  bool FPrepares;
 };
 
 // What a check found: each word's text, key and instances in list order, and the progress.
@@ -130,19 +151,44 @@ TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
     const TFound expected = RunCheck(inOrder, options, 0);
     ASSERT_TRUE(expected.Check.Completed);
     ASSERT_GT(expected.Words.size(), 100u);
-    // A memo of its own, empty for the first and busiest check: there every word is looked up anew.
-    TSpellerSpanish speller;
-    TForwardingSpeller parallel(speller, true);
-    for (const int workers : {8, 2, 1}) {
-      SCOPED_TRACE(testing::Message() << "options " << SpellerOptionsToBits(options) << ", " << workers << " workers");
-      const TFound found = RunCheck(parallel, options, workers);
-      EXPECT_TRUE(found.Check.Completed);
-      EXPECT_EQ(found.Check.WordCount, expected.Check.WordCount);
-      EXPECT_TRUE(found.Words == expected.Words);
-      EXPECT_EQ(found.Reports, expected.Reports);
+    for (const bool prepares : {true, false}) {
+      // A memo of its own, empty for the first and busiest check: there every word is looked up
+      // anew, and the dictionary opens while the segments are read ahead.
+      TSpellerSpanish speller;
+      TForwardingSpeller parallel(speller, true, {}, prepares);
+      for (const int workers : {8, 2, 1}) {
+        SCOPED_TRACE(testing::Message() << "options " << SpellerOptionsToBits(options) << ", " << workers
+                                        << " workers, read ahead " << prepares);
+        const TFound found = RunCheck(parallel, options, workers);
+        EXPECT_TRUE(found.Check.Completed);
+        EXPECT_EQ(found.Check.WordCount, expected.Check.WordCount);
+        EXPECT_TRUE(found.Words == expected.Words);
+        EXPECT_EQ(found.Reports, expected.Reports);
+      }
+      EXPECT_EQ(parallel.Checks.load(), 3 * static_cast<int>(Corpus().size()));
+      if (prepares) {
+        EXPECT_GT(parallel.Prepared.load(), 0) << "nothing was read while the dictionary opened";
+        EXPECT_GT(parallel.CheckedPrepared.load(), 0);
+      } else {
+        EXPECT_EQ(parallel.CheckedPrepared.load(), 0);
+      }
     }
   }
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ParallelCheck, ASpellerWithoutConcurrencyIsCheckedInOrderAndNothingReadAheadIsUsed) {
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
+  TSpellerSpanish reference;
+  TForwardingSpeller plain(reference, false, {}, false);
+  const TFound expected = RunCheck(plain, kDefaultSpellerOptions, 0);
+  TSpellerSpanish speller;
+  TForwardingSpeller inOrder(speller, false);
+  const TFound found = RunCheck(inOrder, kDefaultSpellerOptions, 4);
+  EXPECT_TRUE(found.Words == expected.Words);
+  EXPECT_EQ(found.Reports, expected.Reports);
+  EXPECT_EQ(inOrder.CheckedPrepared.load(), 0);
+  EXPECT_EQ(inOrder.Checks.load(), static_cast<int>(Corpus().size()));
 }
 
 TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
@@ -176,9 +222,10 @@ TEST_F(ParallelCheck, AnErrorInASegmentComesAfterTheSegmentsBeforeIt) {
   class TFailingSpeller : public TForwardingSpeller {
   public:
     using TForwardingSpeller::TForwardingSpeller;
-    int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override {
+
+  protected:
+    void Checking(const TSegmentData& aSegment) override {
       if (aSegment.Id() == reinterpret_cast<void*>(200)) throw std::runtime_error("broken segment");
-      return TForwardingSpeller::Check(aSegment, aOptions, aTotalWords, aProc);
     }
   };
   TSpellerSpanish speller;
