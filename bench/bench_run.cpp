@@ -6,7 +6,8 @@
 // Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd,
 // dictionary included; the plain loop from creating its dictionary to destroying it. The loop's
 // time without its dictionary is printed too. For each run the peak resident memory and the most
-// threads seen in the process are sampled while it runs.
+// threads seen in the process are sampled while it runs. Each side runs five times, taking turns
+// (ZV_BENCH_REPEATS sets another count), and the median runs are compared.
 //
 // --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
 // cost per segment and the peak memory against the UTF-16 size of the segment texts.
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -240,11 +243,26 @@ TRun RunDirectHunspell(const THunspellApi& aApi, const TCorpus& aCorpus) {
   return run;
 }
 
-void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const TCorpus& aOnce, int aCopies) {
+// The run of the median time among aRuns.
+TRun Median(std::vector<TRun> aRuns) {
+  std::sort(aRuns.begin(), aRuns.end(), [](const TRun& a, const TRun& b) { return a.Seconds < b.Seconds; });
+  return aRuns[aRuns.size() / 2];
+}
+
+// Each side aRepeats times, the two taking turns, so that a noisy moment of the machine touches
+// both; the medians are compared.
+void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const TCorpus& aOnce, int aCopies,
+             int aRepeats) {
   const TCorpus corpus = Repeated(aOnce, aCopies);
-  const TRun plugin = RunPlugin(aPlugin, corpus);
-  const TRun direct = RunDirectHunspell(aApi, corpus);
-  std::printf("corpus x%d (%lld segments)\n", aCopies, static_cast<long long>(corpus.Targets.size()));
+  std::vector<TRun> plugins, directs;
+  for (int i = 0; i < aRepeats; ++i) {
+    plugins.push_back(RunPlugin(aPlugin, corpus));
+    directs.push_back(RunDirectHunspell(aApi, corpus));
+  }
+  const TRun plugin = Median(plugins);
+  const TRun direct = Median(directs);
+  std::printf("corpus x%d (%lld segments), the median of %d runs each\n", aCopies,
+              static_cast<long long>(corpus.Targets.size()), aRepeats);
   std::printf("  plug-in through the exports: %7.3f s  %ld results  peak %ld KiB  %ld threads\n", plugin.Seconds,
               plugin.Count, plugin.PeakRssKb, plugin.Threads);
   std::printf("    ProcessBegin %.3f s, segments %.3f s, check to the first result %.3f s, results %.3f s, "
@@ -281,6 +299,9 @@ int main(int argc, char** argv) {
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
   // --profile: the plug-in alone over the corpus eight times, five runs, for a profiler to watch.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
+  // ZV_BENCH_REPEATS: how many runs each side makes (5 unless told).
+  const char* const repeatsText = std::getenv("ZV_BENCH_REPEATS");
+  const int repeats = std::max(1, repeatsText ? std::atoi(repeatsText) : 5);
   const qa::TPluginLibrary* const loaded = LoadPlugin();
   const THunspellApi api = LoadHunspell();
   if (!loaded || !api.Create || !api.Spell || !api.Destroy) {
@@ -299,8 +320,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) std::printf("plug-in x8: %.3f s\n", RunPlugin(plugin, corpus).Seconds);
     return 0;
   }
-  Compare(plugin, api, once, 1);
-  Compare(plugin, api, once, 8);
+  Compare(plugin, api, once, 1, repeats);
+  Compare(plugin, api, once, 8, repeats);
   if (scale) Scale(plugin, once);
   std::printf("peak memory of the process: %ld KiB\n", StatusField("VmHWM"));
   return 0;
