@@ -4,6 +4,7 @@
 
 #include "lang/UTextScan.h"  // FindWholeWord, which the check and the review windows share
 #include "model/UZVSpellerClasses.h"
+#include "platform/BriefLock.h"
 
 #include <QHash>
 #include <QString>
@@ -149,7 +150,7 @@ public:
 private:
   static constexpr size_t kShards = 32;
   struct TShard {
-    mutable std::mutex Lock;
+    mutable platform::TBriefLock Lock;
     QHash<QString, bool> Answers;
   };
   TShard& ShardOf(const QString& aText) const;
@@ -214,6 +215,6 @@ private:
   // The dictionary's answers: nothing adds words to it while the speller lives, so an answer for
   // a text never changes.
   TKnownWords FKnown;
-  // The dictionary serves one thread at a time.
-  std::mutex FDictLock;
+  // The dictionary serves one thread at a time; the threads of a check ask it in short turns.
+  platform::TBriefLock FDictLock;
 };

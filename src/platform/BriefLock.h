@@ -1,0 +1,40 @@
+#pragma once
+// A mutex for many short holds by a few threads, such as one dictionary lookup after another: a
+// thread that finds it taken spins a little before it sleeps, because waking a sleeping thread
+// takes about as long as the hold itself and leaves the lock idle meanwhile.
+
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class TBriefLock {
+public:
+  void lock() {
+    for (int i = 0; i < kSpins; ++i) {
+      if (FLock.try_lock()) return;
+      Pause();
+    }
+    FLock.lock();
+  }
+  bool try_lock() { return FLock.try_lock(); }
+  void unlock() { FLock.unlock(); }
+
+private:
+  // About 50 microseconds of spinning: longer than most lookups, short against a sleep.
+  static constexpr int kSpins = 4000;
+
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  std::mutex FLock;
+};
+
+}  // namespace platform
