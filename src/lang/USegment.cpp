@@ -316,7 +316,7 @@ int TVtLTokenizer::AddWord(TVtLWord aWord, int aIndex) {
 void TVtLTokenizer::Expand(TVtLWord aWord, TVtLWordArray& aOut) {
   FStack.clear();
   FStack.push_back(aWord);
-  std::vector<TVtLWord> pieces;
+  std::vector<TVtLWord>& pieces = FPieces;
   while (!FStack.empty()) {
     TVtLWord token = FStack.back();
     FStack.pop_back();

@@ -96,4 +96,5 @@ private:
     bool found = false;
   } FLeadingMemo;
   std::vector<TVtLWord> FStack;
+  std::vector<TVtLWord> FPieces;  // the pieces cut off one token, kept for the next token's
 };
