@@ -10,7 +10,8 @@
 // (ZV_BENCH_REPEATS sets another count), and the median runs are compared.
 //
 // --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
-// cost per segment and the peak memory against the UTF-16 size of the segment texts.
+// cost per segment and the peak memory against the UTF-16 size of the segment texts; and then
+// both sides over every word of the dictionary once, a check that is all first lookups.
 
 #include "PluginLibrary.h"
 
@@ -274,6 +275,27 @@ void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const 
               direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
 }
 
+// Segments of ten dictionary words each, every word of the dictionary once (without its affix
+// flags), in the dictionary's order: a project whose check is all first lookups.
+TCorpus DictionaryWords() {
+  TCorpus corpus;
+  QFile file(QStringLiteral(ZV_PLUGIN_DIR "/nl_NL.dic"));
+  if (!file.open(QIODevice::ReadOnly)) return corpus;
+  file.readLine();  // the word count
+  QStringList words;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    const qsizetype slash = line.indexOf('/');
+    words << QString::fromUtf8(slash < 0 ? line : line.left(slash));
+    if (words.size() == 10) {
+      corpus.Sources << QString();
+      corpus.Targets << words.join(u' ');
+      words.clear();
+    }
+  }
+  return corpus;
+}
+
 void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
   const long long once = aOnce.Targets.size();
   double perSegment100k = 0;
@@ -322,7 +344,17 @@ int main(int argc, char** argv) {
   }
   Compare(plugin, api, once, 1, repeats);
   Compare(plugin, api, once, 8, repeats);
-  if (scale) Scale(plugin, once);
+  if (scale) {
+    Scale(plugin, once);
+    // A check bound by first lookups, against the same loop.
+    const TCorpus words = DictionaryWords();
+    const TRun plugin1 = RunPlugin(plugin, words);
+    const TRun direct1 = RunDirectHunspell(api, words);
+    std::printf("every dictionary word once (%lld segments): plug-in %.3f s (check %.3f s), loop %.3f s "
+                "(%.3f s without its dictionary), ratio %.2f; %ld threads\n",
+                static_cast<long long>(words.Targets.size()), plugin1.Seconds, plugin1.Phases[2] - plugin1.Phases[1],
+                direct1.Seconds, direct1.LoopSeconds, direct1.Seconds / plugin1.Seconds, plugin1.Threads);
+  }
   std::printf("peak memory of the process: %ld KiB\n", StatusField("VmHWM"));
   return 0;
 }

@@ -337,10 +337,16 @@ bool THunSpell::CheckUtf8(QByteArrayView aWord) {
   return Spell(FromUtf16(QString::fromUtf8(aWord)));
 }
 
+bool THunSpell::CheckText(QStringView aWord) {
+  if (!EnsureOpen()) return false;
+  const QByteArray utf8 = aWord.toUtf8();
+  return Spell(FUtf8 ? utf8 : FromUtf16(QString::fromUtf8(utf8)));
+}
+
 bool THunSpell::Check(QStringView aWord) {
   QString word = aWord.toString();
   vtl::UseAsciiApostrophes(word);
-  return CheckUtf8(word.toUtf8());
+  return CheckText(word);
 }
 
 int THunSpell::GetSuggestionsAnsi(QByteArrayView aWord, TStringArray& aSuggestions) {

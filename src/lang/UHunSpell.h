@@ -54,6 +54,9 @@ public:
   bool CheckAnsi(QByteArrayView aWord);
   bool CheckUtf8(QByteArrayView aWord);
   bool Check(QStringView aWord);
+  // CheckUtf8 of the word's UTF-8 form, without the round trip through UTF-8 when the dictionary
+  // is in UTF-8 itself (no apostrophe replacement).
+  bool CheckText(QStringView aWord);
 
   // Fills aSuggestions (emptied first) and returns their number. The UTF-16 form sends the word
   // unchanged (no apostrophe replacement).

@@ -185,7 +185,7 @@ bool TSpellerSpanish::IsKnown(QString text) {
   bool final = false;
   {
     const std::lock_guard guard(FDictLock);
-    known = FDict->CheckUtf8(text.toUtf8());
+    known = FDict->CheckText(text);
     // Only the answers of an open dictionary are final.
     final = FDict->Status() == THunSpell::stLoaded;
   }
