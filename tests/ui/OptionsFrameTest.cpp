@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -107,6 +108,38 @@ TEST_F(OptionsFrameTest, SummaryNamesTheOptionsInOrder) {
     EXPECT_EQ(Summary(), c.Expected);
     EXPECT_EQ(Ticked(), c.Options);
   }
+}
+
+TEST_F(OptionsFrameTest, ASummaryTooLongForTheRowEndsInAnEllipsisAndShowsWholeAsTheTip) {
+  FFrame->SetOptions(TZVSpellerOptions::FromByte(0x3F));
+  TElidingLabel* const label = FFrame->SettingsLabel();
+  const QString whole = TSpellerConfirmOptionsFrame::BuildSummary(FFrame->Options());
+  // The frame as wide as the row needs for the whole summary, or a third of that.
+  const int fits = label->x() + label->fontMetrics().horizontalAdvance(whole) + 40;
+  const auto widen = [this](int aWidth) { FFrame->setGeometry(0, 0, aWidth, FFrame->CollapsedHeight()); };
+  const auto painted = [label] {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label->render(&image);
+    return image;
+  };
+  widen(fits);
+  EXPECT_FALSE(label->Elided());
+  EXPECT_EQ(label->toolTip(), QString());
+  const QImage wide = painted();
+
+  widen(fits / 3);
+  EXPECT_TRUE(label->Elided());
+  EXPECT_EQ(Summary(), whole);  // the text itself stays whole
+  EXPECT_EQ(label->toolTip(), whole);
+  // The ellipsis ends the visible part: it differs from the same width of the whole text.
+  const QImage narrow = painted();
+  EXPECT_NE(narrow, wide.copy(0, 0, narrow.width(), narrow.height()));
+  // Wide again, with a shorter summary: no tip.
+  widen(fits);
+  FFrame->SetOptions({CZvsoExcludeAbbreviations});
+  EXPECT_FALSE(label->Elided());
+  EXPECT_EQ(label->toolTip(), QString());
 }
 
 TEST_F(OptionsFrameTest, SetOptionsLeavesBoxFiveWithItsOwnBit) {

@@ -5,6 +5,7 @@
 #include "ConfirmDialogSupport.h"
 
 #include "platform/Platform.h"
+#include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
 
 #include <QAction>
@@ -208,6 +209,26 @@ TEST_F(WordListViewTest, ColumnClicksToggleTheOrderAndKeepSelectionAndFocus) {
     EXPECT_EQ(FocusedText(), QStringLiteral("vaut"));
     EXPECT_EQ(View().SortKey(), step.key);
   }
+}
+
+TEST_F(WordListViewTest, TheInstancesColumnMakesRoomForItsTitleInALargerFont) {
+  auto& d = Open(kTargets, kUnknown);
+  QHeaderView* const header = View().header();
+  const auto width = [header] { return header->sectionSize(TUnknownWordsModel::ColInstances); };
+  // What the title needs, measured as the header measures its own sections.
+  const auto needed = [header] {
+    QApplication::processEvents();
+    return header->sectionSizeHint(TUnknownWordsModel::ColInstances);
+  };
+  for (const int size : {9, 11, 14, 18}) {
+    SCOPED_TRACE(size);
+    d.ApplyFontSize(size);
+    EXPECT_GE(width(), needed());
+  }
+  // A smaller font leaves the width the column has.
+  const int wide = width();
+  d.ApplyFontSize(9);
+  EXPECT_EQ(width(), wide);
 }
 
 TEST_F(WordListViewTest, SpinnerClampsAcrossWordsAndStopsAtTheEnds) {

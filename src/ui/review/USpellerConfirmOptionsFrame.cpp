@@ -69,7 +69,7 @@ TSpellerConfirmOptionsFrame::TSpellerConfirmOptionsFrame(QWidget* aOwner) : QWid
   FSettingsBevel = new QFrame(FTopPanel);
   FSettingsBevel->setObjectName(QStringLiteral("SettingsBevel"));
   FSettingsBevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  FSettingsLabel = new QLabel(FTopPanel);
+  FSettingsLabel = new TElidingLabel(FTopPanel);
   FSettingsLabel->setObjectName(QStringLiteral("SettingsLabel"));
   FSettingsLabel->setTextFormat(Qt::PlainText);  // ampersands are shown as they are
   FSettingsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -185,7 +185,7 @@ void TSpellerConfirmOptionsFrame::ActionSetDefaultsExecute() {
 // What the original ran at idle time runs here after every change: the summary, box 5's enabled
 // state and the Defaults action.
 void TSpellerConfirmOptionsFrame::UpdateActions() {
-  FSettingsLabel->setText(FExpanded ? QStringLiteral("Editing...") : BuildSummary(FOptions));
+  FSettingsLabel->SetWholeText(FExpanded ? QStringLiteral("Editing...") : BuildSummary(FOptions));
   CheckBox(CZvsoExcludeUppercaseWordsInSource)->setEnabled(!CheckBox(CZvsoExcludeUppercaseWords)->isChecked());
   FActionSetDefaults->setEnabled(GetChecks() != kDefaultSpellerOptions);
 }

@@ -10,6 +10,7 @@
 // places it as a free child over the word area rather than in a layout.
 
 #include "model/UZVSpellerClasses.h"
+#include "ui/review/UElidingLabel.h"
 
 #include <QWidget>
 #include <array>
@@ -56,7 +57,7 @@ public:
   QToolButton* ExpandButton() const { return FExpandButton; }
   QPushButton* ApplyButton() const { return FApplyButton; }
   QPushButton* DefaultsButton() const { return FDefaultsButton; }
-  QLabel* SettingsLabel() const { return FSettingsLabel; }
+  TElidingLabel* SettingsLabel() const { return FSettingsLabel; }
   QWidget* MainPanel() const;
   QAction* ActionSettings() const { return FActionSettings; }
   QAction* ActionApply() const { return FActionApply; }
@@ -96,7 +97,7 @@ private:
   QWidget* FTopPanel = nullptr;
   QToolButton* FExpandButton = nullptr;
   QFrame* FSettingsBevel = nullptr;
-  QLabel* FSettingsLabel = nullptr;
+  TElidingLabel* FSettingsLabel = nullptr;
   QFrame* FMainPanel = nullptr;
   QGroupBox* FGroupBox = nullptr;
   QPushButton* FApplyButton = nullptr;

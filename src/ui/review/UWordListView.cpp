@@ -192,6 +192,16 @@ int TWordListView::VisibleRowCount() const {
 void TWordListView::changeEvent(QEvent* aEvent) {
   QTreeView::changeEvent(aEvent);
   if (aEvent->type() == QEvent::PaletteChange) FColors = TListColors::FromPalette(palette());
+  // Measured once the header has the new font too: it takes it over after the view.
+  if (aEvent->type() == QEvent::FontChange)
+    QMetaObject::invokeMethod(this, &TWordListView::FitInstancesColumn, Qt::QueuedConnection);
+}
+
+void TWordListView::FitInstancesColumn() {
+  QHeaderView* const head = header();
+  const int needed = head->sectionSizeHint(TUnknownWordsModel::ColInstances);
+  if (head->sectionSize(TUnknownWordsModel::ColInstances) < needed)
+    head->resizeSection(TUnknownWordsModel::ColInstances, needed);
 }
 
 // ---- Type-ahead ------------------------------------------------------------------------------------------

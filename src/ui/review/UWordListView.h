@@ -98,6 +98,9 @@ protected:
   void changeEvent(QEvent* aEvent) override;
 
 private:
+  // Widens the Instances column when the font needs more room than it has for its header; never
+  // narrows it (a width the user chose stays).
+  void FitInstancesColumn();
   QString RowCaption(int aRow) const;
   bool OverMarkedWord(QPoint aPoint) const;
   void ShowTip(const QPoint& aGlobalPos, int aRow);
