@@ -2,6 +2,7 @@
 #include "speller/USpellerReview.h"
 
 #include "platform/Platform.h"
+#include "speller/UThreadAnswers.h"
 
 #include <QThread>
 #include <algorithm>
@@ -134,6 +135,8 @@ public:
 
 private:
   void Work(bool aPrepares) {
+    // The words asked about most are answered from this thread's own copy.
+    const TThreadAnswersScope answers;
     if (aPrepares) PrepareAhead();
     {
       std::unique_lock lock(FLock);

@@ -4,6 +4,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "speller/UThreadAnswers.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -113,7 +114,8 @@ bool IsSimilarSegment(QStringView aSource, QStringView aTarget) {
 // ---- TKnownWords ----------------------------------------------------------------------------------------
 
 TKnownWords::TKnownWords(qsizetype aMaxEntries)
-    : FMaxPerShard(std::max<qsizetype>(1, aMaxEntries / static_cast<qsizetype>(kShards))) {}
+    : FMaxPerShard(std::max<qsizetype>(1, aMaxEntries / static_cast<qsizetype>(kShards))),
+      FId(TThreadAnswers::NewMemoId()) {}
 
 TKnownWords::TShard& TKnownWords::ShardOf(const QString& aText) const {
   // Mixed further than QHash's buckets need: neighbouring hashes must not share a shard.
@@ -122,17 +124,28 @@ TKnownWords::TShard& TKnownWords::ShardOf(const QString& aText) const {
 }
 
 int TKnownWords::Find(const QString& aText) const {
-  const TShard& shard = ShardOf(aText);
-  const std::lock_guard guard(shard.Lock);
-  const auto it = shard.Answers.constFind(aText);
-  return it == shard.Answers.constEnd() ? -1 : (it.value() ? 1 : 0);
+  TThreadAnswers* const copy = TThreadAnswers::For(FId);
+  if (copy)
+    if (const int answer = copy->Find(aText); answer >= 0) return answer;
+  int answer = -1;
+  {
+    const TShard& shard = ShardOf(aText);
+    const std::lock_guard guard(shard.Lock);
+    const auto it = shard.Answers.constFind(aText);
+    if (it != shard.Answers.constEnd()) answer = it.value() ? 1 : 0;
+  }
+  if (copy && answer >= 0) copy->Insert(aText, answer != 0);
+  return answer;
 }
 
 void TKnownWords::Insert(const QString& aText, bool aKnown) {
-  TShard& shard = ShardOf(aText);
-  const std::lock_guard guard(shard.Lock);
-  if (shard.Answers.size() >= FMaxPerShard) shard.Answers.clear();
-  shard.Answers.insert(aText, aKnown);
+  {
+    TShard& shard = ShardOf(aText);
+    const std::lock_guard guard(shard.Lock);
+    if (shard.Answers.size() >= FMaxPerShard) shard.Answers.clear();
+    shard.Answers.insert(aText, aKnown);
+  }
+  if (TThreadAnswers* const copy = TThreadAnswers::For(FId)) copy->Insert(aText, aKnown);
 }
 
 // ---- TSpellerSpanish ------------------------------------------------------------------------------------

@@ -139,7 +139,8 @@ bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
 
 // The dictionary's answers to texts, shared by the threads of a check. Split into shards with a
 // lock each, so that threads seldom wait for one another. Bounded: a shard is emptied when it
-// grows past its share of aMaxEntries.
+// grows past its share of aMaxEntries. A thread with a TThreadAnswersScope also keeps a copy of
+// the answers it used (see UThreadAnswers.h).
 class TKnownWords {
 public:
   explicit TKnownWords(qsizetype aMaxEntries);
@@ -157,6 +158,7 @@ private:
 
   qsizetype FMaxPerShard;
   mutable std::array<TShard, kShards> FShards;
+  const std::uint64_t FId;  // the memo's name for the threads' copies of its answers
 };
 
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "speller/USpellerReview.h"
 #include "speller/USpellerSpanish.h"
+#include "speller/UThreadAnswers.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -189,6 +190,31 @@ TEST_F(ParallelCheck, ASpellerWithoutConcurrencyIsCheckedInOrderAndNothingReadAh
   EXPECT_EQ(found.Reports, expected.Reports);
   EXPECT_EQ(inOrder.CheckedPrepared.load(), 0);
   EXPECT_EQ(inOrder.Checks.load(), static_cast<int>(Corpus().size()));
+}
+
+TEST(ThreadAnswers, AThreadsCopyHoldsOneMemosAnswersAndOnlyWhileItsScopeLives) {
+  TKnownWords first(1000), second(1000);
+  const QString word = QStringLiteral("huis");
+  {
+    const TThreadAnswersScope scope;
+    first.Insert(word, true);
+    second.Insert(word, false);  // the copy now holds the second memo's answers
+    EXPECT_EQ(first.Find(word), 1);
+    EXPECT_EQ(second.Find(word), 0);
+    EXPECT_EQ(first.Find(QStringLiteral("tuin")), -1);
+    {
+      const TThreadAnswersScope inner;  // changes nothing
+      EXPECT_EQ(first.Find(word), 1);
+    }
+    ASSERT_NE(TThreadAnswers::For(1), nullptr);
+  }
+  EXPECT_EQ(TThreadAnswers::For(1), nullptr);
+  EXPECT_EQ(first.Find(word), 1);  // from the memo itself
+  // A full shard is emptied; a thread's copy keeps what it had (an answer never changes).
+  TKnownWords small(32);  // one entry per shard
+  const TThreadAnswersScope scope;
+  for (int i = 0; i < 100; ++i) small.Insert(QString::number(i), i % 2 == 0);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(small.Find(QString::number(i)), i % 2 == 0 ? 1 : 0) << i;
 }
 
 TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
