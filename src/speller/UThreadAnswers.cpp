@@ -28,7 +28,9 @@ int TThreadAnswers::Find(const QString& aText) const {
 
 void TThreadAnswers::Insert(const QString& aText, bool aKnown) {
   if (FAnswers.size() >= kMaxEntries) FAnswers.clear();
-  FAnswers.insert(aText, aKnown);
+  // A text of its own: the copy is freed on this thread, and must not share its words' data
+  // with the words other threads still hold.
+  FAnswers.insert(QString(aText.constData(), aText.size()), aKnown);
 }
 
 TThreadAnswersScope::TThreadAnswersScope() {
