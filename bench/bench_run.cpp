@@ -11,7 +11,7 @@
 //
 // --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
 // cost per segment and the peak memory against the UTF-16 size of the segment texts; and then
-// both sides over every word of the dictionary once, a check that is all first lookups.
+// both sides over every word of the dictionary in three forms, a check that is all first lookups.
 
 #include "PluginLibrary.h"
 
@@ -275,8 +275,9 @@ void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const 
               direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
 }
 
-// Segments of ten dictionary words each, every word of the dictionary once (without its affix
-// flags), in the dictionary's order: a project whose check is all first lookups.
+// Segments of ten dictionary words each, every word of the dictionary (without its affix flags)
+// as it stands, capitalised and in capitals, in the dictionary's order: a project whose check is
+// all first lookups.
 TCorpus DictionaryWords() {
   TCorpus corpus;
   QFile file(QStringLiteral(ZV_PLUGIN_DIR "/nl_NL.dic"));
@@ -286,8 +287,9 @@ TCorpus DictionaryWords() {
   while (!file.atEnd()) {
     const QByteArray line = file.readLine().trimmed();
     const qsizetype slash = line.indexOf('/');
-    words << QString::fromUtf8(slash < 0 ? line : line.left(slash));
-    if (words.size() == 10) {
+    const QString word = QString::fromUtf8(slash < 0 ? line : line.left(slash));
+    words << word << word.left(1).toUpper() + word.mid(1) << word.toUpper();
+    if (words.size() >= 10) {
       corpus.Sources << QString();
       corpus.Targets << words.join(u' ');
       words.clear();
@@ -350,7 +352,7 @@ int main(int argc, char** argv) {
     const TCorpus words = DictionaryWords();
     const TRun plugin1 = RunPlugin(plugin, words);
     const TRun direct1 = RunDirectHunspell(api, words);
-    std::printf("every dictionary word once (%lld segments): plug-in %.3f s (check %.3f s), loop %.3f s "
+    std::printf("every dictionary word in three forms (%lld segments): plug-in %.3f s (check %.3f s), loop %.3f s "
                 "(%.3f s without its dictionary), ratio %.2f; %ld threads\n",
                 static_cast<long long>(words.Targets.size()), plugin1.Seconds, plugin1.Phases[2] - plugin1.Phases[1],
                 direct1.Seconds, direct1.LoopSeconds, direct1.Seconds / plugin1.Seconds, plugin1.Threads);

@@ -200,6 +200,11 @@ void THunSpell::Open(TOpening& o) {
 // The state is taken over before any message box: a check made while the box is up (its event
 // loop runs) must neither try again nor show the message a second time.
 void THunSpell::Adopt(TOpening& o) {
+  AdoptState(o);
+  for (const QString& message : o.Messages) platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
+}
+
+void THunSpell::AdoptState(TOpening& o) {
   if (o.LoadLibrary) {
     FEncoding.clear();
     FCodePage = 0;
@@ -213,7 +218,6 @@ void THunSpell::Adopt(TOpening& o) {
     FIconvName = EncodingOfCodePage(FCodePage);
     FUtf8 = IsUtf8Name(FIconvName);
   }
-  for (const QString& message : o.Messages) platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
 }
 
 void THunSpell::InternalLoad() {
@@ -258,6 +262,15 @@ bool THunSpell::EnsureOpen() {
 }
 
 bool THunSpell::Load() { return EnsureOpen(); }
+
+bool THunSpell::LoadQuietly() {
+  if (FSpell) return true;
+  if (FStatus == stError || FPending) return false;
+  TOpening opening = PrepareOpening();
+  Open(opening);
+  AdoptState(opening);
+  return FSpell != nullptr;
+}
 
 void THunSpell::Unload(bool aUnloadDLL) {
   DiscardPendingOpening();

@@ -38,6 +38,9 @@ public:
 
   // Opens the dictionary now when it is not open; true when it is open afterwards.
   bool Load();
+  // Load, showing nothing: a failure leaves the dictionary closed and its messages unshown. For
+  // a further handle on a dictionary that is known to open; may run on any thread.
+  bool LoadQuietly();
   // Starts opening the dictionary on a thread of its own, so that it loads while the caller does
   // other work. Nothing is shown there: the first use waits for it and reports a failure then,
   // once, on the thread of that use. Does nothing when the dictionary is open, being opened, or
@@ -94,6 +97,7 @@ private:
   TOpening PrepareOpening() const;
   static void Open(TOpening& aOpening);
   void Adopt(TOpening& aOpening);
+  void AdoptState(TOpening& aOpening);
   void DiscardPendingOpening();
   void InternalLoad();
   bool EnsureOpen();

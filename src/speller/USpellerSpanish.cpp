@@ -7,7 +7,9 @@
 #include "speller/UThreadAnswers.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 constexpr qsizetype kMaxKnownEntries = 128 * 1024;
 // Longer texts are not remembered: no dictionary word is that long, and the memo stays small.
 constexpr qsizetype kMaxKnownLength = 100;
+// Further dictionary handles need a core to open on beside the check's threads and the host's.
+constexpr int kCoresForMoreDictionaries = 6;
+TSpellerSpanish::TMoreDictionaries gMoreDictionaries = TSpellerSpanish::TMoreDictionaries::Automatic;
 
 // The segments that the check passes over without reading them.
 bool SkipsSegment(QStringView aSource, QStringView aTarget, TZVSpellerOptions aOptions) {
@@ -182,9 +187,20 @@ void TSpellerSpanish::ReloadSpecialWords() {
 
 bool TSpellerSpanish::PrepareConcurrentCheck() {
   const std::lock_guard guard(FDictLock);
-  FDict->Load();
+  if (!FDict->Load() || gMoreDictionaries == TMoreDictionaries::Never) return true;
+  // Copies of what opening takes, not of the speller: the pool may outlive nothing of it.
+  TDictionaryPool::TOpenHandle open = [lang = FDict->Lang(), dictPath = FDict->DictPath(), libPath = FDict->LibPath()] {
+    auto handle = std::make_unique<THunSpell>(lang, dictPath, libPath);
+    return handle->LoadQuietly() ? std::move(handle) : nullptr;
+  };
+  if (gMoreDictionaries == TMoreDictionaries::AllAtOnce)
+    FPool.GrowNow(open);
+  else if (QThread::idealThreadCount() >= kCoresForMoreDictionaries)
+    FPool.StartGrowing(std::move(open));
   return true;
 }
+
+void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { gMoreDictionaries = aMode; }
 
 void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   const std::lock_guard guard(FDictLock);
@@ -196,14 +212,29 @@ bool TSpellerSpanish::IsKnown(QString text) {
   if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;
   bool known = false;
   bool final = false;
-  {
-    const std::lock_guard guard(FDictLock);
-    known = FDict->CheckText(text);
-    // Only the answers of an open dictionary are final.
-    final = FDict->Status() == THunSpell::stLoaded;
-  }
+  AskDictionary(text, known, final);
   if (final && text.size() <= kMaxKnownLength) FKnown.Insert(text, known);
   return known;
+}
+
+void TSpellerSpanish::AskDictionary(const QString& aText, bool& aKnown, bool& aFinal) {
+  // The first handle when it is free, else a free further one, else the first once it is free.
+  if (FDictLock.try_lock()) {
+    const std::lock_guard guard(FDictLock, std::adopt_lock);
+    AskFirstHandle(aText, aKnown, aFinal);
+    return;
+  }
+  if (FPool.TryAnswer(aText, aKnown, aFinal)) return;
+  const std::lock_guard guard(FDictLock);
+  AskFirstHandle(aText, aKnown, aFinal);
+}
+
+void TSpellerSpanish::AskFirstHandle(const QString& aText, bool& aKnown, bool& aFinal) {
+  const auto start = std::chrono::steady_clock::now();
+  aKnown = FDict->CheckText(aText);
+  // Only the answers of an open dictionary are final.
+  aFinal = FDict->Status() == THunSpell::stLoaded;
+  FPool.AddBusy(std::chrono::steady_clock::now() - start);
 }
 
 int TSpellerSpanish::Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,

@@ -5,6 +5,7 @@
 #include "lang/UTextScan.h"  // FindWholeWord, which the check and the review windows share
 #include "model/UZVSpellerClasses.h"
 #include "platform/BriefLock.h"
+#include "speller/UDictionaryPool.h"
 
 #include <QHash>
 #include <QString>
@@ -197,6 +198,13 @@ public:
   // background afterwards (see THunSpell::StartLoading).
   void StartLoadingDictionary(std::function<void()> aThen = {});
 
+  // How further handles on the dictionary come: while the first stays busy (automatic, on a
+  // machine with cores to spare), all at once when a concurrent check is prepared, or never.
+  enum class TMoreDictionaries { Automatic, AllAtOnce, Never };
+  static void SetMoreDictionariesForTesting(TMoreDictionaries aMode);
+  // The further handles open now.
+  int ExtraDictionaries() const { return FPool.Count(); }
+
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }
   const TVtLSpecialWordList* SpecialWords() const { return FSpecialWords.get(); }
@@ -205,6 +213,9 @@ public:
 private:
   // Whether the dictionary knows the text (U+2019 read as an apostrophe), remembered per text.
   bool IsKnown(QString aText);
+  // The dictionary's answer for the text from a free handle.
+  void AskDictionary(const QString& aText, bool& aKnown, bool& aFinal);
+  void AskFirstHandle(const QString& aText, bool& aKnown, bool& aFinal);
   // Check over aTarget's words, read here when aWords is null.
   int CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords,
                  TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc);
@@ -219,4 +230,6 @@ private:
   TKnownWords FKnown;
   // The dictionary serves one thread at a time; the threads of a check ask it in short turns.
   platform::TBriefLock FDictLock;
+  // Further handles for a long check; they go first, before the dictionary they copy.
+  TDictionaryPool FPool;
 };

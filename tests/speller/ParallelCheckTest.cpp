@@ -5,6 +5,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/UHunSpellLib.h"
 #include "platform/Platform.h"
+#include "speller/UDictionaryPool.h"
 #include "speller/USpellerReview.h"
 #include "speller/USpellerSpanish.h"
 #include "speller/UThreadAnswers.h"
@@ -135,6 +136,7 @@ protected:
   void TearDown() override {
     platform::SetMessageHandler({});
     platform::SetModuleFileNameForTesting({});
+    TSpellerSpanish::SetMoreDictionariesForTesting(TSpellerSpanish::TMoreDictionaries::Automatic);
   }
   std::vector<QString> messages;
   std::vector<std::thread::id> messageThreads;
@@ -154,7 +156,10 @@ TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
     ASSERT_GT(expected.Words.size(), 100u);
     for (const bool prepares : {true, false}) {
       // A memo of its own, empty for the first and busiest check: there every word is looked up
-      // anew, and the dictionary opens while the segments are read ahead.
+      // anew, and the dictionary opens while the segments are read ahead. Reading ahead, the
+      // check also has every further dictionary handle.
+      TSpellerSpanish::SetMoreDictionariesForTesting(prepares ? TSpellerSpanish::TMoreDictionaries::AllAtOnce
+                                                              : TSpellerSpanish::TMoreDictionaries::Never);
       TSpellerSpanish speller;
       TForwardingSpeller parallel(speller, true, {}, prepares);
       for (const int workers : {8, 2, 1}) {
@@ -167,6 +172,7 @@ TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
         EXPECT_EQ(found.Reports, expected.Reports);
       }
       EXPECT_EQ(parallel.Checks.load(), 3 * static_cast<int>(Corpus().size()));
+      EXPECT_EQ(speller.ExtraDictionaries(), prepares ? TDictionaryPool::kMaxExtra : 0);
       if (prepares) {
         EXPECT_GT(parallel.Prepared.load(), 0) << "nothing was read while the dictionary opened";
         EXPECT_GT(parallel.CheckedPrepared.load(), 0);
@@ -215,6 +221,35 @@ TEST(ThreadAnswers, AThreadsCopyHoldsOneMemosAnswersAndOnlyWhileItsScopeLives) {
   const TThreadAnswersScope scope;
   for (int i = 0; i < 100; ++i) small.Insert(QString::number(i), i % 2 == 0);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(small.Find(QString::number(i)), i % 2 == 0 ? 1 : 0) << i;
+}
+
+TEST_F(ParallelCheck, FurtherDictionaryHandlesOpenOnlyWhileTheFirstStaysBusy) {
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
+  std::atomic<int> opened{0};
+  const auto open = [&opened]() -> std::unique_ptr<THunSpell> {
+    ++opened;
+    auto handle = std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."));
+    return handle->LoadQuietly() ? std::move(handle) : nullptr;
+  };
+  TDictionaryPool pool;
+  bool known = false, final = false;
+  EXPECT_FALSE(pool.TryAnswer(u"huis", known, final)) << "no further handle yet";
+  pool.StartGrowing(open);
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  EXPECT_EQ(opened.load(), 0) << "an idle first handle needs no help";
+  // The first handle busy all the time: handles open one after the other.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pool.Count() < 2 && std::chrono::steady_clock::now() < deadline) {
+    pool.AddBusy(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(pool.Count(), 2);
+  ASSERT_TRUE(pool.TryAnswer(u"huis", known, final));
+  EXPECT_TRUE(known);
+  EXPECT_TRUE(final);
+  ASSERT_TRUE(pool.TryAnswer(u"brelox", known, final));
+  EXPECT_FALSE(known);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
