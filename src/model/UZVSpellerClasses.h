@@ -185,6 +185,9 @@ public:
   // through its own aProc) until the next ReloadSpecialWords; false when Check must be called
   // from one thread only.
   virtual bool PrepareConcurrentCheck() { return false; }
+  // Called on the caller's thread once a pass that PrepareConcurrentCheck allowed has ended, its
+  // threads stopped, however it ended: whatever the speller started for the pass stops.
+  virtual void EndConcurrentCheck() {}
   // The part of a segment's check that needs no dictionary (reading its target into words), made
   // ahead so that it can run while the dictionary is still opening. Called from any number of
   // threads at once between ReloadSpecialWords and the check pass, or during a concurrent pass;

@@ -25,9 +25,9 @@ struct TDictionaryPool::TExtra {
 
 TDictionaryPool::TDictionaryPool() = default;
 
-TDictionaryPool::~TDictionaryPool() { StopWatch(); }
+TDictionaryPool::~TDictionaryPool() { StopGrowing(); }
 
-void TDictionaryPool::StopWatch() {
+void TDictionaryPool::StopGrowing() {
   {
     const std::lock_guard guard(FWatchLock);
     FStop = true;

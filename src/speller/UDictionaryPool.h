@@ -31,10 +31,13 @@ public:
   TDictionaryPool(const TDictionaryPool&) = delete;
   TDictionaryPool& operator=(const TDictionaryPool&) = delete;
 
-  // Starts watching how busy the first handle is, opening handles with aOpen while it stays busy;
-  // the watch ends on its own once the first handle has been idle for a while. Does nothing while
-  // a watch runs or when the pool is full.
+  // Starts watching how busy the first handle is, opening handles with aOpen while it stays busy,
+  // until StopGrowing (or the first handle has been idle for a while). Does nothing while a watch
+  // runs or when the pool is full.
   void StartGrowing(TOpenHandle aOpen);
+  // Ends a watch and waits for it (for a handle being opened, too). The thread of a watch must be
+  // gone before the library that runs it is unloaded: this is called when a check ends.
+  void StopGrowing();
   // Opens every extra handle now, on this thread.
   void GrowNow(const TOpenHandle& aOpen);
 
@@ -43,13 +46,14 @@ public:
   // The time the first handle spent answering, told by the threads that used it.
   void AddBusy(std::chrono::nanoseconds aTime) { FBusyNs.fetch_add(aTime.count(), std::memory_order_relaxed); }
   int Count() const { return FCount.load(std::memory_order_acquire); }
+  // Whether a watch's thread is there (running, or ended and not yet waited for).
+  bool Watching() const { return FWatcher.joinable(); }
 
 private:
   struct TExtra;
   void Watch(const TOpenHandle& aOpen);
   // Publishes an opened handle; false when the pool is full.
   bool Add(std::unique_ptr<THunSpell> aHandle);
-  void StopWatch();
 
   std::array<std::unique_ptr<TExtra>, kMaxExtra> FExtra;
   std::atomic<int> FCount{0};  // FExtra[0, FCount) are open and never change until the pool goes

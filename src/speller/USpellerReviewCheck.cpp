@@ -320,7 +320,16 @@ TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegmen
     const bool started = work.Start(workers, preparing);
     if (started && aSpeller->PrepareConcurrentCheck()) {
       work.BeginChecking();
-      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
+      // However the pass ends, the speller hears of it once the threads have stopped.
+      try {
+        completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
+      } catch (...) {
+        work.Stop();
+        aSpeller->EndConcurrentCheck();
+        throw;
+      }
+      work.Stop();
+      aSpeller->EndConcurrentCheck();
     } else {
       work.Stop();
       completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);

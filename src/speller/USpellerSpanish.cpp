@@ -200,6 +200,8 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
   return true;
 }
 
+void TSpellerSpanish::EndConcurrentCheck() { FPool.StopGrowing(); }
+
 void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { gMoreDictionaries = aMode; }
 
 void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {

@@ -193,6 +193,8 @@ public:
   IZVSpellerPtr NewBackgroundSpeller() override;
   // Opens the dictionary on this thread (a failure is reported here); true.
   bool PrepareConcurrentCheck() override;
+  // Further dictionary handles stop opening (those open stay for the next pass).
+  void EndConcurrentCheck() override;
   // Starts opening the dictionary in the background, so that it is ready, or nearly, when the
   // check begins; a failure is reported at the first lookup as usual. aThen runs in the
   // background afterwards (see THunSpell::StartLoading).
@@ -204,6 +206,7 @@ public:
   static void SetMoreDictionariesForTesting(TMoreDictionaries aMode);
   // The further handles open now.
   int ExtraDictionaries() const { return FPool.Count(); }
+  bool OpeningDictionaries() const { return FPool.Watching(); }
 
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }

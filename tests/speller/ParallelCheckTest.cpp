@@ -87,7 +87,12 @@ public:
   }
   void ReloadSpecialWords() override { FSpeller.ReloadSpecialWords(); }
   bool PrepareConcurrentCheck() override { return FConcurrent && FSpeller.PrepareConcurrentCheck(); }
+  void EndConcurrentCheck() override {
+    ++Ended;
+    FSpeller.EndConcurrentCheck();
+  }
   std::atomic<int> Checks{0};
+  std::atomic<int> Ended{0};
   std::atomic<int> Prepared{0};
   std::atomic<int> CheckedPrepared{0};
 
@@ -173,6 +178,7 @@ TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
       }
       EXPECT_EQ(parallel.Checks.load(), 3 * static_cast<int>(Corpus().size()));
       EXPECT_EQ(speller.ExtraDictionaries(), prepares ? TDictionaryPool::kMaxExtra : 0);
+      EXPECT_EQ(parallel.Ended.load(), 3);
       if (prepares) {
         EXPECT_GT(parallel.Prepared.load(), 0) << "nothing was read while the dictionary opened";
         EXPECT_GT(parallel.CheckedPrepared.load(), 0);
@@ -261,6 +267,8 @@ TEST_F(ParallelCheck, CancelStopsTheThreadsAndTheReviewReportsNothing) {
   TRecordedProgress progress(/*aCancelAt=*/10);
   const TReviewCheck check = CheckSegments(&slow, Corpus(), kDefaultSpellerOptions, pending, progress, 8);
   EXPECT_FALSE(check.Completed);
+  EXPECT_EQ(slow.Ended.load(), 1) << "the speller hears that the pass ended";
+  EXPECT_FALSE(speller.OpeningDictionaries()) << "nothing of the pass runs on";
   ASSERT_EQ(progress.Reports.size(), 11u);  // nothing reported after the answer to stop
   const int checked = slow.Checks.load();
   EXPECT_LT(checked, 8 * 64 * 3);  // a few pieces per thread at most
@@ -295,6 +303,7 @@ TEST_F(ParallelCheck, AnErrorInASegmentComesAfterTheSegmentsBeforeIt) {
   TRecordedProgress progress;
   EXPECT_THROW(CheckSegments(&failing, Corpus(), kDefaultSpellerOptions, pending, progress, 8), std::runtime_error);
   ASSERT_EQ(progress.Reports.size(), 199u);  // segment ids count from 1
+  EXPECT_EQ(failing.Ended.load(), 1);
 }
 
 TEST_F(ParallelCheck, ADictionaryOpenedInTheBackgroundReportsItsFailureOnceOnTheCheckingThread) {
