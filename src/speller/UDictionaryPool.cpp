@@ -37,20 +37,16 @@ void TDictionaryPool::StopGrowing() {
 }
 
 void TDictionaryPool::StartGrowing(TOpenHandle aOpen) {
-  if (FWatching.load() || Count() >= kMaxExtra) return;
-  if (FWatcher.joinable()) FWatcher.join();  // a watch that has ended
+  StopGrowing();  // a watch of an earlier pass has ended by now, on its own or when the pass did
+  if (Count() >= kMaxExtra) return;
   {
     const std::lock_guard guard(FWatchLock);
     FStop = false;
   }
-  FWatching = true;
   try {
-    FWatcher = std::thread([this, open = std::move(aOpen)] {
-      Watch(open);
-      FWatching = false;
-    });
+    FWatcher = std::thread([this, open = std::move(aOpen)] { Watch(open); });
   } catch (const std::system_error&) {
-    FWatching = false;  // no thread to be had: the check makes do with the first handle
+    // No thread to be had: the check makes do with the first handle.
   }
 }
 

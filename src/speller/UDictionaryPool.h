@@ -32,8 +32,8 @@ public:
   TDictionaryPool& operator=(const TDictionaryPool&) = delete;
 
   // Starts watching how busy the first handle is, opening handles with aOpen while it stays busy,
-  // until StopGrowing (or the first handle has been idle for a while). Does nothing while a watch
-  // runs or when the pool is full.
+  // until StopGrowing (or the first handle has been idle for a while); an earlier watch is ended
+  // first. Does nothing when the pool is full.
   void StartGrowing(TOpenHandle aOpen);
   // Ends a watch and waits for it (for a handle being opened, too). The thread of a watch must be
   // gone before the library that runs it is unloaded: this is called when a check ends.
@@ -61,6 +61,5 @@ private:
   std::mutex FWatchLock;  // guards FStop
   std::condition_variable FWake;
   bool FStop = false;
-  std::atomic<bool> FWatching{false};
   std::thread FWatcher;
 };

@@ -40,7 +40,8 @@ struct TSegmentFinding {
   size_t WordsEnd = 0;
 };
 
-// What the speller made ahead of the check of one piece's segments: their first Count entries.
+// What the speller made ahead of the check of one piece's segments: one entry for each of its
+// first Segments.size() segments.
 struct TPreparedPiece {
   std::vector<std::unique_ptr<TPreparedSegment>> Segments;
   bool Busy = false;  // a thread is making them
@@ -250,6 +251,16 @@ private:
   std::vector<std::thread> FThreads;
 };
 
+// Stops the threads of a concurrent pass and tells the speller that the pass has ended.
+struct TPassEnd {
+  TParallelCheck& Work;
+  IZVSpeller& Speller;
+  ~TPassEnd() {
+    Work.Stop();
+    Speller.EndConcurrentCheck();
+  }
+};
+
 // The clock of one check and what it found.
 struct TCheckRun {
   TReviewCheck Check;
@@ -319,17 +330,10 @@ TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegmen
     TParallelCheck work(*aSpeller, aSegments, aOptions);
     const bool started = work.Start(workers, preparing);
     if (started && aSpeller->PrepareConcurrentCheck()) {
-      work.BeginChecking();
       // However the pass ends, the speller hears of it once the threads have stopped.
-      try {
-        completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
-      } catch (...) {
-        work.Stop();
-        aSpeller->EndConcurrentCheck();
-        throw;
-      }
-      work.Stop();
-      aSpeller->EndConcurrentCheck();
+      const TPassEnd end{work, *aSpeller};
+      work.BeginChecking();
+      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
     } else {
       work.Stop();
       completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);

@@ -191,7 +191,8 @@ public:
   // Another handle on this speller's dictionary, once that dictionary has opened here (the
   // library is loaded then and the files are known to be there).
   IZVSpellerPtr NewBackgroundSpeller() override;
-  // Opens the dictionary on this thread (a failure is reported here); true.
+  // Opens the dictionary on this thread (a failure is reported here) and, for a long pass, lets
+  // further handles open in the background until EndConcurrentCheck; true.
   bool PrepareConcurrentCheck() override;
   // Further dictionary handles stop opening (those open stay for the next pass).
   void EndConcurrentCheck() override;
@@ -233,6 +234,7 @@ private:
   TKnownWords FKnown;
   // The dictionary serves one thread at a time; the threads of a check ask it in short turns.
   platform::TBriefLock FDictLock;
-  // Further handles for a long check; they go first, before the dictionary they copy.
+  // Further handles for a long check; declared last, so that they close before the dictionary
+  // they copy.
   TDictionaryPool FPool;
 };
