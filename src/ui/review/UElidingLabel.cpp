@@ -1,5 +1,6 @@
 #include "ui/review/UElidingLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -28,4 +29,10 @@ void TElidingLabel::paintEvent(QPaintEvent* /*aEvent*/) {
 void TElidingLabel::resizeEvent(QResizeEvent* aEvent) {
   QLabel::resizeEvent(aEvent);
   UpdateTip();
+}
+
+// A new font may cut the text where the old one did not, at the same width.
+void TElidingLabel::changeEvent(QEvent* aEvent) {
+  QLabel::changeEvent(aEvent);
+  if (aEvent->type() == QEvent::FontChange) UpdateTip();
 }

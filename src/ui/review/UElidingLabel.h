@@ -16,6 +16,7 @@ public:
 protected:
   void paintEvent(QPaintEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
 
 private:
   // Where the text stands: inside the margins, after the indent on the left.
