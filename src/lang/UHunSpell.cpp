@@ -4,11 +4,13 @@
 #include "lang/UTextScan.h"
 #include "platform/CodePage.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cctype>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -42,6 +44,30 @@ constexpr std::array<TEncodingEntry, 28> kEncodings{{
 bool IsUtf8Name(const std::string& aName) {
   return QByteArrayView(aName).compare("UTF-8", Qt::CaseInsensitive) == 0 ||
          QByteArrayView(aName).compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// Whether a .dic file can give Hunspell any word: its first line (after a UTF-8 byte-order mark)
+// must be the positive word count that Hunspell requires, and a word must follow. Hunspell itself
+// opens an empty or garbled file as a dictionary without words, which would report every word as
+// misspelled without a word of explanation. Only the start of the file is read.
+bool DictionaryHasWords(const QString& aDicFile) {
+  constexpr qint64 kHeadBytes = 64 * 1024;
+  const platform::TReadResult read = platform::ReadPlainFile(aDicFile, kHeadBytes);
+  if (!read.Read()) return false;
+  QByteArrayView head(read.Bytes);
+  if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+  const qsizetype lineEnd = head.indexOf('\n');
+  if (lineEnd < 0) return false;
+  // The count as atoi reads it: blanks, then digits; anything after them does not matter.
+  qsizetype i = 0;
+  while (i < lineEnd && (head[i] == ' ' || head[i] == '\t')) ++i;
+  qint64 count = 0;
+  for (; i < lineEnd && std::isdigit(static_cast<unsigned char>(head[i])) && count < (qint64(1) << 40); ++i)
+    count = count * 10 + (head[i] - '0');
+  if (count <= 0) return false;
+  for (qsizetype k = lineEnd + 1; k < head.size(); ++k)
+    if (!std::isspace(static_cast<unsigned char>(head[k]))) return true;
+  return false;
 }
 
 }  // namespace
@@ -201,6 +227,10 @@ void THunSpell::Open(TOpening& o) {
       o.Messages << QStringLiteral("File does not exist: ") + file;
       return;
     }
+  }
+  if (!DictionaryHasWords(o.Dic)) {
+    o.Messages << QStringLiteral("Dictionary file holds no words: ") + o.Dic;
+    return;
   }
   const auto& lib = HunspellEntryPoints();
   if (lib.hunspell_initialize) {

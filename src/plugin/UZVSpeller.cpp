@@ -7,6 +7,7 @@
 #include "ui/UiApplication.h"
 #include "ui/review/USpellerConfirmDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -32,6 +33,18 @@ TRunOverride RunOverrideFromEnvironment() {
   const int on = parts[0].trimmed().toInt(&okOn), off = parts[1].trimmed().toInt(&okOff);
   if (!okOn || !okOff || on < 0 || off < 0 || on > 63 || off > 63) return {};
   return {on, off & ~on};
+}
+
+// The review's choices (working mode, exclusions, the remembered words) that could not be kept
+// for the next run: the user hears of it instead of finding them gone.
+void ReportUnsavedRun() {
+  const QString folder = GetSettingsFolder();
+  const QString where = folder.isEmpty() ? platform::TempPath() + QStringLiteral("Zorvik/") : folder;
+  platform::ShowMessage(platform::MessageCaption(),
+                        QStringLiteral("The settings and words of this review could not be saved in \"%1\": "
+                                       "the next check starts without them.")
+                            .arg(QDir::toNativeSeparators(where)),
+                        platform::MessageKind::Warning);
 }
 
 }  // namespace
@@ -196,9 +209,10 @@ void TDeclareSpeller::DoProcessEnd() {
   F1Options.Speller = BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
   FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
-    WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
+    const bool settingsSaved = WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
     FAddendums->SaveToDisk();
-    WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+    const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+    if (!settingsSaved || !wordsSaved) ReportUnsavedRun();
   }
   if (ProgressDialog) FreeProgressDialog();
   FreeRunLists();

@@ -186,6 +186,42 @@ TEST_F(HunSpellTest, ACheckWhileTheFailureIsShownTriesNothing) {
   FreeHunspellLibrary();
 }
 
+// Hunspell opens an empty or garbled .dic as a dictionary without words: that is a failure to
+// report, as for a missing file, not a dictionary that finds every word misspelled.
+TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
+  const QByteArray aff = testenv::ReadFile(kFixtures + QStringLiteral("utf8/xx_XX.aff"));
+  struct Case {
+    const char* name;
+    QByteArray dic;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe") + QByteArray(3000, '\x9c'), false},
+      {"no word count", "huis\ncaf\xc3\xa9\n", false},
+      {"a zero count", "0\nhuis\n", false},
+      {"a count and nothing else", "\xEF\xBB\xBF" "12\n\n  \n", false},
+      {"one word", "\xEF\xBB\xBF" "1\r\nhuis\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const QString folder = testenv::FreshDir(QStringLiteral("dic-") + QString::number(&c - cases));
+    testenv::WriteFile(folder + QStringLiteral("/xx_XX.aff"), aff);
+    testenv::WriteFile(folder + QStringLiteral("/xx_XX.dic"), c.dic);
+    THunSpell dict(QStringLiteral("xx_XX"), folder, kPluginLib);
+    EXPECT_EQ(dict.Check(u"huis"), c.usable);
+    EXPECT_FALSE(dict.Check(u"huis2"));
+    if (c.usable) {
+      EXPECT_TRUE(messages.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words: ") + folder + QStringLiteral("/xx_XX.dic"));
+    EXPECT_EQ(dict.Status(), THunSpell::stError);
+  }
+}
+
 TEST_F(HunSpellTest, AMissingAffixFileIsNamed) {
   THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("noaff"), kPluginLib);
   EXPECT_FALSE(dict.Check(u"huis"));
