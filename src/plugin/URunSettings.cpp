@@ -56,7 +56,7 @@ TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
   struct stat st{};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TUniqueFd();
   if ((st.st_mode & 077) != 0) ::fchmod(fd.Get(), 0700);
-  if (aPath) *aPath = QFile::decodeName(name) + u'/';
+  if (aPath) *aPath = platform::DecodeFileName(name) + u'/';
   return fd;
 }
 
@@ -93,15 +93,20 @@ std::optional<QByteArray> ReadLocked(const char* aName, qint64 aMaxSize) {
 // exclusive lock of the file it replaces, so readers skip it meanwhile, and only the holder of the
 // lock on the file the folder currently names may replace it. The new content goes to a temporary
 // file of the folder that is renamed over the old one: a full disk or a process killed mid-write
-// leaves the old file whole.
-void WriteLocked(const char* aName, const QByteArray& aBytes) {
+// leaves the old file whole. False when the content was not saved.
+bool WriteLocked(const char* aName, const QByteArray& aBytes) {
   const TUniqueFd folder = OpenSettingsFolder();
-  if (!folder.Valid()) return;
+  if (!folder.Valid()) return false;
   const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return;
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return false;
   // Holding that lock, no other writer of the file is under way: temporary files are stale.
   platform::RemoveStaleTemporaryFilesAt(folder, aName);
-  platform::ReplaceFileAt(folder, aName, aBytes, 0600);
+  if (platform::ReplaceFileAt(folder, aName, aBytes, 0600)) return true;
+  // The empty file that held the lock for a first save goes again: left behind, it would read as
+  // settings that were saved.
+  struct stat st{};
+  if (::fstat(fd.Get(), &st) == 0 && st.st_size == 0 && StillNamed(folder, aName, fd)) ::unlinkat(folder.Get(), aName, 0);
+  return false;
 }
 
 bool IsLineBreak(char16_t aUnit) { return aUnit == u'\r' || aUnit == u'\n'; }
@@ -180,10 +185,11 @@ bool ReadRunSettings(TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions) {
   }
 }
 
-void WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions) {
+bool WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions) {
   try {
-    WriteLocked(kSettingsName, EncodeRunSettings(aWorkingMode, aOptions));
+    return WriteLocked(kSettingsName, EncodeRunSettings(aWorkingMode, aOptions));
   } catch (...) {
+    return false;
   }
 }
 
@@ -195,9 +201,10 @@ void ReadWordList(TUnknownWordList& aList) {
   }
 }
 
-void WriteWordList(const TUnknownWordList& aList) {
+bool WriteWordList(const TUnknownWordList& aList) {
   try {
-    WriteLocked(kWordListName, EncodeWordList(aList));
+    return WriteLocked(kWordListName, EncodeWordList(aList));
   } catch (...) {
+    return false;
   }
 }

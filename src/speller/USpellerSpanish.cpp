@@ -212,6 +212,11 @@ void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   FDict->StartLoading(std::move(aThen));
 }
 
+bool TSpellerSpanish::ServesAgain() {
+  const std::lock_guard guard(FDictLock);
+  return FDict->OpenAndCurrent();
+}
+
 bool TSpellerSpanish::IsKnown(QString text) {
   vtl::UseAsciiApostrophes(text);  // copies only a text that holds one
   if (const int remembered = FKnown.Find(text); remembered >= 0) return remembered != 0;

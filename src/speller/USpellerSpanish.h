@@ -210,6 +210,10 @@ public:
   int ExtraDictionaries() const { return FPool.Count(); }
   bool OpeningDictionaries() const { return FPool.Watching(); }
 
+  // Whether this speller may serve another run as it stands: its dictionary is open and its files
+  // are unchanged since (the memo then holds that dictionary's answers only).
+  bool ServesAgain();
+
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }
   const TVtLSpecialWordList* SpecialWords() const { return FSpecialWords.get(); }

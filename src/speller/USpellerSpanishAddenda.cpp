@@ -32,7 +32,7 @@ struct TPlace {
 };
 
 TPlace PlaceOf(const QString& aFileName) {
-  const QByteArray path = QFile::encodeName(aFileName);
+  const QByteArray path = platform::EncodeFileName(aFileName);
   const qsizetype slash = path.lastIndexOf('/');
   if (slash < 0) return {platform::TUniqueFd(), QByteArray()};
   return {platform::OpenFolder(slash == 0 ? QByteArray("/") : path.left(slash)), path.sliced(slash + 1)};
@@ -166,7 +166,8 @@ bool TVtAddendumFile::SaveToDisk() {
 TVtAddendumFilesList::TVtAddendumFilesList(const QString& aBaseName) : FBaseName(aBaseName) {
   const QVariant value = platform::ReadSetting(SettingKey());
   // A value of another type than text counts as no folder.
-  QString dir = value.typeId() == QMetaType::QString ? value.toString() : QString();
+  // Kept with '/' inside; the stored value has the system's separators.
+  QString dir = value.typeId() == QMetaType::QString ? QDir::fromNativeSeparators(value.toString()) : QString();
   if (!dir.isEmpty() && QFileInfo(dir).isDir()) {
     if (!dir.endsWith(u'/')) dir += u'/';
   } else {
@@ -232,9 +233,10 @@ QString TVtAddendumFilesList::ListFileName() const {
 }
 
 void TVtAddendumFilesList::SetBaseDir(const QString& aValue) {
-  if (aValue == FBaseDir) return;
-  FBaseDir = aValue;
-  platform::WriteSetting(SettingKey(), aValue);
+  const QString dir = QDir::fromNativeSeparators(aValue);
+  if (dir == FBaseDir) return;
+  FBaseDir = dir;
+  platform::WriteSetting(SettingKey(), QDir::toNativeSeparators(dir));
   Clear();
   LoadFromDisk();
 }
