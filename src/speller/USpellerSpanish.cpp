@@ -203,7 +203,11 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
   return true;
 }
 
-void TSpellerSpanish::EndConcurrentCheck() { FPool.StopGrowing(); }
+void TSpellerSpanish::EndConcurrentCheck() {
+  FPool.StopGrowing();
+  // No thread of the pass outlives it: the compound files may have started loading in Prepare.
+  FCompounds->WaitForLoading();
+}
 
 void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { gMoreDictionaries = aMode; }
 
@@ -258,6 +262,8 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 }
 
 std::unique_ptr<TPreparedSegment> TSpellerSpanish::Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) {
+  // The compound files load meanwhile too, when the check will ask about compounds.
+  if (aOptions.Contains(CZvsoExcludeCompounds)) FCompounds->StartLoading();
   // A segment that the check passes over is not read.
   if (SkipsSegment(aSegment.Source(), aSegment.Target(), aOptions)) return std::make_unique<TPreparedWords>();
   return std::make_unique<TPreparedWords>(aSegment.Target(), FSpecialWords.get());

@@ -195,7 +195,8 @@ public:
   // Opens the dictionary on this thread (a failure is reported here) and, for a long pass, lets
   // further handles open in the background until EndConcurrentCheck; true.
   bool PrepareConcurrentCheck() override;
-  // Further dictionary handles stop opening (those open stay for the next pass).
+  // Further dictionary handles stop opening (those open stay for the next pass), and the compound
+  // files are loaded when their loading began.
   void EndConcurrentCheck() override;
   // Starts opening the dictionary in the background, so that it is ready, or nearly, when the
   // check begins; a failure is reported at the first lookup as usual. aThen runs in the
