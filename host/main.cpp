@@ -4,12 +4,14 @@
 // Exit status: 0 when the check returned no result, 1 when it returned results, 2 on any error.
 
 #include "CheckRun.h"
+#include "FilePaths.h"
 #include "Handover.h"
 #include "InputReaders.h"
 #include "PluginLibrary.h"
 #include "PluginVersion.h"
 #include "ResultOutput.h"
 #include "TextCodec.h"
+#include "WindowsCommandLine.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -82,12 +84,14 @@ constexpr const char* kCheckUsage =
     "  upper-case             UPPERCASE words                                     [off]\n"
     "  upper-case-in-source   UPPERCASE words that stand in the source            [off]\n"
     "  abbreviations          abbreviations                                       [off]\n"
+    "  compounds              compounds of known words (\"dochterproces\")        [off]\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
 // The exclusion options by name, bit i for option i.
 constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-source", "similar-source",
-                                           "upper-case",         "upper-case-in-source", "abbreviations"};
+                                           "upper-case",         "upper-case-in-source", "abbreviations",
+                                           "compounds"};
 
 // The folder extensions, as the reader takes them by extension.
 constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
@@ -125,7 +129,7 @@ int ExclusionBits(const std::string& list) {
     const std::size_t comma = std::min(list.find(',', from), list.size());
     const std::string name = list.substr(from, comma - from);
     int bit = -1;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
       throw UsageError{"unknown exclusion '" + qa::Visible(name) +
@@ -308,7 +312,7 @@ std::int32_t ResolveFunction(const qa::TPluginLibrary& plugin, const std::string
 }
 
 bool HasFolderExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
+  std::string ext = qa::PathText(path.extension());
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::any_of(std::begin(kFolderExtensions), std::end(kFolderExtensions), [&](const char* e) { return ext == e; });
 }
@@ -317,12 +321,12 @@ bool HasFolderExtension(const std::filesystem::path& path) {
 std::vector<std::string> FilesUnder(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+  std::filesystem::recursive_directory_iterator it(qa::FilePath(folder), std::filesystem::directory_options::skip_permission_denied, ec);
   if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
   for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
     std::error_code typeError;
-    if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(it->path().string());
+    if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(qa::PathText(it->path()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -353,7 +357,7 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
   std::vector<std::string> files;
   for (const std::string& argument : options.Files) {
     std::error_code ec;
-    if (argument != qa::kStandardInput && std::filesystem::is_directory(argument, ec)) {
+    if (argument != qa::kStandardInput && std::filesystem::is_directory(qa::FilePath(argument), ec)) {
       const std::vector<std::string> under = FilesUnder(argument);
       files.insert(files.end(), under.begin(), under.end());
     } else {
@@ -474,9 +478,7 @@ int RunCheck(const TOptions& options) {
   return results.empty() ? kNoResults : kResults;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const std::string first = argc >= 2 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
     std::cout << kUsage;
@@ -508,3 +510,14 @@ int main(int argc, char** argv) {
   }
   return kError;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int main() {
+  qa::TWindowsCommandLine commandLine;
+  return Main(commandLine.Count(), commandLine.Arguments());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

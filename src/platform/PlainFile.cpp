@@ -65,6 +65,22 @@ QByteArray TemporaryName(const QByteArray& aName) {
 
 }  // namespace
 
+QByteArray EncodeFileName(const QString& aName) {
+#ifdef _WIN32
+  return aName.toUtf8();
+#else
+  return QFile::encodeName(aName);
+#endif
+}
+
+QString DecodeFileName(const QByteArray& aName) {
+#ifdef _WIN32
+  return QString::fromUtf8(aName);
+#else
+  return QFile::decodeName(aName);
+#endif
+}
+
 TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
   struct stat st{};
   if (::fstat(aFile.Get(), &st) != 0) return Only(TReadStatus::Failed);
@@ -103,7 +119,7 @@ TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
 TReadResult ReadPlainFile(const QString& aPath, qint64 aMaxBytes, TLinks aLinks) {
   if (aPath.isEmpty()) return Only(TReadStatus::Missing);
   const int flags = kReadFlags | (aLinks == TLinks::Refuse ? O_NOFOLLOW : 0);
-  return ReadOpened(::openat(AT_FDCWD, QFile::encodeName(aPath).constData(), flags), aMaxBytes);
+  return ReadOpened(::openat(AT_FDCWD, EncodeFileName(aPath).constData(), flags), aMaxBytes);
 }
 
 TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, qint64 aMaxBytes) {

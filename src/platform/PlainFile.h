@@ -13,6 +13,12 @@
 
 namespace platform {
 
+// A path or file name as the file calls of PosixAt.h take it: in the file system's encoding on POSIX
+// systems (QFile::encodeName), UTF-8 on Windows, whose file calls go through the wide API, so that
+// no letter outside the ANSI code page is lost.
+QByteArray EncodeFileName(const QString& aName);
+QString DecodeFileName(const QByteArray& aName);
+
 enum class TReadStatus {
   Ok,        // the whole file was read
   TooLarge,  // the file is larger than the cap: Bytes holds its first aMaxBytes bytes

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+class TCompoundJudge;
 class THunSpell;
 class TVtLSpecialWordList;
 class TVtLWordList;
@@ -294,6 +295,10 @@ public:
   int ExtraDictionaries() const { return FPool.Count(); }
   bool OpeningDictionaries() const { return FPool.Watching(); }
 
+  // Whether this speller may serve another run as it stands: its dictionary is open and its files
+  // are unchanged since (the memo then holds that dictionary's answers only).
+  bool ServesAgain();
+
   bool NoDictionary() const { return FNoDictionary; }
   THunSpell& Dict() const { return *FDict; }
   const TVtLSpecialWordList* SpecialWords() const { return FSpecialWords.get(); }
@@ -310,6 +315,9 @@ private:
                  TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc);
 
   std::unique_ptr<THunSpell> FDict;
+  // Compounds of known words, asked only about words that every look-up called unknown; it reads
+  // its files on the first question.
+  std::unique_ptr<TCompoundJudge> FCompounds;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;
   QString FSpecialWordsFile;
   const TVtAddendumFilesList* FAddendumFiles = nullptr;  // not owned

@@ -38,7 +38,7 @@ constexpr int kTemporaryNameSpare = 24;
 
 QString ReasonOf(int aErrno) { return QString::fromLocal8Bit(std::strerror(aErrno)); }
 
-QByteArray EntryBytes(const QString& aName) { return QFile::encodeName(aName); }
+QByteArray EntryBytes(const QString& aName) { return platform::EncodeFileName(aName); }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -336,7 +336,8 @@ bool TVtAddendumFile::SaveToDisk(TAddendumSaveError* aError) {
 TVtAddendumFilesList::TVtAddendumFilesList(const QString& aBaseName) : FBaseName(aBaseName) {
   const QVariant value = platform::ReadSetting(SettingKey());
   // A value of another type than text counts as no folder.
-  QString dir = value.typeId() == QMetaType::QString ? value.toString() : QString();
+  // Kept with '/' inside; the stored value has the system's separators.
+  QString dir = value.typeId() == QMetaType::QString ? QDir::fromNativeSeparators(value.toString()) : QString();
   if (!dir.isEmpty() && QDir::isAbsolutePath(dir) && QFileInfo(dir).isDir()) {
     if (!dir.endsWith(u'/')) dir += u'/';
   } else {
@@ -494,9 +495,10 @@ QString TVtAddendumFilesList::ListFileName() const {
 }
 
 void TVtAddendumFilesList::SetBaseDir(const QString& aValue) {
-  if (SameFolder(aValue, FBaseDir)) return;
-  FBaseDir = aValue;
-  platform::WriteSetting(SettingKey(), aValue);
+  const QString dir = QDir::fromNativeSeparators(aValue);
+  if (SameFolder(dir, FBaseDir)) return;
+  FBaseDir = dir;
+  platform::WriteSetting(SettingKey(), QDir::toNativeSeparators(dir));
   OpenChosenFolder();
   Clear();
   LoadFromDisk();

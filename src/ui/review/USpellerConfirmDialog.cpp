@@ -654,7 +654,11 @@ void TSpellerConfirmDialog::changeEvent(QEvent* aEvent) {
   if (isActiveWindow()) {
     // Activation: at the first show, and when the focus comes back from another window of ours
     // (a message box, the About box, an addendum dialog) — not from another program.
-    if (!FActivatedOnce || FLostToOwnWindow) FormActivate();
+    if (!FActivatedOnce) {
+      FormActivate();
+    } else if (FLostToOwnWindow) {
+      ReturnFromOwnWindow();
+    }
     FActivatedOnce = true;
     FLostToOwnWindow = false;
   } else {
@@ -675,6 +679,21 @@ void TSpellerConfirmDialog::FormActivate() {
     FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     if (!FWordListView->hasFocus()) FExcludedListBox->setFocus();
   }
+}
+
+// Back from another window of ours (a message box, the About box, an addendum dialog): the list
+// the user worked in takes the focus again with its selection as it was, so that the next move
+// carries exactly the words the user chose. Only a list without a focused entry gets its first
+// one.
+void TSpellerConfirmDialog::ReturnFromOwnWindow() {
+  ApplyFontSize(10);
+  QWidget* const list = FActiveList ? FActiveList : FWordListView;
+  if (list == FWordListView) {
+    if (FWordListView->FocusedRow() < 0 && FUnknownWords.Count() > 0) FWordListView->SelectRow(0, true);
+  } else if (FExcludedListBox->currentRow() < 0 && FExcludedListBox->count() > 0) {
+    FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  }
+  list->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TSpellerConfirmDialog::contextMenuEvent(QContextMenuEvent* aEvent) {

@@ -137,6 +137,7 @@ private:
   void CreateStatusBar(QLayout* aLayout);
   QToolButton* NewMoveButton(TReviewAction aAction, const QString& aCaption, int aPixelSize);
   void FormActivate();
+  void ReturnFromOwnWindow();
 
   bool DoSpellCheck();
   void SaveRightList();
