@@ -85,12 +85,14 @@ constexpr const char* kCheckUsage =
     "  upper-case             UPPERCASE words                                     [off]\n"
     "  upper-case-in-source   UPPERCASE words that stand in the source            [off]\n"
     "  abbreviations          abbreviations                                       [off]\n"
+    "  compounds              compounds of known words (\"dochterproces\")        [off]\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
 // The exclusion options by name, bit i for option i.
 constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-source", "similar-source",
-                                           "upper-case",         "upper-case-in-source", "abbreviations"};
+                                           "upper-case",         "upper-case-in-source", "abbreviations",
+                                           "compounds"};
 
 // The folder extensions, as the reader takes them by extension.
 constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
@@ -128,7 +130,7 @@ int ExclusionBits(const std::string& list) {
     const std::size_t comma = std::min(list.find(',', from), list.size());
     const std::string name = list.substr(from, comma - from);
     int bit = -1;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
       throw UsageError{"unknown exclusion '" + qa::Visible(name) +

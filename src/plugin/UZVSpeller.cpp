@@ -31,7 +31,8 @@ TRunOverride RunOverrideFromEnvironment() {
   if (parts.size() != 2) return {};
   bool okOn = false, okOff = false;
   const int on = parts[0].trimmed().toInt(&okOn), off = parts[1].trimmed().toInt(&okOff);
-  if (!okOn || !okOff || on < 0 || off < 0 || on > 63 || off > 63) return {};
+  constexpr int kAll = TZVSpellerOptions::kMask;
+  if (!okOn || !okOff || on < 0 || off < 0 || on > kAll || off > kAll) return {};
   return {on, off & ~on};
 }
 

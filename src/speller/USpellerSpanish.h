@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+class TCompoundJudge;
 class THunSpell;
 class TVtLSpecialWordList;
 class TVtLWordList;
@@ -229,6 +230,9 @@ private:
                  TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc);
 
   std::unique_ptr<THunSpell> FDict;
+  // Compounds of known words, asked only about words that every look-up called unknown; it reads
+  // its files on the first question.
+  std::unique_ptr<TCompoundJudge> FCompounds;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;
   QString FSpecialWordsFile;
   const TVtAddendumFilesList* FAddendumFiles = nullptr;  // not owned

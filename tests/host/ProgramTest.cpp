@@ -360,6 +360,8 @@ TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
   const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
                                         QStringLiteral("run.tsv")}));
   EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
+  const TRun compounds = RunHost(CheckArgs({QStringLiteral("--exclude=compounds"), QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(compounds.Log.contains(QStringLiteral("run options=64,0"))) << compounds.Log.join(u'\n').toStdString();
   const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
   EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
 
