@@ -129,6 +129,23 @@ QString THunSpell::ActualAffFileName() const {
   return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".aff");
 }
 
+THunSpell::TSource THunSpell::CurrentSource() const {
+  TSource source{FLibPath, ActualAffFileName(), ActualDicFileName()};
+  const auto stamp = [](const QString& aFile, qint64& aSize, qint64& aTime) {
+    const QFileInfo info(aFile);
+    if (aFile.isEmpty() || !info.isFile()) return;
+    aSize = info.size();
+    aTime = info.lastModified().toMSecsSinceEpoch();
+  };
+  stamp(source.Aff, source.AffSize, source.AffTime);
+  stamp(source.Dic, source.DicSize, source.DicTime);
+  return source;
+}
+
+bool THunSpell::OpenAndCurrent() const {
+  return FSpell && FStatus == stLoaded && !FPending && FOpenedFrom == CurrentSource();
+}
+
 // Everything one opening of the dictionary needs, taken from the adapter on its own thread, and
 // what the opening found out. The opening itself may run on any thread and shows nothing.
 struct THunSpell::TOpening {
@@ -137,6 +154,7 @@ struct THunSpell::TOpening {
   bool NoLang = false;
   QString Dic, Aff;
   QByteArray DicName, AffName;  // as the library takes file names (platform::PathForCLibrary)
+  TSource Source;               // taken before the files are read: a change while they are is seen
 
   TStatus Status = stError;
   hunspelllib::Hunhandle* Spell = nullptr;
@@ -181,6 +199,7 @@ private:
 
 THunSpell::TOpening THunSpell::PrepareOpening() const {
   TOpening o;
+  o.Source = CurrentSource();
   o.LoadLibrary = FStatus == stUnloaded;
   o.LibPath = FLibPath;
   o.NoLang = FLang.isEmpty();
@@ -243,6 +262,7 @@ void THunSpell::AdoptState(TOpening& o) {
   if (o.Spell) {
     FSpell = o.Spell;
     o.Spell = nullptr;
+    FOpenedFrom = o.Source;
     FEncoding = o.Encoding;
     if (const std::uint32_t cp = CodePageOfEncoding(FEncoding)) FCodePage = cp;
     FIconvName = EncodingOfCodePage(FCodePage);
