@@ -54,8 +54,10 @@ TEST(IniText, TextsRoundTripAndAgreeWithQSettings) {
       QStringLiteral("quote\" back\\slash"), QStringLiteral("@at"), QStringLiteral("@Variant(x)"),
       QStringLiteral("tab\tnew\nline\x01" "a\x7f" "b"), QString::fromUtf8("caf\xc3\xa9 \xcf\x88"), QString(),
   };
-  const QString file = testenv::FreshDir(QStringLiteral("ini")) + QStringLiteral("/store.conf");
   for (const QString& text : texts) {
+    // A file of its own for each: QSettings keeps what it read of a file while its time and size
+    // look unchanged.
+    const QString file = testenv::FreshDir(QStringLiteral("ini")) + QStringLiteral("/store.conf");
     const QByteArray ours = IniWithTextValue("[Other]\nKey=1\n", kGroup, kKey, text);
     EXPECT_EQ(IniTextValue(ours, kGroup, kKey), text) << ours.constData();
     testenv::WriteFile(file, ours);
@@ -64,12 +66,12 @@ TEST(IniText, TextsRoundTripAndAgreeWithQSettings) {
       EXPECT_EQ(theirs.value(QStringLiteral("Speller/AddendumsDir")), QVariant(text)) << ours.constData();
       EXPECT_EQ(theirs.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("1"));
     }
-    QFile::remove(file);
+    const QString other = testenv::FreshDir(QStringLiteral("ini")) + QStringLiteral("/store.conf");
     {
-      QSettings theirs(file, QSettings::IniFormat);
+      QSettings theirs(other, QSettings::IniFormat);
       theirs.setValue(QStringLiteral("Speller/AddendumsDir"), text);
     }
-    const QByteArray written = testenv::ReadFile(file);
+    const QByteArray written = testenv::ReadFile(other);
     EXPECT_EQ(IniTextValue(written, kGroup, kKey), text) << written.constData();
   }
 }
