@@ -14,6 +14,8 @@ namespace {
 constexpr char kFolderName[] = "Zorvik";
 constexpr char kSettingsName[] = "ZorvikQASpellerF1.cfg";
 constexpr char kWordListName[] = "ZorvikQASpellerF1.cfg.items";
+// The options every reader of the record knows (bits 0 to 5); later ones follow them.
+constexpr int kOriginalOptionCount = 6;
 // Far beyond any real word list; a larger file is not read at all.
 constexpr qint64 kMaxWordListBytes = qint64(256) << 20;
 
@@ -143,7 +145,13 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
   if (mode != wmDiscard && mode != wmAccept) return false;
   aWorkingMode = static_cast<TWorkingMode>(mode);
   const auto optionCount = static_cast<std::int32_t>(GetLE32(aRecord, 8));
-  if (optionCount > 0) aOptions = BitsToSpellerOptions(static_cast<std::int32_t>(GetLE32(aRecord, 12)));
+  if (optionCount > 0) {
+    // A record of the six original options may hold anything in its higher bits: an option
+    // added later is read only from a record that counts it.
+    auto bits = static_cast<std::int32_t>(GetLE32(aRecord, 12));
+    if (optionCount < kSpellerOptionCount) bits &= (1 << kOriginalOptionCount) - 1;
+    aOptions = BitsToSpellerOptions(bits);
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "speller/UCompoundJudge.h"
 #include "speller/UThreadAnswers.h"
 
 #include <QFileInfo>
@@ -159,6 +160,7 @@ TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
 TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
+      FCompounds(std::make_unique<TCompoundJudge>(FDict->Lang(), FDict->DictPath(), FDict->LibPath())),
       FAddendumFiles(aAddendumFilesList),
       FKnown(kMaxKnownEntries) {
   FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
@@ -183,6 +185,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
     }
   }
   FSpecialWords = std::move(list);
+  FCompounds->ForgetSpecialWords();
 }
 
 bool TSpellerSpanish::PrepareConcurrentCheck() {
@@ -207,6 +210,11 @@ void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { g
 void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   const std::lock_guard guard(FDictLock);
   FDict->StartLoading(std::move(aThen));
+}
+
+bool TSpellerSpanish::ServesAgain() {
+  const std::lock_guard guard(FDictLock);
+  return FDict->OpenAndCurrent();
 }
 
 bool TSpellerSpanish::IsKnown(QString text) {
@@ -327,6 +335,10 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
         }
       }
     }
+
+    // Last, and only for a word that nothing else knows: the answer costs a few hundred look-ups.
+    if (!known && !abbreviation && aOptions.Contains(CZvsoExcludeCompounds))
+      known = FCompounds->Accepts(s, FSpecialWords.get());
 
     if (!known) {
       if (abbreviation && !s.endsWith(u'.')) s += u'.';
