@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -421,22 +422,27 @@ std::size_t CountWords(std::u16string_view text) {
   return words;
 }
 
-int RunCheck(const TOptions& options) {
+// The plug-in is loaded and its run begun before the inputs are read, as the QA host does, so
+// that it opens its dictionary meanwhile; an input that cannot be read still stops the check
+// before any segment is handed over or any result written (the run is ended unchecked).
+// `plugin` is kept by the caller, which ends the process without freeing it.
+int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugin) {
   const auto started = std::chrono::steady_clock::now();
-  TProgressLine progress;
-  const TInputs inputs = ReadInputs(options, progress);
-  const qa::TSegments& segments = inputs.Segments;
-
-  const auto plugin = LoadPlugin(options);
+  plugin = LoadPlugin(options);
   const qa::TTextForms forms = qa::TextFormsOf(DeclarationOf(*plugin));
   if (!forms.Unicode && !forms.Ansi)
     throw qa::PluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
   const std::int32_t function = ResolveFunction(*plugin, options.Function);
+  qa::TPluginRun run(*plugin, function);
+
+  TProgressLine progress;
+  const TInputs inputs = ReadInputs(options, progress);
+  const qa::TSegments& segments = inputs.Segments;
 
   std::size_t words = 0;
   const std::size_t total = segments.size();
-  qa::TCheckOutcome outcome = qa::RunCheck(
-      *plugin, function, segments, forms,
+  qa::TCheckOutcome outcome = run.Check(
+      segments, forms,
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
         qa::TSegmentTextsOut texts{qa::HandOverSource(s, protect), qa::HandOver(s, protect).Text};
@@ -478,6 +484,21 @@ int RunCheck(const TOptions& options) {
   return results.empty() ? kNoResults : kResults;
 }
 
+// The exit status of a check whose output is written and whose plug-in run has ended: the
+// plug-in saved its files in ProcessEnd, so the process ends here without unloading it, which
+// would free its dictionary piece by piece for nothing. Sanitizer builds free everything, so
+// that they see every free.
+int ExitKeeping(int status, std::unique_ptr<qa::TPluginLibrary> plugin) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  ::_exit(status);
+#endif
+  plugin.reset();
+  return status;
+}
+
 int Main(int argc, char** argv) {
   const std::string first = argc >= 2 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
@@ -496,7 +517,10 @@ int Main(int argc, char** argv) {
       std::cout << (options.Command == "check" ? kCheckUsage : kUsage);
       return kNoResults;
     }
-    return options.Command == "info" ? RunInfo(options) : RunCheck(options);
+    if (options.Command == "info") return RunInfo(options);
+    std::unique_ptr<qa::TPluginLibrary> plugin;
+    const int status = RunCheck(options, plugin);
+    return ExitKeeping(status, std::move(plugin));
   } catch (const UsageError& e) {
     std::cerr << "zorvik-qa: " << e.Message << " (zorvik-qa --help shows the usage)\n";
   } catch (const qa::InputError& e) {
