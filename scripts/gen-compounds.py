@@ -144,11 +144,9 @@ def is_infinitive(word, flags):
 
 
 def is_noun(word, flags):
-    """A lower-case entry that is no adjective and no verb: a noun with a plural, or a word the
-    dictionary gives no class at all (most of them nouns too: "proxy")."""
-    if any(f[0] in "AVP" for f in flags):
-        return False
-    return True
+    """A lower-case entry with a plural, or one that is no adjective and no verb: a word the
+    dictionary gives no class at all is most often a noun too ("proxy")."""
+    return any(f[0] == "Z" for f in flags) or not any(f[0] in "AVP" for f in flags)
 
 
 def stem_of(infinitive):
