@@ -10,11 +10,11 @@
 // order. Results placed on words of the handed text land inside the target, on a line of the file.
 // An XLIFF document in plain UTF-8 reads the same once written as UTF-16 with a byte-order mark.
 //
-// Long inputs: with 0x10 in the first byte, the next three bytes pick a piece of up to 16 bytes of
-// the file (its length, and its place), and the piece is repeated there to about 64 KB: one long
-// target full of quotes, brackets, conversions, '<' or words, or an entry with very many flags.
-// Every part of the hand-over must stay linear in such a segment (libFuzzer's -timeout shows one
-// that does not).
+// Long inputs: with both bits of 0x30 in the first byte (a quarter of the inputs, so that the
+// short ones keep their pace), the next three bytes pick a piece of up to 16 bytes of the file (its
+// length, and its place), and the piece is repeated there to about 64 KB: one long target full of
+// quotes, brackets, conversions, '<' or words, or an entry with very many flags. Every part of the
+// hand-over must stay linear in such a segment (libFuzzer's -timeout shows one that does not).
 
 #include "CheckRun.h"
 #include "Handover.h"
@@ -221,7 +221,7 @@ std::string Lengthened(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
-  const std::string bytes = (mode & 0x10) ? Lengthened(data, size) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string bytes = (mode & 0x30) == 0x30 ? Lengthened(data, size) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool protect = (mode & 0x04) != 0;
   const int lineCount = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 

@@ -209,28 +209,53 @@ private:
     return (i == 0 || IsWordEdge(fText, i - 1)) && IsWordEdge(fText, i + length);
   }
 
-  // A whole-word place begins a word of the text: the word that the key's first letters make.
+  // Every place of `key` outside markup and code, in order, in time linear in the text and the
+  // key (Knuth-Morris-Pratt, on lower-cased units for a key of any case).
+  std::vector<std::size_t> Occurrences(std::u16string_view key, bool anyCase) const {
+    const auto unit = [&](char16_t c) { return anyCase ? LowerCaseUnit(c) : c; };
+    std::vector<std::size_t> border(key.size(), 0), out;
+    for (std::size_t i = 1, k = 0; i < key.size(); ++i) {
+      while (k > 0 && unit(key[i]) != unit(key[k])) k = border[k - 1];
+      if (unit(key[i]) == unit(key[k])) ++k;
+      border[i] = k;
+    }
+    for (std::size_t i = 0, k = 0; i < fText.size(); ++i) {
+      while (k > 0 && unit(fText[i]) != unit(key[k])) k = border[k - 1];
+      if (unit(fText[i]) == unit(key[k])) ++k;
+      if (k == key.size()) {
+        if (!fSkipped[i + 1 - k]) out.push_back(i + 1 - k);
+        k = border[k - 1];
+      }
+    }
+    return out;
+  }
+
+  // A whole-word place begins a word of the text: the word that the key's first letters make. The
+  // places of that word are tried one by one unless that costs more than a search of the text.
   std::vector<std::size_t> WholePlaces(std::u16string_view key) const {
     std::vector<std::size_t> out;
     const bool anyCase = AnyCase(key);
-    if (!IsLetterOrDigitUnit(key[0])) {
-      for (std::size_t i = 0; i + key.size() <= fText.size(); ++i)
+    const std::vector<std::size_t>* candidates = nullptr;
+    if (IsLetterOrDigitUnit(key[0])) {
+      const std::size_t head = std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin();
+      const auto word = fWords.find(Lowered(key.substr(0, head)));
+      if (word == fWords.end()) return out;
+      candidates = &word->second;
+    }
+    if (candidates && (key.size() <= 1 || candidates->size() <= fText.size() / key.size())) {
+      for (const std::size_t i : *candidates)
         if (MatchesAt(key, i, anyCase) && WholeAt(i, key.size())) out.push_back(i);
       return out;
     }
-    const std::size_t head = std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin();
-    const auto word = fWords.find(Lowered(key.substr(0, head)));
-    if (word == fWords.end()) return out;
-    for (const std::size_t i : word->second)
-      if (MatchesAt(key, i, anyCase) && WholeAt(i, key.size())) out.push_back(i);
+    for (const std::size_t i : Occurrences(key, anyCase))
+      if (WholeAt(i, key.size())) out.push_back(i);
     return out;
   }
 
   std::vector<std::size_t> InsidePlaces(std::u16string_view key) const {
     std::vector<std::size_t> out;
-    const bool anyCase = AnyCase(key);
-    for (std::size_t i = 0; i + key.size() <= fText.size(); ++i)
-      if (MatchesAt(key, i, anyCase) && !WholeAt(i, key.size())) out.push_back(i);
+    for (const std::size_t i : Occurrences(key, AnyCase(key)))
+      if (!WholeAt(i, key.size())) out.push_back(i);
     return out;
   }
 
