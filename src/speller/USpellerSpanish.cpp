@@ -4,6 +4,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "speller/UCompoundJudge.h"
 #include "speller/UThreadAnswers.h"
 #include "speller/UWordForms.h"
 
@@ -157,6 +158,7 @@ TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
 TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
+      FCompounds(std::make_unique<TCompoundJudge>(FDict->Lang(), FDict->DictPath(), FDict->LibPath())),
       FAddendumFiles(aAddendumFilesList),
       FKnown(kMaxKnownEntries) {
   FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
@@ -181,6 +183,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
     }
   }
   FSpecialWords = std::move(list);
+  FCompounds->ForgetSpecialWords();
 }
 
 bool TSpellerSpanish::PrepareConcurrentCheck() {
@@ -198,13 +201,22 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
   return true;
 }
 
-void TSpellerSpanish::EndConcurrentCheck() { FPool.StopGrowing(); }
+void TSpellerSpanish::EndConcurrentCheck() {
+  FPool.StopGrowing();
+  // No thread of the pass outlives it: the compound files may have started loading in Prepare.
+  FCompounds->WaitForLoading();
+}
 
 void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { gMoreDictionaries = aMode; }
 
 void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   const std::lock_guard guard(FDictLock);
   FDict->StartLoading(std::move(aThen));
+}
+
+bool TSpellerSpanish::ServesAgain() {
+  const std::lock_guard guard(FDictLock);
+  return FDict->OpenAndCurrent();
 }
 
 bool TSpellerSpanish::IsKnown(QString text) {
@@ -264,6 +276,8 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 }
 
 std::unique_ptr<TPreparedSegment> TSpellerSpanish::Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) {
+  // The compound files load meanwhile too, when the check will ask about compounds.
+  if (aOptions.Contains(CZvsoExcludeCompounds)) FCompounds->StartLoading();
   // A segment that the check passes over is not read.
   if (SkipsSegment(aSegment.Source(), aSegment.Target(), aOptions)) return std::make_unique<TPreparedWords>();
   return std::make_unique<TPreparedWords>(aSegment.Target(), FSpecialWords.get());
@@ -363,6 +377,10 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
         continue;
       }
     }
+
+    // Last, and only for a word that nothing else knows: the answer costs a few hundred look-ups.
+    if (!known && !abbreviation && aOptions.Contains(CZvsoExcludeCompounds))
+      known = FCompounds->Accepts(s, FSpecialWords.get());
 
     if (!known) {
       if (abbreviation && !s.endsWith(u'.')) s += u'.';

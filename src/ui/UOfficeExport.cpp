@@ -1,6 +1,7 @@
 #include "ui/UOfficeExport.h"
 
 #include "platform/Platform.h"
+#include "platform/PlainFile.h"
 #include "platform/PrivateFolder.h"
 
 #include <QDateTime>
@@ -70,7 +71,7 @@ struct TNewFile {
   // Takes the file away again after a failed write.
   void Discard() {
     Fd = platform::TUniqueFd();
-    ::unlinkat(Folder.Get(), QFile::encodeName(Name).constData(), 0);
+    ::unlinkat(Folder.Get(), platform::EncodeFileName(Name).constData(), 0);
   }
 };
 
@@ -79,7 +80,7 @@ std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList
   const QString folderPath = QDir::cleanPath(aBase + u'/' + aFolder.join(u'/'));
   platform::TUniqueFd folder = platform::OpenPrivateFolder(aBase, aFolder);
   if (!folder.Valid()) {
-    aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(folderPath, SystemMessage(errno));
+    aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(QDir::toNativeSeparators(folderPath), SystemMessage(errno));
     return std::nullopt;
   }
   RemoveOldExports(folder.Get());
@@ -88,15 +89,15 @@ std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const QString name =
         stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1String(aExtension);
-    platform::TUniqueFd fd(::openat(folder.Get(), QFile::encodeName(name).constData(),
+    platform::TUniqueFd fd(::openat(folder.Get(), platform::EncodeFileName(name).constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Valid()) return TNewFile{std::move(folder), std::move(fd), name, folderPath + u'/' + name};
     if (errno != EEXIST) {
-      aError = QStringLiteral("The file \"%1\" cannot be created: %2").arg(folderPath + u'/' + name, SystemMessage(errno));
+      aError = QStringLiteral("The file \"%1\" cannot be created: %2").arg(QDir::toNativeSeparators(folderPath + u'/' + name), SystemMessage(errno));
       return std::nullopt;
     }
   }
-  aError = QStringLiteral("No new file name is left in \"%1\".").arg(folderPath);
+  aError = QStringLiteral("No new file name is left in \"%1\".").arg(QDir::toNativeSeparators(folderPath));
   return std::nullopt;
 }
 
@@ -148,7 +149,7 @@ TDesktopOfficeExport::TDesktopOfficeExport()
 
 bool TDesktopOfficeExport::OpenWithDesktop(const QString& aPath, QString& aError) {
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
-  aError = QStringLiteral("No application is set up to open the file \"%1\"").arg(aPath);
+  aError = QStringLiteral("No application is set up to open the file \"%1\"").arg(QDir::toNativeSeparators(aPath));
   return false;
 }
 
@@ -173,7 +174,7 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const T
   }
   if (!written) {
     file->Discard();
-    return StepFailed(QStringLiteral("The document \"%1\" could not be written.").arg(file->Path));
+    return StepFailed(QStringLiteral("The document \"%1\" could not be written.").arg(QDir::toNativeSeparators(file->Path)));
   }
   QString openError;
   if (!FOpen(file->Path, openError)) return TOfficeFailure{true, openError};
@@ -186,17 +187,17 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const 
   if (!file) return StepFailed(error);
   // The writer replaces the empty file that holds the name for it, in a folder no one else may enter.
   file->Fd = platform::TUniqueFd();
-  lxw_workbook* const book = workbook_new(QFile::encodeName(file->Path).constData());
+  lxw_workbook* const book = workbook_new(platform::EncodeFileName(file->Path).constData());
   if (!book) {
     file->Discard();
-    return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(file->Path));
+    return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(QDir::toNativeSeparators(file->Path)));
   }
   const lxw_error written = WriteSheet(book, aWords);
   const lxw_error closed = workbook_close(book);
   if (written || closed) {
     file->Discard();
     return StepFailed(QStringLiteral("The workbook \"%1\" could not be written: %2")
-                          .arg(file->Path, XlsxError(written ? written : closed)));
+                          .arg(QDir::toNativeSeparators(file->Path), XlsxError(written ? written : closed)));
   }
   QString openError;
   if (!FOpen(file->Path, openError)) return TOfficeFailure{true, openError};
