@@ -885,6 +885,48 @@ TEST_F(ConfirmDialogTest, ExecuteWithEscapeIsCancelAndChangesNothing) {
   EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("fout")});
 }
 
+TEST_F(ConfirmDialogTest, CancellingAChangedReviewAsksOnceAndNoKeepsItOpen) {
+  // Each way of cancelling, after a change made with the keyboard: the question comes with No as
+  // its default (Enter keeps the review), and Yes throws the review away.
+  enum TCancel { ByEscape, ByButton, ByClose };
+  enum TChange { ByMove, ByModeSwitch };
+  for (const auto& [cancel, change] : {std::pair{ByEscape, ByMove}, std::pair{ByButton, ByMove},
+                                      std::pair{ByClose, ByMove}, std::pair{ByEscape, ByModeSwitch}}) {
+    SCOPED_TRACE(cancel * 10 + change);
+    TRun run{kTargets, kUnknown};
+    QStringList questions;
+    bool openAfterNo = false;
+    WhenReviewShows([&](TSpellerConfirmDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      platform::SetMessageHandler([](const QString&, const QString&, platform::MessageKind) {});
+      QTest::keyClick(d.WordListView(), change == ByMove ? Qt::Key_Right : Qt::Key_M, Qt::ControlModifier);
+      const auto doCancel = [&d, cancel] {
+        if (cancel == ByEscape) QTest::keyClick(d.WordListView(), Qt::Key_Escape);
+        if (cancel == ByButton) QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        if (cancel == ByClose) d.close();
+      };
+      WhenShown<QMessageBox>([&, doCancel](QMessageBox& box) {
+        questions << box.windowTitle() + QStringLiteral(": ") + box.text();
+        QTest::keyClick(&box, Qt::Key_Return);  // No
+        QTimer::singleShot(0, &d, [&, doCancel] {
+          openAfterNo = d.isVisible();
+          WhenShown<QMessageBox>([&](QMessageBox& again) {
+            questions << again.text();
+            QTest::mouseClick(again.button(QMessageBox::Yes), Qt::LeftButton);
+          }, &d);
+          doCancel();
+        });
+      }, &d);
+      doCancel();
+    });
+    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 2);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(questions, (QStringList{QStringLiteral("Velto Zorvik SpellChecker: Discard the changes of this review?"),
+                                      QStringLiteral("Discard the changes of this review?")}));
+    EXPECT_EQ(run.Confirmed.Count(), 0);
+  }
+}
+
 TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {
   for (int variant = 0; variant < 2; ++variant) {
     WhenReviewShows([variant](TSpellerConfirmDialog& d) {
