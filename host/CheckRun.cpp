@@ -47,9 +47,20 @@ std::optional<std::size_t> IndexOfSegId(const void* segId, std::size_t count) {
   return static_cast<std::size_t>(value - 1);
 }
 
-TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, const TSegments& segments,
-                       TTextForms forms, const TTextsOf& textsOf, const std::function<void(std::size_t)>& onSent) {
-  // The texts are made before the run, so that a fault (memory) stops it before ProcessBegin.
+TPluginRun::TPluginRun(const TPluginLibrary& plugin, std::int32_t function) : fPlugin(plugin), fFunction(function) {
+  fPlugin.ProcessBegin(fFunction, nullptr);
+}
+
+TPluginRun::~TPluginRun() {
+  if (!fEnded) fPlugin.ProcessEnd(fFunction);
+}
+
+TCheckOutcome TPluginRun::Check(const TSegments& segments, TTextForms forms, const TTextsOf& textsOf,
+                                const std::function<void(std::size_t)>& onSent) {
+  const TPluginLibrary& plugin = fPlugin;
+  const std::int32_t function = fFunction;
+  // The texts are all made before the first is handed over, so that a fault (memory) stops the
+  // run before the plug-in has any segment.
   std::vector<TSegmentTexts> texts(segments.size());
   const std::string& codePage = platform::SystemCodePage();
   for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -66,7 +77,6 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
   }
 
   TCheckOutcome outcome;
-  plugin.ProcessBegin(function, nullptr);
   for (std::size_t i = 0; i < segments.size(); ++i) {
     TQASegmentInfo info{};
     if (forms.Ansi) {
@@ -103,6 +113,7 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
     result.Line = result.Segment->Line;
     outcome.Results.push_back(std::move(result));
   }
+  fEnded = true;
   plugin.ProcessEnd(function);
   if (textsOf) {
     outcome.HandedTargets.reserve(texts.size());

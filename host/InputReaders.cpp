@@ -1,5 +1,6 @@
 #include "InputReaders.h"
 
+#include "FilePaths.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ std::string ReadAll(int fd, const std::string& path, std::size_t sizeHint) {
 
 // A plain file only: a FIFO or a device is refused before anything is read (opening does not block).
 std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw InputError(path, 0, std::string("cannot open: ") + std::strerror(errno));
   struct Closer {
     int fd;
@@ -93,7 +94,7 @@ std::optional<TInputFormat> ParseInputFormat(std::string_view name) {
 }
 
 std::optional<TInputFormat> FormatOfExtension(const std::string& path) {
-  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  const std::string ext = Lower(PathText(FilePath(path).extension()));
   if (ext == ".xlf" || ext == ".xliff") return TInputFormat::Xliff;
   if (ext == ".po" || ext == ".pot") return TInputFormat::Po;
   if (ext == ".tsv" || ext == ".tab") return TInputFormat::Tsv;

@@ -1,5 +1,6 @@
 #include "PluginLibrary.h"
 
+#include "FilePaths.h"
 #include "TextCodec.h"
 
 #include <dlfcn.h>
@@ -17,9 +18,9 @@ namespace qa {
 
 TPluginLibrary::TPluginLibrary(const std::string& path) : fPath(path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw PluginError(path + ": no such plug-in file");
+  if (!std::filesystem::exists(FilePath(path), ec)) throw PluginError(path + ": no such plug-in file");
   // A name without a folder would make dlopen search the library path: always load this very file.
-  const std::string file = std::filesystem::absolute(path, ec).string();
+  const std::string file = PathText(std::filesystem::absolute(FilePath(path), ec));
   dlerror();
   fHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!fHandle) {
@@ -70,7 +71,7 @@ std::string DefaultPluginPath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path base = ec ? std::filesystem::current_path(ec) : self.parent_path();
-  return (base.parent_path() / "plugin" / (std::string(ZV_PLUGIN_NAME) + ZV_PLUGIN_SUFFIX)).string();
+  return PathText(base.parent_path() / "plugin" / (std::string(ZV_PLUGIN_NAME) + ZV_PLUGIN_SUFFIX));
 }
 
 }  // namespace qa

@@ -1,5 +1,7 @@
 #include "PluginVersion.h"
 
+#include "FilePaths.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -28,7 +30,7 @@ std::optional<std::string> ReadAt(std::ifstream& file, std::uint64_t at, std::ui
 
 // The named section of a little-endian ELF file, 32- or 64-bit.
 std::optional<std::string> ElfSection(const std::string& path, const char* wanted) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   const std::optional<std::string> h = ReadAt(file, 0, 64);
   if (!h || h->compare(0, 4, "\x7f" "ELF") != 0 || (*h)[5] != 1) return std::nullopt;
   const bool is64 = (*h)[4] == 2;

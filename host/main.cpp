@@ -4,16 +4,19 @@
 // Exit status: 0 when the check returned no result, 1 when it returned results, 2 on any error.
 
 #include "CheckRun.h"
+#include "FilePaths.h"
 #include "Handover.h"
 #include "InputReaders.h"
 #include "PluginLibrary.h"
 #include "PluginVersion.h"
 #include "ResultOutput.h"
 #include "TextCodec.h"
+#include "WindowsCommandLine.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -83,12 +86,14 @@ constexpr const char* kCheckUsage =
     "  upper-case             UPPERCASE words                                     [off]\n"
     "  upper-case-in-source   UPPERCASE words that stand in the source            [off]\n"
     "  abbreviations          abbreviations                                       [off]\n"
+    "  compounds              compounds of known words (\"dochterproces\")        [off]\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
 // The exclusion options by name, bit i for option i.
 constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-source", "similar-source",
-                                           "upper-case",         "upper-case-in-source", "abbreviations"};
+                                           "upper-case",         "upper-case-in-source", "abbreviations",
+                                           "compounds"};
 
 // The folder extensions, as the reader takes them by extension.
 constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
@@ -126,7 +131,7 @@ int ExclusionBits(const std::string& list) {
     const std::size_t comma = std::min(list.find(',', from), list.size());
     const std::string name = list.substr(from, comma - from);
     int bit = -1;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
       throw UsageError{"unknown exclusion '" + qa::Visible(name) +
@@ -309,7 +314,7 @@ std::int32_t ResolveFunction(const qa::TPluginLibrary& plugin, const std::string
 }
 
 bool HasFolderExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
+  std::string ext = qa::PathText(path.extension());
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::any_of(std::begin(kFolderExtensions), std::end(kFolderExtensions), [&](const char* e) { return ext == e; });
 }
@@ -318,12 +323,12 @@ bool HasFolderExtension(const std::filesystem::path& path) {
 std::vector<std::string> FilesUnder(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+  std::filesystem::recursive_directory_iterator it(qa::FilePath(folder), std::filesystem::directory_options::skip_permission_denied, ec);
   if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
   for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
     std::error_code typeError;
-    if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(it->path().string());
+    if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(qa::PathText(it->path()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -354,7 +359,7 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
   std::vector<std::string> files, emptyFolders;
   for (const std::string& argument : options.Files) {
     std::error_code ec;
-    if (argument != qa::kStandardInput && std::filesystem::is_directory(argument, ec)) {
+    if (argument != qa::kStandardInput && std::filesystem::is_directory(qa::FilePath(argument), ec)) {
       const std::vector<std::string> under = FilesUnder(argument);
       if (under.empty()) emptyFolders.push_back(argument);
       files.insert(files.end(), under.begin(), under.end());
@@ -405,24 +410,29 @@ bool ProtectsCode(const TOptions& options, const qa::TSegment& segment) {
   return options.ProtectCode == TProtectCode::On;
 }
 
-int RunCheck(const TOptions& options) {
+// The plug-in is loaded and its run begun before the inputs are read, as the QA host does, so
+// that it opens its dictionary meanwhile; an input that cannot be read still stops the check
+// before any segment is handed over or any result written (the run is ended unchecked).
+// `plugin` is kept by the caller, which ends the process without freeing it.
+int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugin) {
   const auto started = std::chrono::steady_clock::now();
-  TProgressLine progress;
-  const TInputs inputs = ReadInputs(options, progress);
-  const qa::TSegments& segments = inputs.Segments;
-
-  const auto plugin = LoadPlugin(options);
+  plugin = LoadPlugin(options);
   const qa::TTextForms forms = qa::TextFormsOf(DeclarationOf(*plugin));
   if (!forms.Unicode && !forms.Ansi)
     throw qa::PluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
   const std::int32_t function = ResolveFunction(*plugin, options.Function);
+  qa::TPluginRun run(*plugin, function);
+
+  TProgressLine progress;
+  const TInputs inputs = ReadInputs(options, progress);
+  const qa::TSegments& segments = inputs.Segments;
 
   std::size_t words = 0;
   const std::size_t total = segments.size();
   // Each text is handed over once; the target's origins are kept for placing the results.
   std::vector<qa::TOriginRuns> origins(total);
-  qa::TCheckOutcome outcome = qa::RunCheck(
-      *plugin, function, segments, forms,
+  qa::TCheckOutcome outcome = run.Check(
+      segments, forms,
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
         qa::THandedText target = qa::HandOver(s, protect, true);
@@ -468,9 +478,22 @@ int RunCheck(const TOptions& options) {
   return results.empty() ? kNoResults : kResults;
 }
 
-}  // namespace
+// The exit status of a check whose output is written and whose plug-in run has ended: the
+// plug-in saved its files in ProcessEnd, so the process ends here without unloading it, which
+// would free its dictionary piece by piece for nothing. Sanitizer builds free everything, so
+// that they see every free.
+int ExitKeeping(int status, std::unique_ptr<qa::TPluginLibrary> plugin) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  ::_exit(status);
+#endif
+  plugin.reset();
+  return status;
+}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const std::string first = argc >= 2 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
     std::cout << kUsage;
@@ -488,7 +511,10 @@ int main(int argc, char** argv) {
       std::cout << (options.Command == "check" ? kCheckUsage : kUsage);
       return kNoResults;
     }
-    return options.Command == "info" ? RunInfo(options) : RunCheck(options);
+    if (options.Command == "info") return RunInfo(options);
+    std::unique_ptr<qa::TPluginLibrary> plugin;
+    const int status = RunCheck(options, plugin);
+    return ExitKeeping(status, std::move(plugin));
   } catch (const UsageError& e) {
     std::cerr << "zorvik-qa: " << e.Message << " (zorvik-qa --help shows the usage)\n";
   } catch (const qa::InputError& e) {
@@ -502,3 +528,14 @@ int main(int argc, char** argv) {
   }
   return kError;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int main() {
+  qa::TWindowsCommandLine commandLine;
+  return Main(commandLine.Count(), commandLine.Arguments());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

@@ -48,6 +48,7 @@ bool WriteAll(int aFd, const char* aData, qint64 aSize) {
   while (done < aSize) {
     const ssize_t n = ::write(aFd, aData + done, static_cast<size_t>(aSize - done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // nothing written and no reason given
     if (n <= 0) return false;
     done += n;
   }
@@ -63,6 +64,22 @@ QByteArray TemporaryName(const QByteArray& aName) {
 }
 
 }  // namespace
+
+QByteArray EncodeFileName(const QString& aName) {
+#ifdef _WIN32
+  return aName.toUtf8();
+#else
+  return QFile::encodeName(aName);
+#endif
+}
+
+QString DecodeFileName(const QByteArray& aName) {
+#ifdef _WIN32
+  return QString::fromUtf8(aName);
+#else
+  return QFile::decodeName(aName);
+#endif
+}
 
 TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
   struct stat st{};
@@ -102,7 +119,7 @@ TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
 TReadResult ReadPlainFile(const QString& aPath, qint64 aMaxBytes, TLinks aLinks) {
   if (aPath.isEmpty()) return Only(TReadStatus::Missing);
   const int flags = kReadFlags | (aLinks == TLinks::Refuse ? O_NOFOLLOW : 0);
-  return ReadOpened(::openat(AT_FDCWD, QFile::encodeName(aPath).constData(), flags), aMaxBytes);
+  return ReadOpened(::openat(AT_FDCWD, EncodeFileName(aPath).constData(), flags), aMaxBytes);
 }
 
 TReadResult ReadPlainFileAt(const TUniqueFd& aFolder, const QByteArray& aName, qint64 aMaxBytes) {
@@ -128,10 +145,17 @@ bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByt
   if (!file.Valid()) return false;
   const qint64 limit = ReplaceWriteLimit();
   const bool cut = limit >= 0 && aBytes.size() > limit;
-  const bool written = WriteAll(file.Get(), aBytes.constData(), cut ? limit : aBytes.size()) && !cut &&
-                       (aMode == 0 || ::fchmod(file.Get(), aMode) == 0) && ::fsync(file.Get()) == 0;
+  bool written = WriteAll(file.Get(), aBytes.constData(), cut ? limit : aBytes.size());
+  if (written && cut) {
+    errno = ENOSPC;
+    written = false;
+  }
+  written = written && (aMode == 0 || ::fchmod(file.Get(), aMode) == 0) && ::fsync(file.Get()) == 0;
   if (!written || ::renameat(aFolder.Get(), temporary.constData(), aFolder.Get(), aName.constData()) != 0) {
+    // The caller reports why the write failed, not how the clean-up went.
+    const int reason = errno;
     ::unlinkat(aFolder.Get(), temporary.constData(), 0);
+    errno = reason;
     return false;
   }
   return true;

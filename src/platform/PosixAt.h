@@ -10,7 +10,11 @@
 //   nobody; both may be renamed; flock is LockFileEx over the whole file;
 // - fchmod does nothing: the user's own folders on Windows are private by their access lists;
 //   geteuid and st_uid are both 0;
-// - names are UTF-8 when valid, otherwise in the ANSI code page.
+// - names are UTF-8 when valid, otherwise in the ANSI code page; every call goes through the wide
+//   API, so that no name is limited to the ANSI code page (platform::EncodeFileName gives UTF-8);
+// - rename replaces a file that others hold open (with FILE_SHARE_DELETE, as every file opened here
+//   is), as on POSIX systems: the holders keep the old file;
+// - a folder listing (fdopendir, readdir) gives UTF-8 names.
 // Callers open a path with openat(AT_FDCWD, …), which is open() on POSIX systems.
 
 #include <fcntl.h>
@@ -56,7 +60,21 @@ int flock(int aFd, int aOperation);
 int fchmod(int aFd, mode_t aMode);
 int fsync(int aFd);
 inline int geteuid() { return 0; }
-DIR* fdopendir(int aFolder);
+// The folder listing, with UTF-8 names (the C library's takes ANSI names only).
+struct zv_dirent {
+  char d_name[1024];
+};
+struct zv_DIR;
+zv_DIR* zv_fdopendir(int aFolder);
+zv_dirent* zv_readdir(zv_DIR* aDir);
+void zv_rewinddir(zv_DIR* aDir);
+int zv_closedir(zv_DIR* aDir);
+#define DIR zv_DIR
+#define dirent zv_dirent
+#define fdopendir zv_fdopendir
+#define readdir zv_readdir
+#define rewinddir zv_rewinddir
+#define closedir zv_closedir
 // The CRT's fstat knows nothing of folders opened by openat: the descriptor's own file decides.
 #define fstat(fd, st) zv_fstat(fd, st)
 #endif

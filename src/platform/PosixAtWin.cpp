@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <io.h>
 #include <string>
 #include <vector>
@@ -205,10 +206,50 @@ int unlinkat(int aFolder, const char* aName, int aFlags) {
   return ok ? 0 : FailLast();
 }
 
+namespace {
+
+// A fresh name beside aPath for the file that a rename moves out of the way: "." + its name +
+// ".tmp-old" + a number, so that RemoveStaleTemporaryFilesAt of the file finds it when it was left
+// behind.
+std::wstring AsideName(const std::wstring& aPath, unsigned aAttempt) {
+  const std::size_t slash = aPath.find_last_of(L'\\');
+  const std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+  return aPath.substr(0, start) + L'.' + aPath.substr(start) + L".tmp-old" +
+         std::to_wstring(GetTickCount() ^ (GetCurrentProcessId() << 12) ^ (aAttempt * 7919u));
+}
+
+}  // namespace
+
+// Windows refuses to rename over a file that is open anywhere, even with FILE_SHARE_DELETE, and
+// the plug-in's writers hold the file they replace open and locked while they do. A file that is
+// open that way can itself be renamed, though: the old file is moved aside first, the new one takes
+// its name, and the old one is deleted (it goes when its last handle closes). Holders of the old
+// file keep it and its lock, as on POSIX systems.
 int renameat(int aOldFolder, const char* aOld, int aNewFolder, const char* aNew) {
   std::wstring from, to;
   if (!PathAt(aOldFolder, aOld, from) || !PathAt(aNewFolder, aNew, to)) return -1;
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : FailLast();
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return Fail(ErrnoOf(error));
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail(ErrnoOf(error));
+  std::wstring aside;
+  bool moved = false;
+  for (unsigned attempt = 0; attempt < 8 && !moved; ++attempt) {
+    aside = AsideName(to, attempt);
+    moved = MoveFileExW(to.c_str(), aside.c_str(), 0);
+    if (!moved && GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (!moved) return FailLast();
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const int failure = ErrnoOf(GetLastError());
+    // Back where it was, unless someone has made a new file of that name meanwhile: then the old
+    // one stays aside, for the next writer's clean-up.
+    MoveFileExW(aside.c_str(), to.c_str(), 0);
+    return Fail(failure);
+  }
+  DeleteFileW(aside.c_str());
+  return 0;
 }
 
 int flock(int aFd, int aOperation) {
@@ -229,17 +270,50 @@ int fsync(int aFd) {
   return FlushFileBuffers(h) ? 0 : FailLast();
 }
 
-DIR* fdopendir(int aFolder) {
+struct zv_DIR {
+  std::vector<std::string> Names;  // UTF-8
+  std::size_t Next = 0;
+  zv_dirent Entry{};
+};
+
+zv_DIR* zv_fdopendir(int aFolder) {
   std::wstring path;
   if (!FolderPath(aFolder, path)) return Fail(EBADF), nullptr;
-  // The CRT's folder listing takes ANSI names: a folder outside the ANSI code page cannot be listed.
-  std::string narrow(path.size() * 2 + 1, '\0');
-  BOOL lossy = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, narrow.data(), int(narrow.size()), nullptr, &lossy);
-  if (n <= 0 || lossy) return Fail(ENOENT), nullptr;
-  narrow.resize(static_cast<std::size_t>(n - 1));
-  if (narrow.rfind("\\\\?\\", 0) == 0) narrow.erase(0, 4);
-  DIR* dir = opendir(narrow.c_str());
-  if (dir) _close(aFolder);  // the listing owns the folder now, as on POSIX
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  path += L'*';
+  auto* const dir = new zv_DIR;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+      if (n <= 0 || n > int(sizeof dir->Entry.d_name)) continue;  // no name is cut short
+      std::string name(static_cast<std::size_t>(n), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), n, nullptr, nullptr);
+      name.resize(static_cast<std::size_t>(n - 1));
+      dir->Names.push_back(std::move(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    delete dir;
+    return FailLast(), nullptr;
+  }
+  _close(aFolder);  // the listing owns the folder now, as on POSIX
   return dir;
+}
+
+zv_dirent* zv_readdir(zv_DIR* aDir) {
+  if (!aDir || aDir->Next >= aDir->Names.size()) return nullptr;
+  const std::string& name = aDir->Names[aDir->Next++];
+  std::memcpy(aDir->Entry.d_name, name.c_str(), name.size() + 1);
+  return &aDir->Entry;
+}
+
+void zv_rewinddir(zv_DIR* aDir) {
+  if (aDir) aDir->Next = 0;
+}
+
+int zv_closedir(zv_DIR* aDir) {
+  delete aDir;
+  return 0;
 }

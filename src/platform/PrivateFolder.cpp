@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include "platform/PlainFile.h"
 #include "platform/PosixAt.h"
 
 namespace platform {
@@ -47,10 +48,10 @@ TUniqueFd OpenPrivateFolder(const QString& aBase, const QStringList& aSubFolders
     errno = EINVAL;
     return TUniqueFd();
   }
-  TUniqueFd folder(::openat(AT_FDCWD, QFile::encodeName(aBase).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TUniqueFd folder(::openat(AT_FDCWD, EncodeFileName(aBase).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const QString& name : aSubFolders) {
     if (!folder.Valid()) return folder;
-    folder = OpenOwnSubFolder(folder.Get(), QFile::encodeName(name));
+    folder = OpenOwnSubFolder(folder.Get(), EncodeFileName(name));
   }
   if (!folder.Valid()) return folder;
   struct stat st{};

@@ -14,6 +14,8 @@ namespace {
 constexpr char kFolderName[] = "Zorvik";
 constexpr char kSettingsName[] = "ZorvikQASpellerF1.cfg";
 constexpr char kWordListName[] = "ZorvikQASpellerF1.cfg.items";
+// The options every reader of the record knows (bits 0 to 5); later ones follow them.
+constexpr int kOriginalOptionCount = 6;
 // Far beyond any real word list; a larger file is not read at all.
 constexpr qint64 kMaxWordListBytes = qint64(256) << 20;
 
@@ -54,7 +56,7 @@ TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
   struct stat st{};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TUniqueFd();
   if ((st.st_mode & 077) != 0) ::fchmod(fd.Get(), 0700);
-  if (aPath) *aPath = QFile::decodeName(name) + u'/';
+  if (aPath) *aPath = platform::DecodeFileName(name) + u'/';
   return fd;
 }
 
@@ -91,15 +93,20 @@ std::optional<QByteArray> ReadLocked(const char* aName, qint64 aMaxSize) {
 // exclusive lock of the file it replaces, so readers skip it meanwhile, and only the holder of the
 // lock on the file the folder currently names may replace it. The new content goes to a temporary
 // file of the folder that is renamed over the old one: a full disk or a process killed mid-write
-// leaves the old file whole.
-void WriteLocked(const char* aName, const QByteArray& aBytes) {
+// leaves the old file whole. False when the content was not saved.
+bool WriteLocked(const char* aName, const QByteArray& aBytes) {
   const TUniqueFd folder = OpenSettingsFolder();
-  if (!folder.Valid()) return;
+  if (!folder.Valid()) return false;
   const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return;
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return false;
   // Holding that lock, no other writer of the file is under way: temporary files are stale.
   platform::RemoveStaleTemporaryFilesAt(folder, aName);
-  platform::ReplaceFileAt(folder, aName, aBytes, 0600);
+  if (platform::ReplaceFileAt(folder, aName, aBytes, 0600)) return true;
+  // The empty file that held the lock for a first save goes again: left behind, it would read as
+  // settings that were saved.
+  struct stat st{};
+  if (::fstat(fd.Get(), &st) == 0 && st.st_size == 0 && StillNamed(folder, aName, fd)) ::unlinkat(folder.Get(), aName, 0);
+  return false;
 }
 
 bool IsLineBreak(char16_t aUnit) { return aUnit == u'\r' || aUnit == u'\n'; }
@@ -138,7 +145,13 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
   if (mode != wmDiscard && mode != wmAccept) return false;
   aWorkingMode = static_cast<TWorkingMode>(mode);
   const auto optionCount = static_cast<std::int32_t>(GetLE32(aRecord, 8));
-  if (optionCount > 0) aOptions = BitsToSpellerOptions(static_cast<std::int32_t>(GetLE32(aRecord, 12)));
+  if (optionCount > 0) {
+    // A record of the six original options may hold anything in its higher bits: an option
+    // added later is read only from a record that counts it.
+    auto bits = static_cast<std::int32_t>(GetLE32(aRecord, 12));
+    if (optionCount < kSpellerOptionCount) bits &= (1 << kOriginalOptionCount) - 1;
+    aOptions = BitsToSpellerOptions(bits);
+  }
   return true;
 }
 
@@ -172,10 +185,11 @@ bool ReadRunSettings(TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions) {
   }
 }
 
-void WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions) {
+bool WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions) {
   try {
-    WriteLocked(kSettingsName, EncodeRunSettings(aWorkingMode, aOptions));
+    return WriteLocked(kSettingsName, EncodeRunSettings(aWorkingMode, aOptions));
   } catch (...) {
+    return false;
   }
 }
 
@@ -187,9 +201,10 @@ void ReadWordList(TUnknownWordList& aList) {
   }
 }
 
-void WriteWordList(const TUnknownWordList& aList) {
+bool WriteWordList(const TUnknownWordList& aList) {
   try {
-    WriteLocked(kWordListName, EncodeWordList(aList));
+    return WriteLocked(kWordListName, EncodeWordList(aList));
   } catch (...) {
+    return false;
   }
 }

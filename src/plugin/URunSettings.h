@@ -4,8 +4,8 @@
 //   ZorvikQASpellerF1.cfg        a 256-byte binary record: working mode and exclusion options
 //   ZorvikQASpellerF1.cfg.items  the words of the last confirmed run, UTF-16LE text, one per line
 //
-// No failure of these files reaches the caller: an unreadable, missing or malformed file leaves the
-// values as they were, and write errors are swallowed. The folder is private to the user. When it
+// No failure to read these files reaches the caller: an unreadable, missing or malformed file leaves
+// the values as they were. A write tells whether the file was saved. The folder is private to the user. When it
 // cannot be used safely (the temporary folder is unknown, or the folder is a link or belongs to
 // someone else) neither file is read or written. Another process's writer makes a reader ignore the
 // file, and a writer gives up while another process reads or writes it (advisory locks).
@@ -48,8 +48,9 @@ void DecodeWordList(QByteArrayView aBytes, TUnknownWordList& aList);
 // Overwrites the working mode and options from the settings file when it is valid; returns whether
 // it was.
 bool ReadRunSettings(TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions);
-void WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions);
+// False when the file was not saved (the old one, if any, is left as it was).
+bool WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions);
 // Adds the words of the word-list file to aList, each with a nil instance.
 void ReadWordList(TUnknownWordList& aList);
 // Writes aList's words to the word-list file; an empty list gives an empty file.
-void WriteWordList(const TUnknownWordList& aList);
+bool WriteWordList(const TUnknownWordList& aList);

@@ -7,6 +7,7 @@
 #include "ui/UiApplication.h"
 #include "ui/review/USpellerConfirmDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -30,8 +31,21 @@ TRunOverride RunOverrideFromEnvironment() {
   if (parts.size() != 2) return {};
   bool okOn = false, okOff = false;
   const int on = parts[0].trimmed().toInt(&okOn), off = parts[1].trimmed().toInt(&okOff);
-  if (!okOn || !okOff || on < 0 || off < 0 || on > 63 || off > 63) return {};
+  constexpr int kAll = TZVSpellerOptions::kMask;
+  if (!okOn || !okOff || on < 0 || off < 0 || on > kAll || off > kAll) return {};
   return {on, off & ~on};
+}
+
+// The review's choices (working mode, exclusions, the remembered words) that could not be kept
+// for the next run: the user hears of it instead of finding them gone.
+void ReportUnsavedRun() {
+  const QString folder = GetSettingsFolder();
+  const QString where = folder.isEmpty() ? platform::TempPath() + QStringLiteral("Zorvik/") : folder;
+  platform::ShowMessage(platform::MessageCaption(),
+                        QStringLiteral("The settings and words of this review could not be saved in \"%1\": "
+                                       "the next check starts without them.")
+                            .arg(QDir::toNativeSeparators(where)),
+                        platform::MessageKind::Warning);
 }
 
 }  // namespace
@@ -96,13 +110,17 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   }
   FAddendums->LoadFromDisk();
   ReadWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
-  auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
-  // The dictionary loads while the host hands over the segments; a failure is still reported once,
-  // on this thread, when the check first needs the dictionary. The previous run's speller is freed
-  // after that, in the background too: closing a dictionary takes a good part of opening one.
-  IZVSpellerPtr previous = std::move(F1Speller);
-  speller->StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
-  F1Speller = std::move(speller);
+  // The speller of the previous run serves this one when its dictionary is open and unchanged:
+  // its memo holds the dictionary's answers only, and the special words and addenda are read
+  // again at the check. Otherwise a new one loads its dictionary while the host hands over the
+  // segments; a failure is still reported once, on this thread, when the check first needs the
+  // dictionary. The previous speller is then freed after that opening, in the background too:
+  // closing a dictionary takes a good part of opening one.
+  if (!F1Speller || !F1Speller->ServesAgain()) {
+    auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+    speller->StartLoadingDictionary([previous = std::move(F1Speller)]() mutable { previous.reset(); });
+    F1Speller = std::move(speller);
+  }
 
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
@@ -192,9 +210,10 @@ void TDeclareSpeller::DoProcessEnd() {
   F1Options.Speller = BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
   FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
-    WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
+    const bool settingsSaved = WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
     FAddendums->SaveToDisk();
-    WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+    const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
+    if (!settingsSaved || !wordsSaved) ReportUnsavedRun();
   }
   if (ProgressDialog) FreeProgressDialog();
   FreeRunLists();

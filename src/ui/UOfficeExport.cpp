@@ -1,12 +1,16 @@
 #include "ui/UOfficeExport.h"
 
 #include "platform/Platform.h"
+#include "platform/PlainFile.h"
 #include "platform/PrivateFolder.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -70,7 +74,7 @@ struct TNewFile {
   // Takes the file away again after a failed write.
   void Discard() {
     Fd = platform::TUniqueFd();
-    ::unlinkat(Folder.Get(), QFile::encodeName(Name).constData(), 0);
+    ::unlinkat(Folder.Get(), platform::EncodeFileName(Name).constData(), 0);
   }
 };
 
@@ -79,7 +83,7 @@ std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList
   const QString folderPath = QDir::cleanPath(aBase + u'/' + aFolder.join(u'/'));
   platform::TUniqueFd folder = platform::OpenPrivateFolder(aBase, aFolder);
   if (!folder.Valid()) {
-    aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(folderPath, SystemMessage(errno));
+    aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(QDir::toNativeSeparators(folderPath), SystemMessage(errno));
     return std::nullopt;
   }
   RemoveOldExports(folder.Get());
@@ -88,15 +92,15 @@ std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const QString name =
         stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1String(aExtension);
-    platform::TUniqueFd fd(::openat(folder.Get(), QFile::encodeName(name).constData(),
+    platform::TUniqueFd fd(::openat(folder.Get(), platform::EncodeFileName(name).constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Valid()) return TNewFile{std::move(folder), std::move(fd), name, folderPath + u'/' + name};
     if (errno != EEXIST) {
-      aError = QStringLiteral("The file \"%1\" cannot be created: %2").arg(folderPath + u'/' + name, SystemMessage(errno));
+      aError = QStringLiteral("The file \"%1\" cannot be created: %2").arg(QDir::toNativeSeparators(folderPath + u'/' + name), SystemMessage(errno));
       return std::nullopt;
     }
   }
-  aError = QStringLiteral("No new file name is left in \"%1\".").arg(folderPath);
+  aError = QStringLiteral("No new file name is left in \"%1\".").arg(QDir::toNativeSeparators(folderPath));
   return std::nullopt;
 }
 
@@ -137,6 +141,31 @@ lxw_error WriteSheet(lxw_workbook* aBook, const TExportWords& aWords) {
   return error;
 }
 
+// Whether the desktop names an application for the file's type. The desktop's opener of the
+// free desktops (xdg-open) starts on any file and fails only afterwards, on its own error output:
+// asking the desktop's default for the type first is what lets a failure be shown. True when the
+// desktop cannot be asked (the opener then has its say).
+bool DesktopHasApplicationFor(const QString& aPath) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+  Q_UNUSED(aPath);
+  return true;
+#else
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return true;
+  const QString type = QMimeDatabase().mimeTypeForFile(aPath, QMimeDatabase::MatchExtension).name();
+  QProcess process;
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!process.waitForFinished(3000)) {
+    process.kill();
+    process.waitForFinished(1000);
+    return true;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return true;
+  return !process.readAllStandardOutput().trimmed().isEmpty();
+#endif
+}
+
 }  // namespace
 
 TDesktopOfficeExport::TDesktopOfficeExport(QString aBase, QStringList aFolder, TOpener aOpen)
@@ -147,8 +176,9 @@ TDesktopOfficeExport::TDesktopOfficeExport()
                            &TDesktopOfficeExport::OpenWithDesktop) {}
 
 bool TDesktopOfficeExport::OpenWithDesktop(const QString& aPath, QString& aError) {
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
-  aError = QStringLiteral("No application is set up to open the file \"%1\"").arg(aPath);
+  if (DesktopHasApplicationFor(aPath) && QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
+  aError = QStringLiteral("The file \"%1\" was written, but no application is set up to open it")
+               .arg(QDir::toNativeSeparators(aPath));
   return false;
 }
 
@@ -173,7 +203,7 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const T
   }
   if (!written) {
     file->Discard();
-    return StepFailed(QStringLiteral("The document \"%1\" could not be written.").arg(file->Path));
+    return StepFailed(QStringLiteral("The document \"%1\" could not be written.").arg(QDir::toNativeSeparators(file->Path)));
   }
   QString openError;
   if (!FOpen(file->Path, openError)) return TOfficeFailure{true, openError};
@@ -186,17 +216,17 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const 
   if (!file) return StepFailed(error);
   // The writer replaces the empty file that holds the name for it, in a folder no one else may enter.
   file->Fd = platform::TUniqueFd();
-  lxw_workbook* const book = workbook_new(QFile::encodeName(file->Path).constData());
+  lxw_workbook* const book = workbook_new(platform::EncodeFileName(file->Path).constData());
   if (!book) {
     file->Discard();
-    return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(file->Path));
+    return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(QDir::toNativeSeparators(file->Path)));
   }
   const lxw_error written = WriteSheet(book, aWords);
   const lxw_error closed = workbook_close(book);
   if (written || closed) {
     file->Discard();
     return StepFailed(QStringLiteral("The workbook \"%1\" could not be written: %2")
-                          .arg(file->Path, XlsxError(written ? written : closed)));
+                          .arg(QDir::toNativeSeparators(file->Path), XlsxError(written ? written : closed)));
   }
   QString openError;
   if (!FOpen(file->Path, openError)) return TOfficeFailure{true, openError};

@@ -167,13 +167,18 @@ TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
   EXPECT_EQ(RunHost(CheckArgs({QStringLiteral("run.tsv")})).Exit, 1);
 }
 
+// The plug-in's run is begun before the inputs are read (it prepares meanwhile); an input that
+// cannot be read ends it before any segment reaches it.
+const QStringList kBegunAndEnded = QStringList{QStringLiteral("load noninteractive=unset")} + kEnumeration +
+                                   QStringList{QStringLiteral("ProcessBegin 1 nil"), QStringLiteral("ProcessEnd 1")};
+
 TEST(HostRun, MalformedInputSendsNothingToThePlugin) {
   // The good file comes first: nothing of it may reach the plug-in either.
   const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv"), QStringLiteral("broken.po")}));
   EXPECT_EQ(run.Exit, 2);
   EXPECT_EQ(run.Err, QStringLiteral("zorvik-qa: broken.po:5: unterminated string\n"));
   EXPECT_TRUE(run.Out.isEmpty());
-  EXPECT_TRUE(run.Log.isEmpty()) << run.Log.join(u'\n').toStdString();
+  EXPECT_EQ(run.Log, kBegunAndEnded);
 }
 
 TEST(HostRun, AResultForAnUnknownSegIdIsAnError) {
@@ -357,6 +362,8 @@ TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
   const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
                                         QStringLiteral("run.tsv")}));
   EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
+  const TRun compounds = RunHost(CheckArgs({QStringLiteral("--exclude=compounds"), QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(compounds.Log.contains(QStringLiteral("run options=64,0"))) << compounds.Log.join(u'\n').toStdString();
   const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
   EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
 
@@ -402,7 +409,7 @@ TEST(HostRun, KeepGoingChecksTheOtherFilesAndStillFails) {
   const QStringList files = {QStringLiteral("missing.po"), QStringLiteral("run.tsv")};
   const TRun stop = RunHost(CheckArgs(files));
   EXPECT_EQ(stop.Exit, 2);
-  EXPECT_TRUE(stop.Log.isEmpty());
+  EXPECT_EQ(stop.Log, kBegunAndEnded);
   const TRun go = RunHost(CheckArgs(QStringList{QStringLiteral("--keep-going")} + files));
   EXPECT_EQ(go.Exit, 2);
   EXPECT_TRUE(go.Err.startsWith(QStringLiteral("zorvik-qa: missing.po: cannot open"))) << go.Err.toStdString();

@@ -314,10 +314,10 @@ TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
 }
 
-TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList) {
+TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAChangeRewritesTheirList) {
   testenv::WriteFile(AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Medisch.txt"),
                      QByteArray("\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nqorbel\r\n"));
-  // The last line has no line end: it is not read, so a rewrite of the list drops it.
+  // The last line has no line end: it is not read, and a rewrite of the list would drop it.
   const QByteArray list = Utf16le(QStringLiteral("1Medisch\r\n0Oud"));
   testenv::WriteFile(AddendumListFile(), list);
 
@@ -326,10 +326,10 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("qorbel"));
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);  // a batch run leaves the addenda alone
 
-  // A review closed with Cancel still saves the addenda.
+  // A review without changes to the addenda leaves their files as they are.
   SetBatch(false);
   EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
-  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16le(QStringLiteral("1Medisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);
   QFile::remove(AddendumListFile());
 }
 

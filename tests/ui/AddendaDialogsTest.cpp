@@ -173,6 +173,20 @@ TEST_F(AddendaDialogsTest, FolderWindowProposesAFolderBelowTheUserData) {
   EXPECT_TRUE(QFileInfo(shown).isDir());
 }
 
+// The program's name is a folder below "Velto/": a name that would be that folder itself, its
+// parent or a deeper path gives a fixed name instead.
+TEST(ProgramName, IsAPlainFolderNameBelowVelto) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/zorvik-qa", "zorvik-qa"}, {"C:/Program Files/QA/Host.exe", "host"},
+      {"/opt/qa/Tool.Bin.exe", "tool.bin"}, {"/opt/qa/...", "host"},
+      {"/opt/qa/..", "host"},               {"/opt/qa/.", "host"},
+      {"", "host"},                         {"/opt/qa/.exe", "host"},
+      {"/opt/qa/a\\..\\b.exe", "host"},   {"/opt/qa/..exe", "host"},
+  };
+  for (const auto& [file, name] : cases)
+    EXPECT_EQ(TShared::ProgramNameOf(QString::fromUtf8(file)), QString::fromUtf8(name)) << file;
+}
+
 TEST_F(AddendaDialogsTest, FolderWindowKeepsWhatIsTypedAndCreatesTheFolder) {
   TAddendumsDirDialog dialog;
   dialog.AddendumsDir = Dir;

@@ -1,7 +1,8 @@
 /* The POSIX dl calls for the plain C and C++ programs of this project (the command-line host and
  * the load check) on Windows: dlopen is LoadLibraryExW, dlsym GetProcAddress, dlclose FreeLibrary,
- * dlerror the text of the last error (FormatMessageW). File names are in the ANSI code page, as
- * the programs' command-line arguments are. */
+ * dlerror the text of the last error (FormatMessageW). File names are UTF-8 (the command-line host
+ * reads its wide command line as UTF-8); a name that is not valid UTF-8 is taken in the ANSI code
+ * page, as a program's narrow arguments are. */
 #ifndef ZV_WIN32_DLFCN_H
 #define ZV_WIN32_DLFCN_H
 
@@ -34,7 +35,9 @@ static inline void zv_dl_set_error(void) {
 
 static inline void* dlopen(const char* file, int mode) {
   wchar_t wide[MAX_PATH * 4];
-  if (!file || MultiByteToWideChar(CP_ACP, 0, file, -1, wide, (int)(sizeof wide / sizeof wide[0])) <= 0) {
+  const int room = (int)(sizeof wide / sizeof wide[0]);
+  if (!file || (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, file, -1, wide, room) <= 0 &&
+                MultiByteToWideChar(CP_ACP, 0, file, -1, wide, room) <= 0)) {
     SetLastError(ERROR_INVALID_NAME);
     zv_dl_set_error();
     return NULL;

@@ -11,5 +11,9 @@ namespace about {
 QString ProcessorLabel();
 // The operating-system line(s).
 QString SystemLabel();
+// The system-information program that "System Info..." starts; empty when there is none. On
+// Windows MSInfo32: the path the local machine's registry gives, else MSInfo32.exe or WINMSD.EXE of
+// the system folder. Elsewhere the first of SystemInfoPrograms() on PATH.
+QString SystemInfoProgram();
 
 }  // namespace about

@@ -37,6 +37,8 @@ QString ProcessorLabel() {
   return ProcessorLabelText(ParseCpuInfo(ReadProcFile(QStringLiteral("/proc/cpuinfo"))), QSysInfo::currentCpuArchitecture());
 }
 
+QString SystemInfoProgram() { return FindSystemInfoProgram(); }
+
 QString SystemLabel() { return SystemLabelText(DistributionName(), KernelName(), KernelRelease()); }
 
 TMemoryStatus ReadMemoryStatus() {

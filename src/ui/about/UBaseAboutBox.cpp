@@ -534,7 +534,7 @@ void TBaseAboutDialog::keyPressEvent(QKeyEvent* aEvent) {
 }
 
 void TBaseAboutDialog::SystemInfoButtonClick() {
-  const QString program = about::FindSystemInfoProgram();
+  const QString program = about::SystemInfoProgram();
   // A program of its own, started without a shell and not waited for.
   if (!program.isEmpty()) QProcess::startDetached(program, {});
 }

@@ -79,7 +79,7 @@ TAddendumsDirDialog::TAddendumsDirDialog(QWidget* aOwner)
 int TAddendumsDirDialog::ShowModal() {
   // The proposal: the user's data folder (created on the way) + "Addendums/".
   if (AddendumsDir.isEmpty()) AddendumsDir = TShared::UserDataDir() + QStringLiteral("Addendums/");
-  FAddendumDirEdit->setText(AddendumsDir);
+  FAddendumDirEdit->setText(QDir::toNativeSeparators(AddendumsDir));
   return exec() == mrOk ? mrOk : mrCancel;
 }
 
@@ -87,7 +87,7 @@ void TAddendumsDirDialog::BrowseButtonClick() {
   const QString chosen =
       QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory for Addendums"),
                                         TrimControls(FAddendumDirEdit->text()), QFileDialog::ShowDirsOnly);
-  if (!chosen.isEmpty()) FAddendumDirEdit->setText(TrimControls(chosen));
+  if (!chosen.isEmpty()) FAddendumDirEdit->setText(QDir::toNativeSeparators(TrimControls(chosen)));
 }
 
 void TAddendumsDirDialog::reject() { done(mrCancel); }

@@ -127,6 +127,7 @@ protected:
   void hideEvent(QHideEvent* aEvent) override;
   void contextMenuEvent(QContextMenuEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Cancel, Esc and closing the window; asks first when the review has changes.
   void reject() override;
 
 private:
@@ -137,6 +138,7 @@ private:
   void CreateStatusBar(QLayout* aLayout);
   QToolButton* NewMoveButton(TReviewAction aAction, const QString& aCaption, int aPixelSize);
   void FormActivate();
+  void ReturnFromOwnWindow();
 
   bool DoSpellCheck();
   void SaveRightList();
@@ -209,6 +211,8 @@ private:
   int FFontSize = 9;
   bool FActivatedOnce = false;
   bool FLostToOwnWindow = false;
+  // The user moved a word, changed the working mode or applied other exclusions: Cancel asks.
+  bool FChanged = false;
 
   // Parts (children of the dialog)
   TReviewCommands* FCommands = nullptr;
