@@ -484,7 +484,7 @@ TEST(HostRun, AFolderWithoutInputFilesIsNamed) {
   const TRun alone = RunHost(CheckArgs({QStringLiteral("empty")}), {}, dir);
   EXPECT_EQ(alone.Exit, 2);
   EXPECT_EQ(alone.Err, message);
-  EXPECT_TRUE(alone.Log.isEmpty());
+  EXPECT_EQ(alone.Log, kBegunAndEnded);
   // Another argument gives files: they are checked, and the folder is still named.
   const TRun withFile = RunHost(CheckArgs({QStringLiteral("empty"), QStringLiteral("one.tsv")}), {}, dir);
   EXPECT_EQ(withFile.Exit, 1);
