@@ -486,6 +486,32 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
 }
 
+TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse);
+    QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame->Expanded());
+    QCheckBox* const abbreviations = frame->CheckBox(CZvsoExcludeAbbreviations);
+    QTest::mouseClick(abbreviations, Qt::LeftButton, {}, QPoint(8, abbreviations->height() / 2));
+    ASSERT_TRUE(abbreviations->isChecked());
+    if (byMouse)
+      QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
+    else
+      QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+    (void)QTest::qWaitFor([abbreviations] { return !abbreviations->isChecked(); });  // the button's animated click
+    d.MainActionListUpdate();
+    EXPECT_TRUE(frame->Expanded());
+    EXPECT_FALSE(abbreviations->isChecked());
+    EXPECT_TRUE(frame->CheckBox(0)->hasFocus());
+    EXPECT_FALSE(frame->DefaultsButton()->isEnabled());
+    d.WordListView()->setFocus();
+    d.MainActionListUpdate();
+    ASSERT_FALSE(frame->Expanded());
+  }
+}
+
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
   auto& d = Open(wmDiscard);
   d.resize(900, 700);
