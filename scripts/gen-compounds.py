@@ -182,8 +182,20 @@ def infinitive_stems(entries):
     return sorted(stems)
 
 
-def compound_entries(entries):
-    """The entries of the compound dictionary: the old ones, with parts' flags added."""
+def compounding_flags(affixes):
+    """The flags that let an entry, or a form of it, stand in a compound."""
+    out = {BEGIN, MIDDLE, END, ONLY_IN_COMPOUND}
+    for flag, (_, _, rules) in affixes.items():
+        if any(set(rule.cont) & {BEGIN, MIDDLE, END} for rule in rules):
+            out.add(flag)
+    return out
+
+
+def compound_entries(entries, affixes):
+    """The entries of the compound dictionary: those that may stand in a compound, with parts'
+    flags added. It is asked only about words the dictionary itself does not know, so the others
+    are left out: it opens faster."""
+    compounding = compounding_flags(affixes)
     out = []
     for word, flags in entries:
         fl = list(flags)
@@ -191,6 +203,8 @@ def compound_entries(entries):
             wanted = [END] if LINKING_S in fl else [BEGIN, MIDDLE, END]
             wanted += [PERMIT] + collision_flags(word)
             fl += [f for f in wanted if f not in fl]
+        elif not compounding.intersection(fl):
+            continue
         out.append((word, fl))
     for stem in infinitive_stems(entries):
         out.append((stem, [BEGIN, MIDDLE, PERMIT, ONLY_IN_COMPOUND] + collision_flags(stem)))
@@ -276,7 +290,7 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     # Each file is written beside its final name and renamed: an interrupted build leaves none half.
     for name, write in (("nl_NL-compounds.aff", lambda p: write_compound_aff(aff_lines, p)),
-                        ("nl_NL-compounds.dic", lambda p: write_compound_dic(compound_entries(entries), p)),
+                        ("nl_NL-compounds.dic", lambda p: write_compound_dic(compound_entries(entries, affixes), p)),
                         ("nl_NL.forms", lambda p: write_forms(entries, affixes, p))):
         final = os.path.join(out_dir, name)
         write(final + ".tmp")

@@ -12,6 +12,9 @@ constexpr qint64 kMaxFormsBytes = qint64(64) << 20;
 
 size_t HashOf(QStringView aForm) { return qHash(aForm, 0); }
 
+// A form ends at the tab before its marks or at the end of its line.
+bool EndsForm(QChar c) { return c == u'\n' || c == u'\t' || c == u'\r'; }
+
 }  // namespace
 
 bool TWordForms::LoadFromFile(const QString& aFileName) {
@@ -25,19 +28,15 @@ bool TWordForms::LoadFromFile(const QString& aFileName) {
 }
 
 void TWordForms::LoadFromText(QStringView aText) {
-  FText.clear();
-  FText.reserve(aText.size() + 1);
+  FText = aText.toString();
+  if (!FText.endsWith(u'\n')) FText += u'\n';
   std::vector<std::uint32_t> starts;
-  for (qsizetype i = 0; i < aText.size();) {
-    qsizetype end = aText.indexOf(u'\n', i);
-    if (end < 0) end = aText.size();
-    QStringView line = aText.sliced(i, end - i);
-    if (line.endsWith(u'\r')) line.chop(1);
-    i = end + 1;
-    if (line.isEmpty() || line.front() == u'\t') continue;
-    starts.push_back(static_cast<std::uint32_t>(FText.size()));
-    FText += line;
-    FText += u'\n';
+  starts.reserve(static_cast<size_t>(FText.size() / 8));
+  for (qsizetype i = 0, n = FText.size(); i < n;) {
+    const qsizetype lineEnd = FText.indexOf(u'\n', i);
+    // A line without a form (empty, or marks alone) is passed over.
+    if (lineEnd > i && !EndsForm(FText[i])) starts.push_back(static_cast<std::uint32_t>(i));
+    i = lineEnd + 1;
   }
   FCount = 0;
   // At most a third of the slots in use: a miss, the common answer, ends after a probe or two.
@@ -63,14 +62,14 @@ void TWordForms::LoadFromText(QStringView aText) {
 QStringView TWordForms::FormAt(std::uint32_t aStart) const {
   const QStringView rest = QStringView(FText).sliced(aStart);
   qsizetype end = 0;
-  while (end < rest.size() && rest[end] != u'\n' && rest[end] != u'\t') ++end;
+  while (end < rest.size() && !EndsForm(rest[end])) ++end;
   return rest.first(end);
 }
 
 std::uint8_t TWordForms::MarksAt(std::uint32_t aStart) const {
   const QStringView rest = QStringView(FText).sliced(aStart);
   qsizetype i = 0;
-  while (i < rest.size() && rest[i] != u'\n' && rest[i] != u'\t') ++i;
+  while (i < rest.size() && !EndsForm(rest[i])) ++i;
   std::uint8_t marks = 0;
   for (; i < rest.size() && rest[i] != u'\n'; ++i) {
     switch (rest[i].unicode()) {

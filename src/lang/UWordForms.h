@@ -48,7 +48,7 @@ private:
   QStringView FormAt(std::uint32_t aStart) const;
   std::uint8_t MarksAt(std::uint32_t aStart) const;
 
-  QString FText;                  // the forms, each ended by a line feed
+  QString FText;                      // the file's lines, the last one ended by a line feed too
   std::vector<std::uint32_t> FSlots;  // open addressing: 1 + a form's offset in FText, 0 when free
   int FCount = 0;
 };

@@ -48,6 +48,18 @@ void ReportUnsavedRun() {
                         platform::MessageKind::Warning);
 }
 
+// A settings folder that cannot be used (another user's, say, in a temporary folder shared with
+// them) loses the review's options and words: the user hears of it before reviewing, on standard
+// error in a batch run. Returns whether it was said.
+bool ReportUnusableSettingsFolder() {
+  const QString trouble = SettingsFolderTrouble();
+  if (trouble.isEmpty()) return false;
+  platform::ShowMessage(platform::MessageCaption(),
+                        QStringLiteral("The options and word list of the review cannot be saved: %1.").arg(trouble),
+                        platform::MessageKind::Warning);
+  return true;
+}
+
 }  // namespace
 
 TDeclareSpeller::TDeclareSpeller()
@@ -124,6 +136,7 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
 
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
+  FFolderTroubleSaid = ReportUnusableSettingsFolder();
   new TProgressDialog;  // registers itself as ProgressDialog; freed through FreeProgressDialog
   FState = stCollecting;
 }
@@ -216,7 +229,8 @@ void TDeclareSpeller::DoProcessEnd() {
     // Nothing has changed the addenda since the review's save; a failure of it was reported then.
     FAddendums->SaveToDisk();
     const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
-    if (!settingsSaved || !wordsSaved) ReportUnsavedRun();
+    // Said already when the run began, if the folder itself is the cause.
+    if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty())) ReportUnsavedRun();
   }
   if (ProgressDialog) FreeProgressDialog();
   FreeRunLists();

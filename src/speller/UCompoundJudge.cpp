@@ -77,6 +77,14 @@ qsizetype LongestFirstWord(QStringView aWord, const TWordForms& aForms) {
   return 0;
 }
 
+// The length of the longest known part (a word in any case, or a stem) that begins aWord (and is
+// shorter than it); 0 when none.
+qsizetype LongestFirstPart(QStringView aWord, const TWordForms& aForms) {
+  for (qsizetype n = aWord.size() - 1; n >= kMinPart; --n)
+    if (aForms.IsPart(aWord.first(n))) return n;
+  return 0;
+}
+
 // The length of the longest known part that ends aWord (and is shorter than it); 0 when none.
 qsizetype LongestLastPart(QStringView aWord, const TWordForms& aForms) {
   for (qsizetype from = 1; from + kMinPart <= aWord.size(); ++from)
@@ -100,7 +108,10 @@ TCompoundVerdict JudgeCompound(QStringView aWord, const TWordForms& aForms,
                                const std::function<bool(QStringView)>& aCompound) {
   using enum TCompoundVerdict;
   if (aWord.size() < 2 * kMinPart || aWord.size() > kMaxWordLength) return Rejected;
-  if (!std::all_of(aWord.begin(), aWord.end(), IsWordUnit) || !aCompound(aWord)) return Rejected;
+  if (!std::all_of(aWord.begin(), aWord.end(), IsWordUnit)) return Rejected;
+  // A compound begins and ends with known parts: most unknown words fail here, before the
+  // compound dictionary's much slower search.
+  if (LongestFirstPart(aWord, aForms) == 0 || LongestLastPart(aWord, aForms) == 0 || !aCompound(aWord)) return Rejected;
   if (AnyEdit(aWord, [&](QStringView e) { return aForms.IsWord(e); })) return Rejected;
 
   const qsizetype first = LongestFirstWord(aWord, aForms);
@@ -152,7 +163,21 @@ bool NearSpecialWord(QStringView aWord, const TVtLSpecialWordList& aSpecialWords
 TCompoundJudge::TCompoundJudge(const QString& aLang, const QString& aDictPath, const QString& aLibPath)
     : FLang(aLang), FDictPath(aDictPath), FLibPath(aLibPath) {}
 
-TCompoundJudge::~TCompoundJudge() = default;
+TCompoundJudge::~TCompoundJudge() { WaitForLoading(); }
+
+void TCompoundJudge::WaitForLoading() {
+  if (FLoading.valid()) FLoading.wait();
+}
+
+void TCompoundJudge::StartLoading() {
+  std::call_once(FStartOnce, [this] {
+    try {
+      FLoading = std::async(std::launch::async, [this] { Load(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first question loads the files.
+    }
+  });
+}
 
 bool TCompoundJudge::Load() {
   std::call_once(FLoadOnce, [this] {

@@ -22,6 +22,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -60,8 +61,14 @@ public:
   bool Accepts(const QString& aWord, const TVtLSpecialWordList* aSpecialWords);
   // The special words have changed: what they decided is asked again.
   void ForgetSpecialWords();
-  // Loads the files now, if that was not tried before; true when both are usable.
+  // Loads the files now, if that was not tried before (waiting for a loading under way); true
+  // when both are usable.
   bool Load();
+  // Starts loading the files on a thread of its own, once; the judge waits for it when it goes.
+  void StartLoading();
+  // Returns once a loading that StartLoading began has ended. Called on the thread that owns the
+  // judge, when no other thread asks it anything.
+  void WaitForLoading();
 
 private:
   TCompoundVerdict Verdict(const QString& aWord);
@@ -75,4 +82,6 @@ private:
   std::mutex FAnswersLock;
   QHash<QString, TCompoundVerdict> FVerdicts;
   QHash<QString, bool> FNearSpecialWords;
+  std::once_flag FStartOnce;
+  std::future<void> FLoading;  // declared last: it ends before anything it loads goes
 };

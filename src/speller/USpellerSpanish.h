@@ -280,7 +280,8 @@ public:
   // Opens the dictionary on this thread (a failure is reported here) and, for a long pass, lets
   // further handles open in the background until EndConcurrentCheck; true.
   bool PrepareConcurrentCheck() override;
-  // Further dictionary handles stop opening (those open stay for the next pass).
+  // Further dictionary handles stop opening (those open stay for the next pass), and the compound
+  // files are loaded when their loading began.
   void EndConcurrentCheck() override;
   // Starts opening the dictionary in the background, so that it is ready, or nearly, when the
   // check begins; a failure is reported at the first lookup as usual. aThen runs in the
@@ -307,6 +308,11 @@ public:
 private:
   // Whether the dictionary knows the text (U+2019 read as an apostrophe), remembered per text.
   bool IsKnown(QString aText);
+  // Known as written, or by its lower-case form where aMayLower allows it.
+  bool IsKnownInCase(const QString& aText, bool aMayLower);
+  // Whether a word token with these flags is known: in its case (see wordforms::MayLowerCase), with
+  // the accent of a capital E written, or as a placeholder with an ending (wordforms::CapitalHead).
+  bool IsKnownWord(const QString& aWord, std::uint16_t aFlags);
   // The dictionary's answer for the text from a free handle.
   void AskDictionary(const QString& aText, bool& aKnown, bool& aFinal);
   void AskFirstHandle(const QString& aText, bool& aKnown, bool& aFinal);

@@ -486,6 +486,32 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
 }
 
+TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse);
+    QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame->Expanded());
+    QCheckBox* const abbreviations = frame->CheckBox(CZvsoExcludeAbbreviations);
+    QTest::mouseClick(abbreviations, Qt::LeftButton, {}, QPoint(8, abbreviations->height() / 2));
+    ASSERT_TRUE(abbreviations->isChecked());
+    if (byMouse)
+      QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
+    else
+      QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+    (void)QTest::qWaitFor([abbreviations] { return !abbreviations->isChecked(); });  // the button's animated click
+    d.MainActionListUpdate();
+    EXPECT_TRUE(frame->Expanded());
+    EXPECT_FALSE(abbreviations->isChecked());
+    EXPECT_TRUE(frame->CheckBox(0)->hasFocus());
+    EXPECT_FALSE(frame->DefaultsButton()->isEnabled());
+    d.WordListView()->setFocus();
+    d.MainActionListUpdate();
+    ASSERT_FALSE(frame->Expanded());
+  }
+}
+
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
   auto& d = Open(wmDiscard);
   d.resize(900, 700);
@@ -883,6 +909,48 @@ TEST_F(ConfirmDialogTest, ExecuteWithEscapeIsCancelAndChangesNothing) {
   EXPECT_EQ(Run.Options.WorkingMode, wmDiscard);
   EXPECT_EQ(Run.Confirmed.Count(), 0);
   EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("fout")});
+}
+
+TEST_F(ConfirmDialogTest, CancellingAChangedReviewAsksOnceAndNoKeepsItOpen) {
+  // Each way of cancelling, after a change made with the keyboard: the question comes with No as
+  // its default (Enter keeps the review), and Yes throws the review away.
+  enum TCancel { ByEscape, ByButton, ByClose };
+  enum TChange { ByMove, ByModeSwitch };
+  for (const auto& [cancel, change] : {std::pair{ByEscape, ByMove}, std::pair{ByButton, ByMove},
+                                      std::pair{ByClose, ByMove}, std::pair{ByEscape, ByModeSwitch}}) {
+    SCOPED_TRACE(cancel * 10 + change);
+    TRun run{kTargets, kUnknown};
+    QStringList questions;
+    bool openAfterNo = false;
+    WhenReviewShows([&](TSpellerConfirmDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      platform::SetMessageHandler([](const QString&, const QString&, platform::MessageKind) {});
+      QTest::keyClick(d.WordListView(), change == ByMove ? Qt::Key_Right : Qt::Key_M, Qt::ControlModifier);
+      const auto doCancel = [&d, cancel] {
+        if (cancel == ByEscape) QTest::keyClick(d.WordListView(), Qt::Key_Escape);
+        if (cancel == ByButton) QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        if (cancel == ByClose) d.close();
+      };
+      WhenShown<QMessageBox>([&, doCancel](QMessageBox& box) {
+        questions << box.windowTitle() + QStringLiteral(": ") + box.text();
+        QTest::keyClick(&box, Qt::Key_Return);  // No
+        QTimer::singleShot(0, &d, [&, doCancel] {
+          openAfterNo = d.isVisible();
+          WhenShown<QMessageBox>([&](QMessageBox& again) {
+            questions << again.text();
+            QTest::mouseClick(again.button(QMessageBox::Yes), Qt::LeftButton);
+          }, &d);
+          doCancel();
+        });
+      }, &d);
+      doCancel();
+    });
+    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 2);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(questions, (QStringList{QStringLiteral("Velto Zorvik SpellChecker: Discard the changes of this review?"),
+                                      QStringLiteral("Discard the changes of this review?")}));
+    EXPECT_EQ(run.Confirmed.Count(), 0);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {

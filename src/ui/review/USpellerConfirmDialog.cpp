@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -330,7 +331,7 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   FOkButton->setDefault(true);
   connect(FOkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
   FCancelButton = button(QStringLiteral("Cancel"), "CancelButton");
-  connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(FCancelButton, &QPushButton::clicked, this, &TSpellerConfirmDialog::reject);
   FHelpButton = button(QStringLiteral("Help"), "HelpButton");
   FollowAction(FHelpButton, Action(ActionHelpHelp));
   FAboutButton = button(QStringLiteral("About..."), "AboutButton");
@@ -587,6 +588,7 @@ void TSpellerConfirmDialog::SwapLists() {
 // ---- Working mode and the other commands ---------------------------------------------------------------------------
 
 void TSpellerConfirmDialog::SwapWorkingMode() {
+  FChanged = true;
   if (WorkingMode() == wmAccept) {
     SetWorkingMode(wmDiscard);
     platform::ShowMessage(platform::MessageCaption(),
@@ -602,6 +604,7 @@ void TSpellerConfirmDialog::SwapWorkingMode() {
 
 void TSpellerConfirmDialog::OptionsFrameApply() {
   PlaceOptionsFrame();  // collapsed by Apply: across the word area's width of now
+  if (FOptions.Speller != FOptionsFrame->Options()) FChanged = true;
   FOptions.Speller = FOptionsFrame->Options();
   RunCheck(true);
   FWordListView->setFocus();
@@ -701,7 +704,19 @@ void TSpellerConfirmDialog::contextMenuEvent(QContextMenuEvent* aEvent) {
   aEvent->accept();
 }
 
-void TSpellerConfirmDialog::reject() { done(mrCancel); }
+// Cancel, Esc and closing the window throw the review away: once the user has moved a word or
+// changed an option, only after a No-by-default question, so that a stray Esc loses nothing.
+void TSpellerConfirmDialog::reject() {
+  if (FChanged) {
+    QMessageBox question(QMessageBox::Question, platform::MessageCaption(),
+                         QStringLiteral("Discard the changes of this review?"), QMessageBox::Yes | QMessageBox::No,
+                         this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) return;
+  }
+  done(mrCancel);
+}
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == FOptionsFrame->ExpandButton() && IsEnterKey(aEvent)) {

@@ -127,6 +127,7 @@ protected:
   void hideEvent(QHideEvent* aEvent) override;
   void contextMenuEvent(QContextMenuEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Cancel, Esc and closing the window; asks first when the review has changes.
   void reject() override;
 
 private:
@@ -211,6 +212,8 @@ private:
   int FFontSize = 9;
   bool FActivatedOnce = false;
   bool FLostToOwnWindow = false;
+  // The user moved a word, changed the working mode or applied other exclusions: Cancel asks.
+  bool FChanged = false;
 
   // Parts (children of the dialog)
   TReviewCommands* FCommands = nullptr;

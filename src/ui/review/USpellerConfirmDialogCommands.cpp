@@ -49,6 +49,7 @@ void TSpellerConfirmDialog::CreateMoveCommands() {
 void TSpellerConfirmDialog::DiscardSelection() {
   const std::vector<int> rows = SelectedRowsOf(*FWordListView->selectionModel());
   if (rows.empty()) return;
+  FChanged = true;
   const int focused = FWordListView->FocusedRow();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
@@ -89,6 +90,7 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
         if (!PassesWordTest(aTest, *word)) continue;
         moved.insert(word->Text());
         DiscardItem(i);
+        FChanged = true;
       }
     }
     selected.removeIf([&moved](const QString& aText) { return moved.contains(aText); });
@@ -145,6 +147,7 @@ void TSpellerConfirmDialog::AcceptWhere(const std::function<bool(const QListWidg
 // Moves the right-list entries at aRows (ascending) back to the left list, where they end up
 // selected at their sorted places, the first of them in alphabetical order focused.
 void TSpellerConfirmDialog::AcceptRows(const std::vector<int>& aRows) {
+  if (!aRows.empty()) FChanged = true;
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     std::vector<TUnknownWord*> moved;
