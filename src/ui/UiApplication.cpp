@@ -2,6 +2,7 @@
 #include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ TPlatformKind KindOf(const QByteArray& aName) {
 
 // ZORVIK_SPELLER_NONINTERACTIVE=0 asks for windows on purpose, also on platforms nobody sees (the
 // tests drive the windows there).
-bool WindowsOnPurpose() { return Env("ZORVIK_SPELLER_NONINTERACTIVE") == "0"; }
+bool WindowsOnPurpose() { return Env(runenv::kNonInteractive) == "0"; }
 
 bool ShowsWindows(const QByteArray& aName) {
   const TPlatformKind kind = KindOf(aName);
@@ -439,7 +440,7 @@ QByteArray ChosenPlatform() { return Choose().Platform; }
 bool DisplayAvailable() { return !ChosenPlatform().isEmpty(); }
 
 bool WindowsAllowed() {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
+  if (Env(runenv::kNonInteractive) == "1") return false;
   QByteArray why;
   if (QCoreApplication::instance()) return ExistingApplicationShows(why);
   return DisplayAvailable();
@@ -509,7 +510,7 @@ QApplication* CreateApplication(TChoice& aChoice, QByteArray& aWhy) {
 }  // namespace
 
 QApplication* EnsureApplication() {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return NoWindows({});
+  if (Env(runenv::kNonInteractive) == "1") return NoWindows({});
   if (QCoreApplication::instance()) {
     QByteArray why;
     if (!ExistingApplicationShows(why)) return NoWindows(why);

@@ -250,7 +250,7 @@ TEST_F(SpellerTest, HyphenatedWordsAreLookedUpWhole) {
            Case{"het Toepassings-ID", {}},  // "toepassings-ID" is known, "Toepassings-ID" is not
            Case{"CD-ROM", {}},            // in capitals only: known in lower case
            Case{"de cd-rommm", {"rommm"}},  // a misspelt part of an unknown whole
-           Case{"huis- en tuin", {}},
+           Case{"aanvals- en verdedigingswerk", {}},  // "aanvals-" is known with its hyphen
        }) {
     EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
   }
@@ -285,6 +285,16 @@ TEST_F(SpellerTest, ALongRunIsWalkedOnce) {
   const TResult r = Run({}, target);
   EXPECT_EQ(r.result, 20001);
   EXPECT_EQ(r.total, 20001);
+}
+
+TEST_F(SpellerTest, ALongWordWithBracketsIsReadOnce) {
+  // Every outer piece unknown and no reading a word: each is reported, and the word around them
+  // is read once, not per piece.
+  QString target;
+  for (int i = 0; i < 20000; ++i) target += QStringLiteral("qqz(en)");
+  const TResult r = Run({}, target);
+  EXPECT_EQ(r.result, 20000);
+  EXPECT_EQ(r.total, 40000);
 }
 
 TEST_F(SpellerTest, ManyWordsAgainstALongSource) {
