@@ -1,6 +1,7 @@
 #include "plugin/UZVSpeller.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
@@ -26,7 +27,7 @@ struct TRunOverride {
 };
 
 TRunOverride RunOverrideFromEnvironment() {
-  const QByteArray value = qgetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  const QByteArray value = qgetenv(runenv::kRunOptions);
   const QList<QByteArray> parts = value.split(',');
   if (parts.size() != 2) return {};
   bool okOn = false, okOff = false;

@@ -311,8 +311,8 @@ private:
   bool IsKnown(QString aText);
   // Known as written, or by its lower-case form where aMayLower allows it.
   bool IsKnownInCase(const QString& aText, bool aMayLower);
-  // Whether a word token with these flags is known: in its case (see wordforms::MayLowerCase), with
-  // the accent of a capital E written, or as a placeholder with an ending (wordforms::CapitalHead).
+  // Whether a word token with these flags is known: in its case (see lookup::MayLowerCase), with
+  // the accent of a capital E written, or as a placeholder with an ending (lookup::CapitalHead).
   bool IsKnownWord(const QString& aWord, std::uint16_t aFlags);
   // The dictionary's answer for the text from a free handle.
   void AskDictionary(const QString& aText, bool& aKnown, bool& aFinal);

@@ -167,6 +167,7 @@ private:
   void AcceptWhere(TWordTest aTest);
   void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
+  void KeepCurrentsInSelections();
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
   // The addendum commands and the opening of the lists' context menus, which gives them one
