@@ -3,8 +3,9 @@
 // piece of every target between white space and punctuation — each in this one process, one
 // after the other. The corpus is run once (every word new to the plug-in's memo) and eight times.
 //
-// Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd,
-// dictionary included; the plain loop from creating its dictionary to destroying it. The loop's
+// Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd
+// (its speller, dictionary and memo serve the later runs of the process, as they do for a host
+// that checks again: only the first run opens the dictionary); the plain loop from creating its dictionary to destroying it. The loop's
 // time without its dictionary is printed too. For each run the peak resident memory and the most
 // threads seen in the process are sampled while it runs. Each side runs five times, taking turns
 // (ZV_BENCH_REPEATS sets another count), and the median runs are compared.
@@ -17,6 +18,7 @@
 // both sides over every word of the dictionary in three forms, a check that is all first lookups.
 
 #include "PluginLibrary.h"
+#include "platform/RunEnvironment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -337,7 +339,7 @@ void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  ::setenv(runenv::kNonInteractive, "1", 1);
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
   // --profile: the plug-in alone over the corpus eight times, five runs, for a profiler to watch.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;

@@ -24,6 +24,9 @@ struct TCheckResult {
 
 struct TCheckOutcome {
   std::vector<TCheckResult> Results;  // in the order the plug-in returned them
+  // With texts handed over by `textsOf`: the targets as handed over, one per segment, for placing
+  // the results without handing them over again.
+  std::vector<std::u16string> HandedTargets;
   std::optional<std::string> Error;   // a result the host cannot place, or a misbehaving plug-in
 };
 
@@ -69,5 +72,9 @@ private:
 // Finds the place of each result's word: the n-th result of a word in a segment is the n-th place
 // of that word in the handed-over text `handed(segment, origins)`, mapped back to the target.
 void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed);
+
+// The words of a handed-over text as the host counts them for its summary: runs of letters outside
+// markup and "<ut>" runs.
+std::size_t CountWords(std::u16string_view text);
 
 }  // namespace qa

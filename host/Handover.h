@@ -26,6 +26,26 @@ struct THandedText {
 };
 
 THandedText HandOver(const TSegment& segment, bool protectCode, bool withOrigin = false);
+
+// A handed text's origins in little room, to keep for every segment of a run until its results
+// are placed: runs of units that come from one place of the target (an inserted "<ut>", an escape)
+// or from consecutive places (copied text). Most texts are one or a few runs.
+class TOriginRuns {
+public:
+  TOriginRuns() = default;
+  explicit TOriginRuns(const std::vector<std::uint32_t>& origin);
+  // The origins as THandedText holds them (one more than the text's units).
+  std::vector<std::uint32_t> Expanded() const;
+
+private:
+  struct TRun {
+    std::uint32_t Begin;   // the first unit of the run in the handed text
+    std::uint32_t Origin;  // its origin
+    bool Step;             // whether the origin grows by one with each unit
+  };
+  std::vector<TRun> fRuns;
+  std::uint32_t fSize = 0;  // units of origin
+};
 // The source handed over beside it, made the same way, so that the plug-in compares like with like
 // (a target equal to its source stays equal).
 std::u16string HandOverSource(const TSegment& segment, bool protectCode);

@@ -13,6 +13,7 @@
 #include "TextCodec.h"
 #include "WindowsCommandLine.h"
 #include "platform/CodePage.h"
+#include "platform/RunEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -239,12 +241,12 @@ private:
 std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
   const std::string path = options.Plugin.empty() ? qa::DefaultPluginPath() : options.Plugin;
   // The plug-in reads these while it runs; they are set before the library is loaded.
-  if (options.Batch) ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  if (options.Batch) ::setenv(runenv::kNonInteractive, "1", 1);
   if (options.ExcludeOn || options.ExcludeOff) {
     const std::string value = std::to_string(options.ExcludeOn) + "," + std::to_string(options.ExcludeOff);
-    ::setenv("ZORVIK_SPELLER_RUN_OPTIONS", value.c_str(), 1);
+    ::setenv(runenv::kRunOptions, value.c_str(), 1);
   } else {
-    ::unsetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+    ::unsetenv(runenv::kRunOptions);
   }
   auto plugin = std::make_unique<qa::TPluginLibrary>(path);
   if (options.Config) plugin->SetConfigFile(options.Config->c_str());
@@ -355,15 +357,22 @@ struct TInputs {
 };
 
 TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
-  std::vector<std::string> files;
+  std::vector<std::string> files, emptyFolders;
   for (const std::string& argument : options.Files) {
     std::error_code ec;
     if (argument != qa::kStandardInput && std::filesystem::is_directory(qa::FilePath(argument), ec)) {
       const std::vector<std::string> under = FilesUnder(argument);
+      if (under.empty()) emptyFolders.push_back(argument);
       files.insert(files.end(), under.begin(), under.end());
     } else {
       files.push_back(argument);
     }
+  }
+  // A folder without input files is named; with no file from any argument, nothing is checked.
+  for (std::size_t i = 0; i < emptyFolders.size(); ++i) {
+    const qa::InputError error(emptyFolders[i], 0, "no .po, .pot, .xlf, .xliff or .tsv file");
+    if (files.empty() && i + 1 == emptyFolders.size()) throw error;
+    std::cerr << "zorvik-qa: " << error.Describe() << '\n';
   }
   TInputs inputs;
   for (const std::string& file : files) {
@@ -389,8 +398,9 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
     if (inputs.Segments.empty()) {
       inputs.Segments = std::move(read);
     } else {
-      inputs.Segments.reserve(inputs.Segments.size() + read.size());
-      for (qa::TSegment& s : read) inputs.Segments.push_back(std::move(s));
+      // Grown by doubling: room reserved for each file's segments alone would copy the list for
+      // every file of a large folder.
+      std::move(read.begin(), read.end(), std::back_inserter(inputs.Segments));
     }
   }
   return inputs;
@@ -399,27 +409,6 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
 bool ProtectsCode(const TOptions& options, const qa::TSegment& segment) {
   if (options.ProtectCode == TProtectCode::ByFormat) return segment.Kind == qa::TSegmentKind::Po;
   return options.ProtectCode == TProtectCode::On;
-}
-
-// A word as the host counts it for the summary: a run of letters outside markup and code runs.
-std::size_t CountWords(std::u16string_view text) {
-  std::size_t words = 0;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'<') {
-      const std::size_t end = text.substr(i, 4) == u"<ut>" ? text.find(u"</ut>", i) : text.find(u'>', i);
-      if (end != std::u16string_view::npos) {
-        i = text[end] == u'<' ? end + 4 : end;
-        inWord = false;
-        continue;
-      }
-    }
-    const bool letter = qa::IsLetterOrDigitUnit(c) && !(c >= u'0' && c <= u'9');
-    if (letter && !inWord) ++words;
-    inWord = letter;
-  }
-  return words;
 }
 
 // The plug-in is loaded and its run begun before the inputs are read, as the QA host does, so
@@ -441,13 +430,16 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
 
   std::size_t words = 0;
   const std::size_t total = segments.size();
+  // Each text is handed over once; the target's origins are kept for placing the results.
+  std::vector<qa::TOriginRuns> origins(total);
   qa::TCheckOutcome outcome = run.Check(
       segments, forms,
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
-        qa::TSegmentTextsOut texts{qa::HandOverSource(s, protect), qa::HandOver(s, protect).Text};
-        words += CountWords(texts.Target);
-        return texts;
+        qa::THandedText target = qa::HandOver(s, protect, true);
+        origins[&s - segments.data()] = qa::TOriginRuns(target.Origin);
+        words += qa::CountWords(target.Text);
+        return qa::TSegmentTextsOut{qa::HandOverSource(s, protect), std::move(target.Text)};
       },
       [&](std::size_t sent) {
         if (total >= 1000) progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) + " segments handed over");
@@ -455,7 +447,10 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
   progress.Clear();
 
   std::vector<qa::TCheckResult>& results = outcome.Results;
-  qa::PlaceResults(results, [&](const qa::TSegment& s) { return qa::HandOver(s, ProtectsCode(options, s), true); });
+  qa::PlaceResults(results, [&](const qa::TSegment& s) {
+    const std::size_t index = &s - segments.data();
+    return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
+  });
   if (options.DropWordsInSource)
     std::erase_if(results, [](const qa::TCheckResult& r) { return StandsAsWholeWord(r.Text, r.Segment->Source); });
   if (!options.SortByWord)

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/Utf16Bytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include "platform/PosixAt.h"
@@ -117,6 +118,19 @@ QString GetSettingsFolder() {
   QString path;
   const TUniqueFd folder = OpenSettingsFolder(&path);
   return folder.Valid() ? path : QString();
+}
+
+QString SettingsFolderTrouble() {
+  const QByteArray temp = platform::TempPathBytes();
+  if (temp.isEmpty()) return QStringLiteral("the temporary folder is not known");
+  if (OpenSettingsFolder().Valid()) return {};
+  const QByteArray name = temp + kFolderName;
+  const QString shown = QDir::toNativeSeparators(platform::DecodeFileName(name) + u'/');
+  struct stat st{};
+  if (::fstatat(AT_FDCWD, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid != ::geteuid())
+    return QStringLiteral("the folder \"%1\" belongs to another user").arg(shown);
+  return QStringLiteral("the folder \"%1\" cannot be used").arg(shown);
 }
 
 QString GetSettingsFileName() {

@@ -53,6 +53,7 @@ private:
   std::int32_t FRunOverrideSaved = 0;
   // A batch run shows no window and changes none of the user's files.
   bool FBatch = false;
+  bool FFolderTroubleSaid = false;  // this run began by saying that the settings folder is unusable
   // Results may be handed out: the review of this run ended with OK.
   bool FResultsReady = false;
 };

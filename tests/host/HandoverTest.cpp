@@ -1,6 +1,7 @@
 // What the host hands to the plug-in for a segment: format conversions and plainly code spans as
 // "<ut>" runs, accelerator marks removed, PO markup escaped, and each unit traced to the target.
 
+#include "CheckRun.h"
 #include "Handover.h"
 #include "TextCodec.h"
 
@@ -112,6 +113,62 @@ TEST(HandOver, TheSourceIsHandedOverTheSameWay) {
   s.Target = u"_Save <file> %s";
   s.Flags = {"c-format"};
   EXPECT_EQ(qa::HandOverSource(s, true), qa::HandOver(s, true).Text);
+}
+
+}  // namespace
+
+namespace {
+
+struct TPlaceCase {
+  const char* Name;
+  std::u16string Target;
+  std::vector<std::u16string> Keys;  // the results of one segment, in the plug-in's order
+  std::vector<std::size_t> Offsets;  // where each lands in the target
+};
+
+void PrintTo(const TPlaceCase& c, std::ostream* os) { *os << c.Name; }
+
+class PlaceCase : public ::testing::TestWithParam<TPlaceCase> {};
+
+// Results land on their words in the target: whole words first, then inside longer words; a key
+// with lower case matches any case, one without only as written; never inside markup or code.
+TEST_P(PlaceCase, LandsOnItsWord) {
+  const TPlaceCase& c = GetParam();
+  qa::TSegment s;
+  s.Kind = qa::TSegmentKind::Po;
+  s.Source = u"%s <b>x</b>";
+  s.Target = c.Target;
+  s.Flags = {"c-format"};
+  std::vector<qa::TCheckResult> results;
+  for (const std::u16string& key : c.Keys) results.push_back({&s, key, key, 0, 1});
+  qa::PlaceResults(results, [](const qa::TSegment& segment) {
+    const qa::THandedText handed = qa::HandOver(segment, true, true);
+    return qa::THandedText{handed.Text, qa::TOriginRuns(handed.Origin).Expanded()};
+  });
+  ASSERT_EQ(results.size(), c.Offsets.size());
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].Offset, c.Offsets[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlaceCase, ::testing::Values(
+    TPlaceCase{"nth_result_nth_place", u"fout en Fout en FOUT", {u"fout", u"fout", u"fout", u"fout"}, {0, 8, 16, 16}},
+    TPlaceCase{"upper_key_only_as_written", u"pid en PID", {u"PID"}, {7}},
+    TPlaceCase{"whole_words_before_inside", u"voorfout fout", {u"fout", u"fout"}, {9, 4}},
+    TPlaceCase{"keys_with_marks", u"zo'n 's-Hertogenbosch zo'n", {u"'s-hertogenbosch", u"zo'n", u"zo'n"}, {5, 0, 22}},
+    TPlaceCase{"never_in_code_or_markup", u"%s <b>fout</b> fout", {u"s", u"b", u"fout"}, {0, 0, 6}},
+    TPlaceCase{"nowhere_stays_at_the_start", u"een", {u"twee"}, {0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HandOver, OriginRunsGiveBackEveryOrigin) {
+  for (const std::vector<std::uint32_t>& origin : std::vector<std::vector<std::uint32_t>>{
+           {0}, {0, 1, 2, 3}, {0, 0, 0, 0, 1, 2, 4, 5, 5, 6}, {3, 3, 4, 4, 5, 9, 10}, {0, 2, 4, 6}}) {
+    const qa::TOriginRuns runs(origin);
+    EXPECT_EQ(runs.Expanded(), origin);
+  }
+}
+
+TEST(HandOver, WordsAreCountedOutsideMarkupAndCode) {
+  EXPECT_EQ(qa::CountWords(u"Een <b>twee</b> <ut>drie</ut> 42 vier"), 3u);
+  EXPECT_EQ(qa::CountWords(u"a < b en c"), 4u);  // a '<' without a '>' after it is text
 }
 
 }  // namespace

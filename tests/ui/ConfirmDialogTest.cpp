@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
+#include "ui/review/UInstancePreview.h"
 #include "ui/review/UReviewCommands.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 
@@ -172,6 +173,34 @@ TEST_F(ConfirmDialogTest, KeyboardMovesBetweenTheLists) {
   EXPECT_EQ(LeftTexts(d).first(), QStringLiteral("fout"));
   EXPECT_EQ(d.WordListView()->selectionModel()->selectedRows().size(), 4);
   EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+}
+
+TEST_F(ConfirmDialogTest, AfterAMoveThePanesShowAWordThatIsSelected) {
+  auto& d = Open(wmDiscard);
+  const auto shown = [&d] {
+    d.MainActionListUpdate();
+    return d.Preview()->SegmentCountLabel()->text();
+  };
+  // vaut (one instance) is on the right and current there; the right list has the focus.
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  // Ctrl+Right there moves the left list's fout (three instances) over, selected alone.
+  Keys(d.ExcludedListBox(), Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(d.RightListTexts(), (QStringList{QStringLiteral("fout"), QStringLiteral("vaut")}));
+  ASSERT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems()[0]);
+  EXPECT_EQ(shown(), QStringLiteral("of 3"));
+  // And back with Ctrl+Left, then over again from the left list: the same holds on either side.
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("vaut")});
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  d.WordListView()->setFocus();
+  ClickRow(1);
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(d.WordListView()->selectionModel()->isRowSelected(d.WordListView()->currentIndex().row(), {}));
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems().value(0));
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
@@ -484,6 +513,32 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(frame->CheckBox(CZvsoExcludeAbbreviations)->isChecked());
   EXPECT_EQ(Run.Speller->Reloads, 1);  // no check ran
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+}
+
+TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse);
+    QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame->Expanded());
+    QCheckBox* const abbreviations = frame->CheckBox(CZvsoExcludeAbbreviations);
+    QTest::mouseClick(abbreviations, Qt::LeftButton, {}, QPoint(8, abbreviations->height() / 2));
+    ASSERT_TRUE(abbreviations->isChecked());
+    if (byMouse)
+      QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
+    else
+      QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+    (void)QTest::qWaitFor([abbreviations] { return !abbreviations->isChecked(); });  // the button's animated click
+    d.MainActionListUpdate();
+    EXPECT_TRUE(frame->Expanded());
+    EXPECT_FALSE(abbreviations->isChecked());
+    EXPECT_TRUE(frame->CheckBox(0)->hasFocus());
+    EXPECT_FALSE(frame->DefaultsButton()->isEnabled());
+    d.WordListView()->setFocus();
+    d.MainActionListUpdate();
+    ASSERT_FALSE(frame->Expanded());
+  }
 }
 
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {

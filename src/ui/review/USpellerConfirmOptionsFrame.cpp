@@ -179,8 +179,10 @@ void TSpellerConfirmOptionsFrame::ActionApplyExecute() {
 }
 
 void TSpellerConfirmOptionsFrame::ActionSetDefaultsExecute() {
-  SetChecks(kDefaultSpellerOptions);
+  // Box 1 takes the focus before the defaults disable the button that may hold it: a disabled
+  // focus widget would pass the focus on, out of the frame, which would collapse it.
   CheckBox(0)->setFocus(Qt::OtherFocusReason);
+  SetChecks(kDefaultSpellerOptions);
 }
 
 // What the original ran at idle time runs here after every change: the summary, box 5's enabled
