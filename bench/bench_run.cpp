@@ -18,6 +18,7 @@
 // both sides over every word of the dictionary in three forms, a check that is all first lookups.
 
 #include "PluginLibrary.h"
+#include "platform/RunEnvironment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -338,7 +339,7 @@ void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  ::setenv(runenv::kNonInteractive, "1", 1);
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
   // --profile: the plug-in alone over the corpus eight times, five runs, for a profiler to watch.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;

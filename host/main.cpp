@@ -13,6 +13,7 @@
 #include "TextCodec.h"
 #include "WindowsCommandLine.h"
 #include "platform/CodePage.h"
+#include "platform/RunEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
@@ -249,12 +250,12 @@ private:
 std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
   const std::string path = options.Plugin.empty() ? qa::DefaultPluginPath() : options.Plugin;
   // The plug-in reads these while it runs; they are set before the library is loaded.
-  if (options.Batch) ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  if (options.Batch) ::setenv(runenv::kNonInteractive, "1", 1);
   if (options.ExcludeOn || options.ExcludeOff) {
     const std::string value = std::to_string(options.ExcludeOn) + "," + std::to_string(options.ExcludeOff);
-    ::setenv("ZORVIK_SPELLER_RUN_OPTIONS", value.c_str(), 1);
+    ::setenv(runenv::kRunOptions, value.c_str(), 1);
   } else {
-    ::unsetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+    ::unsetenv(runenv::kRunOptions);
   }
   auto plugin = std::make_unique<qa::TPluginLibrary>(path);
   if (options.Config) plugin->SetConfigFile(options.Config->c_str());

@@ -1,6 +1,7 @@
 #include "plugin/UZVSpeller.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
@@ -26,7 +27,7 @@ struct TRunOverride {
 };
 
 TRunOverride RunOverrideFromEnvironment() {
-  const QByteArray value = qgetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  const QByteArray value = qgetenv(runenv::kRunOptions);
   const QList<QByteArray> parts = value.split(',');
   if (parts.size() != 2) return {};
   bool okOn = false, okOff = false;
@@ -186,7 +187,9 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
   }
   if (ProgressDialog) FreeProgressDialog();
   // The addenda may have changed in the review, whatever its outcome; a batch run changes nothing.
-  if (!FBatch) FAddendums->SaveToDisk();
+  if (!FBatch)
+    ReportAddendumSaveErrors(FAddendums->SaveToDisk(),
+                             QStringLiteral("The changes made to the addenda in this review were not saved."));
   return first;
 }
 
@@ -224,6 +227,7 @@ void TDeclareSpeller::DoProcessEnd() {
   FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
     const bool settingsSaved = WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
+    // Nothing has changed the addenda since the review's save; a failure of it was reported then.
     FAddendums->SaveToDisk();
     const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
     // Said already when the run began, if the folder itself is the cause.

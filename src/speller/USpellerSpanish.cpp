@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "speller/UCompoundJudge.h"
 #include "speller/UThreadAnswers.h"
-#include "speller/UWordForms.h"
+#include "speller/ULookupForms.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -156,7 +156,7 @@ void TKnownWords::Insert(const QString& aText, bool aKnown) {
 
 TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
-TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
+TSpellerSpanish::TSpellerSpanish(TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
       FCompounds(std::make_unique<TCompoundJudge>(FDict->Lang(), FDict->DictPath(), FDict->LibPath())),
       FAddendumFiles(aAddendumFilesList),
@@ -175,6 +175,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
   // The addenda are read from their files, not from the lines in memory. Without a folder there
   // are no addendum files.
   if (FAddendumFiles && !FAddendumFiles->BaseDir().isEmpty()) {
+    FAddendumFiles->Refresh();
     for (int i = 0; i < FAddendumFiles->AddendumCount(); ++i) {
       const TVtAddendumFile* addendum = FAddendumFiles->GetAddendum(i);
       if (!addendum->IsActive()) continue;
@@ -237,11 +238,11 @@ bool TSpellerSpanish::IsKnownInCase(const QString& aText, bool aMayLower) {
 }
 
 bool TSpellerSpanish::IsKnownWord(const QString& aWord, std::uint16_t aFlags) {
-  const bool mayLower = wordforms::MayLowerCase(aFlags);
+  const bool mayLower = lookup::MayLowerCase(aFlags);
   if (IsKnownInCase(aWord, mayLower)) return true;
-  if (const QString accented = wordforms::WithAccentedCapital(aWord); !accented.isEmpty() && IsKnownInCase(accented, mayLower))
+  if (const QString accented = lookup::WithAccentedCapital(aWord); !accented.isEmpty() && IsKnownInCase(accented, mayLower))
     return true;
-  const qsizetype head = mayLower ? 0 : wordforms::CapitalHead(aWord);
+  const qsizetype head = mayLower ? 0 : lookup::CapitalHead(aWord);
   return head > 0 && IsKnownInCase(aWord.left(head), true) && IsKnown(aWord.toLower());
 }
 
@@ -306,27 +307,27 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
   size_t runLast = kNoToken;
   size_t bracketsLast = kNoToken;
   TSourceWords source(aSource);
-  const wordforms::TKnownTest knownInCase = [this](const QString& t, bool mayLower) { return IsKnownInCase(t, mayLower); };
+  const lookup::TKnownTest knownInCase = [this](const QString& t, bool mayLower) { return IsKnownInCase(t, mayLower); };
 
   for (size_t i = 0; i < words.size(); ++i) {
     const TVtLWord& w = words[i];
     const bool abbreviation = w.IsAbbreviation();
     if (!abbreviation && !(withoutNumbers ? w.IsNormal() : w.IsNormalWithNumbers())) continue;
     ++aTotalWords;
-    const bool mayLower = wordforms::MayLowerCase(w.FFlags);
+    const bool mayLower = lookup::MayLowerCase(w.FFlags);
 
     // A word with an apostrophe and a lone "s" is looked up whole; where the apostrophe does not
     // belong ("breedte's") and the dictionary does not know the whole form, that form is the word.
     size_t last = i;
     QString s;
     bool known = false;
-    if (const size_t lone = abbreviation ? i : wordforms::ApostropheSAfter(words, aTarget, i); lone != i) {
+    if (const size_t lone = abbreviation ? i : lookup::ApostropheSAfter(words, aTarget, i); lone != i) {
       s = aTarget.sliced(w.FPos, words[lone].FPos + words[lone].FLen - w.FPos);
       if (IsKnownInCase(s, mayLower)) {
         i = lone;  // the "s" is neither counted nor checked
         continue;
       }
-      if (!wordforms::ApostropheMayStand(QStringView(aTarget).sliced(w.FPos, w.FLen), w.FFlags)) last = lone;
+      if (!lookup::ApostropheMayStand(QStringView(aTarget).sliced(w.FPos, w.FLen), w.FFlags)) last = lone;
     }
     if (last == i) {
       s = w.GetText(aTarget);
@@ -339,7 +340,7 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
     }
 
     // A word that the tokenizer left without its period ("bijv." before a quote, "enz." at the end).
-    if (!known && !abbreviation && last == i && wordforms::PeriodAfter(words, aTarget, i))
+    if (!known && !abbreviation && last == i && lookup::PeriodAfter(words, aTarget, i))
       known = IsKnownInCase(s + u'.', mayLower);
 
     if (!known && w.IsMixedCase() && aOptions.Contains(CZvsoExcludeMixedCase)) {
@@ -360,9 +361,9 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
 
     // A part of a run may be unknown while the whole run is a word ("e-mail", "cd-rom").
     if (!known && (runLast == kNoToken || i > runLast)) {
-      const wordforms::TTokenRange run = wordforms::RunAround(words, i);
+      const lookup::TTokenRange run = lookup::RunAround(words, i);
       runLast = run.Last;
-      if (run.First != run.Last && wordforms::RunKnown(words, aTarget, run, knownInCase)) {
+      if (run.First != run.Last && lookup::RunKnown(words, aTarget, run, knownInCase)) {
         i = run.Last;  // the rest of the run is neither counted nor checked
         continue;
       }
@@ -370,9 +371,9 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
 
     // A piece of a word with letters in brackets inside ("perso(o)n(en)").
     if (!known && (bracketsLast == kNoToken || i > bracketsLast)) {
-      const wordforms::TBracketWord brackets = wordforms::BracketWordAround(words, aTarget, i);
+      const lookup::TBracketWord brackets = lookup::BracketWordAround(words, aTarget, i);
       bracketsLast = brackets.Read.Last;
-      if (wordforms::BracketWordKnown(brackets, words, aTarget, knownInCase)) {
+      if (lookup::BracketWordKnown(brackets, words, aTarget, knownInCase)) {
         i = brackets.Last;  // its other pieces are neither counted nor checked
         continue;
       }

@@ -6,6 +6,7 @@
 #include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,7 +33,7 @@ void KeepPluginLoaded() {
 }
 
 bool Decide(QByteArray& aPlatform) {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
+  if (Env(runenv::kNonInteractive) == "1") return false;
   if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
   aPlatform = ChosenPlatform();
   return !aPlatform.isEmpty();

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
+#include "ui/review/UInstancePreview.h"
 #include "ui/review/UReviewCommands.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -172,6 +174,63 @@ TEST_F(ConfirmDialogTest, KeyboardMovesBetweenTheLists) {
   EXPECT_EQ(LeftTexts(d).first(), QStringLiteral("fout"));
   EXPECT_EQ(d.WordListView()->selectionModel()->selectedRows().size(), 4);
   EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+}
+
+TEST_F(ConfirmDialogTest, AfterAMoveThePanesShowAWordThatIsSelected) {
+  auto& d = Open(wmDiscard);
+  const auto shown = [&d] {
+    d.MainActionListUpdate();
+    return d.Preview()->SegmentCountLabel()->text();
+  };
+  // vaut (one instance) is on the right and current there; the right list has the focus.
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  // Ctrl+Right there moves the left list's fout (three instances) over, selected alone.
+  Keys(d.ExcludedListBox(), Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(d.RightListTexts(), (QStringList{QStringLiteral("fout"), QStringLiteral("vaut")}));
+  ASSERT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems()[0]);
+  EXPECT_EQ(shown(), QStringLiteral("of 3"));
+  // And back with Ctrl+Left, then over again from the left list: the same holds on either side.
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("vaut")});
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  d.WordListView()->setFocus();
+  ClickRow(1);
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(d.WordListView()->selectionModel()->isRowSelected(d.WordListView()->currentIndex().row(), {}));
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems().value(0));
+}
+
+TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
+  const QString target = QStringLiteral("Met <ut>--brelox-dir=</ut> zet u brelox aan");
+  TRun run({target}, {QStringLiteral("brelox")});
+  run.Segments[0] = std::make_unique<TSegmentData>(nullptr, QStringLiteral("Use <ut>--brelox-dir=</ut> to"), target);
+  Dialog = OpenReview(run, wmDiscard);
+  auto& d = *Dialog;
+  ClickRow(0);
+  d.MainActionListUpdate();
+  const auto formatAt = [](QTextEdit* aPane, int aPos) {
+    QTextCursor cursor(aPane->document());
+    cursor.setPosition(aPos + 1);
+    return cursor.charFormat();
+  };
+  QTextEdit* const pane = d.Preview()->TargetSegmentEdit();
+  ASSERT_EQ(pane->toPlainText(), target);
+  const int code = static_cast<int>(target.indexOf(QStringLiteral("brelox")));
+  const int reported = static_cast<int>(target.lastIndexOf(QStringLiteral("brelox")));
+  EXPECT_EQ(formatAt(pane, reported).fontWeight(), QFont::Bold);
+  EXPECT_NE(formatAt(pane, code).fontWeight(), QFont::Bold);
+  const QColor text = pane->palette().color(QPalette::Text);
+  for (QTextEdit* p : {pane, d.Preview()->SourceSegmentEdit()}) {
+    const int tag = static_cast<int>(p->toPlainText().indexOf(QStringLiteral("<ut>")));
+    const QColor muted = formatAt(p, tag).foreground().color();
+    EXPECT_NE(muted, text);
+    EXPECT_EQ(formatAt(p, tag + 6).foreground().color(), muted);  // the code inside too
+  }
+  Dialog.reset();  // before the run it reviews
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {

@@ -40,3 +40,14 @@ inline void SelectRowsAtOnce(QItemSelectionModel& aSelection, const std::vector<
   if (aRows.empty() || !aSelection.model()) return;
   aSelection.select(RowRanges(*aSelection.model(), aRows), QItemSelectionModel::Select);
 }
+
+// A current row outside a selection moves to the first selected row (the selection itself is
+// left as it is): what the user sees selected is what the current row stands for.
+inline void KeepCurrentInSelection(QItemSelectionModel& aSelection) {
+  const QModelIndex current = aSelection.currentIndex();
+  if (!aSelection.hasSelection() || (current.isValid() && aSelection.isRowSelected(current.row(), current.parent())))
+    return;
+  const std::vector<int> rows = SelectedRowsOf(aSelection);
+  if (!rows.empty())
+    aSelection.setCurrentIndex(aSelection.model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+}

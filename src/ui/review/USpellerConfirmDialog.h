@@ -167,6 +167,7 @@ private:
   void AcceptWhere(TWordTest aTest);
   void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
+  void KeepCurrentsInSelections();
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
   // The addendum commands and the opening of the lists' context menus, which gives them one
@@ -179,7 +180,8 @@ private:
   void miExcludedAddToAddendumClick(int aIndex);
   // Puts the forms of aWord that the user picks into aFile and drops the instances they cover;
   // false when the user cancelled the choice (nothing changed).
-  bool AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile);
+  // Saves the words just added to aFile; when that fails, forgets them and says why.
+  bool SaveAddedWords(TVtAddendumFile& aFile);
   std::unique_ptr<TUnknownWord> TakeIfNoInstanceLeft(const TUnknownWord& aWord);
   void ManageAddendums();
   void SetAddendumsDir();

@@ -63,6 +63,7 @@ void TSpellerConfirmDialog::DiscardSelection() {
       const auto before = std::lower_bound(rows.begin(), rows.end(), focused) - rows.begin();
       FWordListView->SelectOnly(std::min(focused - static_cast<int>(before), FUnknownWords.Count() - 1));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FWordListView);
 }
@@ -119,6 +120,7 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
       if (noSelectionLeft) FWordListView->SelectRow(anchor, false);
       FWordListView->scrollTo(FModel->index(anchor, 0));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FWordListView);
 }
@@ -178,6 +180,7 @@ void TSpellerConfirmDialog::AcceptRows(const std::vector<int>& aRows) {
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
       FWordListView->scrollTo(FModel->index(anchor, 0));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FExcludedListBox);
 }
@@ -203,6 +206,14 @@ void TSpellerConfirmDialog::ExportWords(bool aFromRightList, TExportTarget aTarg
                                                      : QStringLiteral("Real misspellings");
   if (!FOffice) FOffice = std::make_unique<TDesktopOfficeExport>();
   ::ExportWords(words, aTarget, title, *FOffice, windowTitle());
+}
+
+// After a move the current entry of each list is one the user sees selected, so that the panes,
+// which follow the current entry of the active list, show a selected word.
+void TSpellerConfirmDialog::KeepCurrentsInSelections() {
+  FRightList->Place();
+  KeepCurrentInSelection(*FWordListView->selectionModel());
+  KeepCurrentInSelection(*FExcludedListBox->selectionModel());
 }
 
 void TSpellerConfirmDialog::FocusActiveList(QWidget* aFallback) {

@@ -1,12 +1,12 @@
 // The other forms of a word that the check looks up before it reports the word or a piece of it.
-#include "speller/UWordForms.h"
+#include "speller/ULookupForms.h"
 
 #include "lang/UTextScan.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-namespace wordforms {
+namespace lookup {
 
 namespace {
 
@@ -36,11 +36,12 @@ bool InBracketWord(QStringView aText, const TVtLWord& aWord) { return IsPieceWor
 // Whether a group, an opening bracket, one word and the matching closing bracket, starts at aAt and
 // ends by aLast.
 bool GroupAt(const TVtLWordArray& aWords, QStringView aText, std::size_t aAt, std::size_t aLast) {
-  if (aAt + 2 > aLast || !IsPieceWord(aWords[aAt + 1])) return false;
+  if (aAt + 2 > aLast || !IsBracket(aText, aWords[aAt]) || !IsPieceWord(aWords[aAt + 1]) ||
+      !IsBracket(aText, aWords[aAt + 2]))
+    return false;
   const char16_t open = aText[aWords[aAt].FPos].unicode();
   const char16_t close = open == u'(' ? u')' : open == u'[' ? u']' : 0;
-  return close && IsBracket(aText, aWords[aAt]) && IsBracket(aText, aWords[aAt + 2]) &&
-         aText[aWords[aAt + 2].FPos] == QChar(close);
+  return close && aText[aWords[aAt + 2].FPos] == QChar(close);
 }
 
 // ---- Apostrophes ---------------------------------------------------------------------------------------
@@ -218,4 +219,4 @@ bool ApostropheMayStand(QStringView aWord, std::uint16_t aFlags) {
   return true;
 }
 
-}  // namespace wordforms
+}  // namespace lookup

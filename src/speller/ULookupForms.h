@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace wordforms {
+namespace lookup {
 
 // Whether a word written with these flags may also be known by its lower-case form: a word in
 // capitals only, or with only its first letter a capital. A capital inside a word of small letters
@@ -88,4 +88,4 @@ std::size_t ApostropheSAfter(const TVtLWordArray& aWords, QStringView aText, std
 // anything else Dutch writes the "s" without it ("breedtes", "niveaus").
 bool ApostropheMayStand(QStringView aWord, std::uint16_t aFlags);
 
-}  // namespace wordforms
+}  // namespace lookup
