@@ -156,7 +156,7 @@ void TKnownWords::Insert(const QString& aText, bool aKnown) {
 
 TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
-TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
+TSpellerSpanish::TSpellerSpanish(TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
       FCompounds(std::make_unique<TCompoundJudge>(FDict->Lang(), FDict->DictPath(), FDict->LibPath())),
       FAddendumFiles(aAddendumFilesList),
@@ -175,6 +175,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
   // The addenda are read from their files, not from the lines in memory. Without a folder there
   // are no addendum files.
   if (FAddendumFiles && !FAddendumFiles->BaseDir().isEmpty()) {
+    FAddendumFiles->Refresh();
     for (int i = 0; i < FAddendumFiles->AddendumCount(); ++i) {
       const TVtAddendumFile* addendum = FAddendumFiles->GetAddendum(i);
       if (!addendum->IsActive()) continue;

@@ -254,8 +254,9 @@ private:
 class TSpellerSpanish final : public IZVSpeller {
 public:
   TSpellerSpanish();
-  // aAddendumFilesList is only read, and must outlive the speller; it may be null.
-  explicit TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList);
+  // aAddendumFilesList must outlive the speller; it may be null. Each reload of the special words
+  // refreshes it from its files first, so that every check sees what other hosts saved.
+  explicit TSpellerSpanish(TVtAddendumFilesList* aAddendumFilesList);
   ~TSpellerSpanish() override;
   TSpellerSpanish(const TSpellerSpanish&) = delete;
   TSpellerSpanish& operator=(const TSpellerSpanish&) = delete;
@@ -326,7 +327,7 @@ private:
   std::unique_ptr<TCompoundJudge> FCompounds;
   std::unique_ptr<TVtLSpecialWordList> FSpecialWords;
   QString FSpecialWordsFile;
-  const TVtAddendumFilesList* FAddendumFiles = nullptr;  // not owned
+  TVtAddendumFilesList* FAddendumFiles = nullptr;  // not owned
   bool FNoDictionary = false;
   // The dictionary's answers: nothing adds words to it while the speller lives, so an answer for
   // a text never changes.

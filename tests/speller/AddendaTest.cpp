@@ -455,9 +455,18 @@ TEST_F(AddendaTest, SetBaseDirSwitchesFolders) {
   TVtAddendumFile* a = list.FindAddendum(QStringLiteral("Medisch"));
   a->Add(QStringLiteral("onbewaard"));
 
-  list.SetBaseDir(list.BaseDir());  // the same folder: nothing happens
-  EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a);
-  EXPECT_TRUE(a->IsDirty());
+  // The same folder, however it is written: nothing happens, and unsaved words stay.
+  QStringList sameFolder = {list.BaseDir(), dir, dir + QStringLiteral("//"), dir + QStringLiteral("/./")};
+#ifndef _WIN32  // a symbolic link to the folder
+  sameFolder << testenv::FreshDir(QStringLiteral("links")) + QStringLiteral("/addenda");
+  ASSERT_TRUE(QFile::link(dir, sameFolder.last()));
+#endif
+  for (const QString& same : sameFolder) {
+    list.SetBaseDir(same);
+    EXPECT_EQ(list.BaseDir(), dir + u'/') << same.toStdString();
+    EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a);
+    EXPECT_TRUE(a->IsDirty());
+  }
 
   const QString other = testenv::FreshDir(QStringLiteral("other"));
   testenv::WriteFile(other + u'/' + kBase + QStringLiteral("addendums.cfg"), Utf16le(QStringLiteral("0Juridisch\r\n")));

@@ -459,6 +459,14 @@ TEST(SpellerSpecialWords, SpecialWordsAndActiveAddendaAreNeverCandidates) {
   addenda.SaveToDisk();
   speller.ReloadSpecialWords();
   EXPECT_EQ(RunCheck(speller, {}, target, {}).result, 2);
+
+  // Another host creates an addendum meanwhile, and switches "Ander" on: each check reads the
+  // list file again.
+  const QString listFile = folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.addendums.cfg");
+  testenv::WriteFile(folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.Elders.txt"), "\xEF\xBB\xBF#\r\nkwabbel\r\n");
+  testenv::WriteFile(listFile, testenv::Utf16le(u"1Eigen\r\n1Ander\r\n1Leeg\r\n1Elders\r\n"));
+  speller.ReloadSpecialWords();
+  EXPECT_EQ(RunCheck(speller, {}, target, {}).result, 0);
   EXPECT_TRUE(scope.messages.empty());
 }
 

@@ -212,6 +212,44 @@ TEST_F(AddendaDialogsTest, FolderWindowKeepsWhatIsTypedAndCreatesTheFolder) {
   EXPECT_TRUE(QFileInfo(typed).isDir());
 }
 
+TEST_F(AddendaDialogsTest, FolderWindowExpandsTheHomeFolderAndRefusesARelativePath) {
+  const QString home = QDir::homePath();
+  const QString refusal = kInfoCaption + QStringLiteral(": The addendum folder must be a full path, such as ") +
+                          QDir::toNativeSeparators(home + QStringLiteral("/Woordenlijsten")) +
+                          QStringLiteral(" (a leading ~ stands for your home folder).");
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("~/Woordenlijsten"), home + QStringLiteral("/Woordenlijsten")},
+      {QStringLiteral("~"), home},
+      {QStringLiteral("Woordenlijsten"), QString()},  // relative: refused
+      {QStringLiteral("./lijsten/medisch"), QString()},
+      {QStringLiteral("~jan/lijsten"), QString()},  // another user's home is not guessed
+  };
+  for (const auto& [typed, folder] : cases) {
+    Messages.clear();
+    TAddendumsDirDialog dialog;
+    dialog.AddendumsDir = Dir;
+    bool stayedOpen = false;
+    WhenShown<TAddendumsDirDialog>([&](TAddendumsDirDialog& d) {
+      d.AddendumDirEdit()->setText(typed);
+      QTest::mouseClick(Button(d, "OKButton"), Qt::LeftButton);
+      stayedOpen = d.isVisible();
+      if (stayedOpen) QTest::mouseClick(Button(d, "CancelButton"), Qt::LeftButton);
+    });
+    const int result = dialog.ShowModal();
+    if (folder.isEmpty()) {
+      EXPECT_TRUE(stayedOpen) << typed.toStdString();
+      EXPECT_EQ(Messages, QStringList{refusal}) << typed.toStdString();
+      EXPECT_EQ(result, mrCancel);
+      EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(typed))) << "nothing is created where the host runs";
+    } else {
+      EXPECT_EQ(result, mrOk) << typed.toStdString();
+      EXPECT_EQ(Messages, QStringList()) << typed.toStdString();
+      EXPECT_EQ(dialog.AddendumsDir, folder);
+      EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+  }
+}
+
 TEST_F(AddendaDialogsTest, FolderWindowBrowsesWithTheFolderChooser) {
   const QString picked = testenv::FreshDir(QStringLiteral("picked"));
   TAddendumsDirDialog dialog;
