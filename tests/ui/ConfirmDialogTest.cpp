@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -201,6 +202,35 @@ TEST_F(ConfirmDialogTest, AfterAMoveThePanesShowAWordThatIsSelected) {
   Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
   EXPECT_TRUE(d.WordListView()->selectionModel()->isRowSelected(d.WordListView()->currentIndex().row(), {}));
   EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems().value(0));
+}
+
+TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
+  const QString target = QStringLiteral("Met <ut>--brelox-dir=</ut> zet u brelox aan");
+  TRun run({target}, {QStringLiteral("brelox")});
+  run.Segments[0] = std::make_unique<TSegmentData>(nullptr, QStringLiteral("Use <ut>--brelox-dir=</ut> to"), target);
+  Dialog = OpenReview(run, wmDiscard);
+  auto& d = *Dialog;
+  ClickRow(0);
+  d.MainActionListUpdate();
+  const auto formatAt = [](QTextEdit* aPane, int aPos) {
+    QTextCursor cursor(aPane->document());
+    cursor.setPosition(aPos + 1);
+    return cursor.charFormat();
+  };
+  QTextEdit* const pane = d.Preview()->TargetSegmentEdit();
+  ASSERT_EQ(pane->toPlainText(), target);
+  const int code = static_cast<int>(target.indexOf(QStringLiteral("brelox")));
+  const int reported = static_cast<int>(target.lastIndexOf(QStringLiteral("brelox")));
+  EXPECT_EQ(formatAt(pane, reported).fontWeight(), QFont::Bold);
+  EXPECT_NE(formatAt(pane, code).fontWeight(), QFont::Bold);
+  const QColor text = pane->palette().color(QPalette::Text);
+  for (QTextEdit* p : {pane, d.Preview()->SourceSegmentEdit()}) {
+    const int tag = static_cast<int>(p->toPlainText().indexOf(QStringLiteral("<ut>")));
+    const QColor muted = formatAt(p, tag).foreground().color();
+    EXPECT_NE(muted, text);
+    EXPECT_EQ(formatAt(p, tag + 6).foreground().color(), muted);  // the code inside too
+  }
+  Dialog.reset();  // before the run it reviews
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
