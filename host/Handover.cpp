@@ -13,6 +13,11 @@ using Text = std::u16string_view;
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsCapitalOrDigit(char16_t c) {
+  return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+bool IsMarkupMark(char16_t c) { return c == u'<' || c == u'>' || c == u'&'; }
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool IsWordStart(char16_t c) { return IsAsciiLetter(c) || c == u'_'; }
 bool IsWordUnit(char16_t c) { return IsWordStart(c) || IsDigit(c); }
 // Letters beyond ASCII, roughly: every unit from U+00C0 on that is not white space or punctuation
@@ -209,15 +214,41 @@ void AddSpan(std::vector<TSpan>& spans, std::size_t b, std::size_t e) {
   if (e > b) spans.push_back({b, e});
 }
 
-// A command-line option: -x, --long-option, --opt=VALUE, --opt[=VALUE].
+// A command-line option: -x, --long-option, --opt=VALUE, --opt[=VALUE], --[no-]option.
 bool IsOption(Text core) {
   if (core.size() < 2 || core[0] != u'-') return false;
   if (core[1] != u'-') return core.size() == 2 && IsAlnum(core[1]) && IsAsciiLetter(core[1]);
+  if (core.starts_with(u"--[")) {
+    // An optional part before the name stands for both spellings: --[no-]uniform-compression.
+    const std::size_t close = core.find(u']');
+    if (close == Text::npos || close < 5 || core[close - 1] != u'-' ||
+        !std::all_of(core.begin() + 3, core.begin() + close, [](char16_t c) { return IsAsciiLetter(c) || c == u'-'; }))
+      return false;
+    return IsOption(std::u16string(u"--") + std::u16string(core.substr(close + 1)));
+  }
   if (core.size() < 4 || !IsAlnum(core[2])) return false;
   std::size_t i = 2;
   while (i < core.size() && (IsWordUnit(core[i]) || core[i] == u'-')) ++i;
   if (core[i - 1] == u'-') return false;  // "--Continued--" is a label
   return i == core.size() || core[i] == u'=' || (core[i] == u'[' && Has(core, i + 1, u'='));
+}
+
+// Options joined into one list by '|' or ',': -V|--verify, -q,--quiet.
+bool IsOptionList(Text core) {
+  if (core.find_first_of(u"|,") == Text::npos) return false;
+  for (std::size_t from = 0; from <= core.size();) {
+    const std::size_t end = std::min(core.find_first_of(u"|,", from), core.size());
+    if (!IsOption(core.substr(from, end - from))) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+// A cluster of option letters after one '-' (-anrw, -lpvsPSVX). It is told from a word after a dash
+// ("-woord") by where it stands: in brackets, or as it is in the other text.
+bool IsOptionCluster(Text core) {
+  return core.size() >= 3 && core[0] == u'-' &&
+         std::all_of(core.begin() + 1, core.end(), [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c); });
 }
 
 // An identifier that only code writes: with an underscore inside, with "::", or called as name().
@@ -241,6 +272,12 @@ bool IsIdentifier(Text core) {
   return rest == u"()";
 }
 
+// A name of capitals, digits and underscores, such as a metavariable: FULL_NAME.
+bool IsCapitalsName(Text core) {
+  return std::all_of(core.begin(), core.end(), [](char16_t c) { return IsCapitalOrDigit(c) || c == u'_'; }) &&
+         std::any_of(core.begin(), core.end(), IsAsciiLetter);
+}
+
 // A file name: a path (/..., ~/..., ./..., ../...) or a name with an extension whose name shows it
 // is no word (a digit, '-', '_' or a dot in it): i386-opc.tbl, ~/.bashrc, config.h.in.
 bool IsFileName(Text core) {
@@ -258,6 +295,52 @@ bool IsFileName(Text core) {
     letter |= IsAsciiLetter(c);
   }
   return marked && letter && std::any_of(ext.begin(), ext.end(), IsAsciiLetter);
+}
+
+// The end of a character reference at `at` (&amp;, &#39;, &#x27;), or `at`.
+std::size_t EntityAt(Text t, std::size_t at) {
+  std::size_t i = at + 1;
+  if (Has(t, i, u'#')) {
+    ++i;
+    const bool hex = HasAny(t, i, u"xX");
+    if (hex) ++i;
+    const std::size_t e = SkipWhile(t, i, hex ? IsHexDigit : IsDigit);
+    return e > i && Has(t, e, u';') ? e + 1 : at;
+  }
+  const std::size_t e = SkipWhile(t, i, IsAlnum);
+  return e > i && e - i <= 32 && IsAsciiLetter(t[i]) && Has(t, e, u';') ? e + 1 : at;
+}
+
+// A dotted name (org.freedesktop.DBus.Local, trusted.gpg, sources.list(5)) or a path with '/'
+// inside (gnome-shell/search-providers): code when it stands as it is in the other text, since
+// Dutch joins words so only by mistake ("klaar.Nu") or in a pair ("en/of") the source never has.
+bool IsNameWithSeparators(Text core) {
+  if (core.size() >= 3 && core.back() == u')') {  // a manual section: sources.list(5)
+    const std::size_t open = core.rfind(u'(');
+    if (open != Text::npos && open + 2 < core.size() &&
+        std::all_of(core.begin() + open + 1, core.end() - 1, IsAlnum))
+      core = core.substr(0, open);
+  }
+  bool separated = false;
+  for (std::size_t i = 0; i < core.size(); ++i) {
+    const char16_t c = core[i];
+    if (c == u'.' || c == u'/') {
+      // between two parts of a name
+      if (i == 0 || i + 1 == core.size() || !IsAlnum(core[i - 1]) || !(IsAlnum(core[i + 1]) || core[i + 1] == u'_'))
+        return false;
+      separated = true;
+    } else if (!IsWordUnit(c) && c != u'-' && !IsLetter(c)) {
+      return false;
+    }
+  }
+  return separated;
+}
+
+// A path under a shell variable: $XDG_DATA_DIR/gnome-shell/search-providers, ${HOME}/.config.
+bool IsVariablePath(Text core) {
+  if (!core.starts_with(u"$")) return false;
+  const std::size_t e = ShellAt(core, 0);
+  return e > 1 && e + 1 < core.size() && core[e] == u'/';
 }
 
 constexpr std::u16string_view kOpeners = u"([{\"'\u2018\u201C\u00AB`";
@@ -344,7 +427,13 @@ std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
     };
     while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
     const Text core = t.substr(cb, ce - cb);
-    if (IsOption(core) || IsIdentifier(core) || IsFileName(core)) {
+    const bool bracketed = cb > 0 && t[cb - 1] == u'[' && ce < t.size() && t[ce] == u']';
+    // A metavariable in capitals that the source does not hold (VOLLEDIGE_NAAM for FULL_NAME) is
+    // translated text, to be checked; one that stands there as it is (LC_ALL) is code.
+    const bool translatedMetavariable = IsCapitalsName(core) && !source.Has(core);
+    if (IsOption(core) || IsOptionList(core) || (IsIdentifier(core) && !translatedMetavariable) || IsFileName(core) ||
+        IsVariablePath(core) || (IsOptionCluster(core) && (bracketed || source.Has(core))) ||
+        (IsNameWithSeparators(core) && source.Has(core))) {
       AddSpan(spans, cb, ce);
       continue;
     }
@@ -361,6 +450,10 @@ std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
       } else if (t[k] == u'[' && Has(t, k + 1, u':')) {
         const std::size_t e = SkipWhile(t, k + 2, IsAsciiLetter);
         if (e > k + 2 && t.substr(e, 2) == u":]") AddSpan(spans, k, e + 2), k = e + 1;
+      } else if (t[k] == u'&') {
+        // An entity that the source writes out (valid entities are: &amp; &lt;) is code.
+        const std::size_t e = EntityAt(t, k);
+        if (e > k && source.Has(t.substr(k, e - k))) AddSpan(spans, k, e), k = e - 1;
       }
     }
   }
@@ -375,8 +468,24 @@ std::vector<TSpan> CodeSpans(Text t, Text source) {
   return CodeSpansIn(t, other);
 }
 
+namespace {
+
+// Whether the unit at `at` stands between two runs of capitals (and digits), each with a letter.
+bool JoinsCapitals(Text t, std::size_t at) {
+  std::size_t b = at, e = at + 1;
+  while (b > 0 && IsAlnum(t[b - 1])) --b;
+  while (e < t.size() && IsAlnum(t[e])) ++e;
+  const auto capitals = [](Text run) {
+    return !run.empty() && std::all_of(run.begin(), run.end(), IsCapitalOrDigit) && !std::all_of(run.begin(), run.end(), IsDigit);
+  };
+  return capitals(t.substr(b, at - b)) && capitals(t.substr(at + 1, e - at - 1));
+}
+
+}  // namespace
+
 std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
-  // Mark candidates: the mark before a letter or digit, not doubled, and for '&' not an entity.
+  // Mark candidates: one mark before one letter, not doubled, for '&' not an entity, and never
+  // between two words in capitals (FULL_NAME, VOLLEDIGE_NAAM: an identifier, not a label).
   const auto candidates = [](Text t, char16_t mark) {
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
@@ -385,7 +494,7 @@ std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
         ++i;
         continue;
       }
-      if (!IsAlnum(t[i + 1])) continue;
+      if (!IsLetter(t[i + 1]) || JoinsCapitals(t, i)) continue;
       if (mark == u'&') {
         const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
         if (Has(t, e, u';')) continue;
@@ -394,6 +503,9 @@ std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
     }
     return at;
   };
+  // A label with an accelerator is one line: a mark in a text of several lines (a help text that
+  // names X_orig) is part of a name.
+  if (msgid.find(u'\n') != Text::npos) return std::nullopt;
   for (const char16_t mark : {u'_', u'&'}) {
     if (candidates(msgid, mark).size() != 1) continue;
     const std::vector<std::size_t> inText = candidates(text, mark);
@@ -462,12 +574,24 @@ void DropSpansInMarkup(Text t, std::vector<TSpan>& spans) {
   });
 }
 
-// The end of a tag-like span <...> at `at` that stands in `source` as it is, or `at`.
+// The end of a tag-like span <...> at `at` that is markup of the other text, or `at`: the tag stands
+// there as it is, or a tag of the same name does (<title lang="nl"> beside <title lang="en">).
 std::size_t MarkupAlsoIn(Text t, std::size_t at, TOtherText& source) {
   if (at + 2 >= t.size() || !(IsAsciiLetter(t[at + 1]) || t[at + 1] == u'/')) return at;
   const std::size_t close = t.substr(0, std::min(t.size(), at + 201)).find_first_of(u"<>", at + 1);
   if (close == Text::npos || t[close] != u'>') return at;
-  return source.Has(t.substr(at, close + 1 - at)) ? close + 1 : at;
+  const Text tag = t.substr(at, close + 1 - at);
+  if (source.Has(tag)) return close + 1;
+  const bool end = tag[1] == u'/';
+  const std::size_t nameEnd = std::find_if(tag.begin() + (end ? 2 : 1), tag.end(), [](char16_t c) {
+                                return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_');
+                              }) - tag.begin();
+  const std::u16string name(tag.substr(0, nameEnd));
+  if (nameEnd == (end ? 2u : 1u) || (end && nameEnd + 1 != tag.size())) return at;
+  if (end) return source.Has(name + u'>') ? close + 1 : at;
+  for (const char16_t after : {u'>', u' ', u'/'})
+    if (source.Has(name + after)) return close + 1;
+  return at;
 }
 
 }  // namespace
@@ -525,15 +649,26 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
       ++i;
       continue;
     }
-    if (po && text[i] == u'<') {
-      // Markup that the other text holds as it is (<b>, <a href="...">) stays markup.
-      if (const std::size_t end = MarkupAlsoIn(text, i, inOther); end > i) {
-        for (; i < end; ++i) out.Put(text[i], i);
-        continue;
-      }
+    // Markup that the other text holds (<b>, <a href="...">) stays markup.
+    const auto markupEnd = [&](std::size_t at) { return po && text[at] == u'<' ? MarkupAlsoIn(text, at, inOther) : at; };
+    if (const std::size_t end = markupEnd(i); end > i) {
+      for (; i < end; ++i) out.Put(text[i], i);
+      continue;
     }
-    if (po) out.PutEscaped(text[i], i);
-    else out.Put(text[i], i);
+    if (po && IsMarkupMark(text[i])) {
+      // A literal '<', '>' or '&' goes over escaped inside a code run: the plug-in never takes it for
+      // markup nor reads a word out of its entity ("lt" of "&lt;").
+      out.Put(u"<ut>", i);
+      std::size_t last = i;
+      do {
+        out.PutEscaped(text[i], i);
+        last = i++;
+      } while (i < text.size() && IsMarkupMark(text[i]) && i != mark &&
+               !(span != spans.end() && span->Begin == i) && markupEnd(i) == i);
+      out.Put(u"</ut>", last);
+      continue;
+    }
+    out.Put(text[i], i);
     ++i;
   }
   THandedText handed = out.Take();

@@ -3,11 +3,13 @@
 // file format and the plug-in does not, so the host marks what is code as code:
 //   - the conversions of a PO entry's format flags (c-format, python-format, qt-format, ...) become
 //     untranslatable runs "<ut>...</ut>", which the plug-in never checks;
-//   - with code protection, spans that are plainly code (options, shell variables, POSIX classes,
-//     identifiers, file names, quoted spans that stand identically in the source) become such runs;
-//   - a PO entry's accelerator mark ('_' or '&', as its msgid uses it) is removed, so that the word
-//     is checked whole;
-//   - a literal '<', '>' or '&' of a PO target is escaped, so that it is not taken as markup.
+//   - with code protection, spans that are plainly code (options and option lists, shell variables
+//     and paths under them, POSIX classes, identifiers, file names; option letters, dotted names,
+//     paths, entities and quoted spans that stand identically in the source) become such runs;
+//   - a PO entry's accelerator mark ('_' or '&' before a letter, in a one-line msgid that uses it
+//     so) is removed, so that the word is checked whole;
+//   - a literal '<', '>' or '&' of a PO target goes escaped inside such a run, so that it is taken
+//     neither for markup nor for a word; markup that the msgid holds (a tag of the same name) stays.
 // Only the text handed over changes; the files are never written.
 
 #include "Segments.h"

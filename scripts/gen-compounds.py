@@ -6,8 +6,9 @@ exclusion (run by the build; nothing here is kept in the source tree):
       the same dictionary in which every lower-case noun (and every infinitive, with its stem) may
       begin, stand in the middle of and end a compound. A lemma that takes a linking s keeps its
       s-form for the front of a compound and only ends one bare. Parts are at least three letters
-      long; the dictionary's own compound patterns (vowel collisions and the like) still hold, and
-      every added part carries the collision flags of its first letter.
+      long; the dictionary's own compound patterns (vowel collisions and the like) still hold, but
+      for those the library cannot test safely, and every added part carries the collision flags
+      of its first letter. Only the entries that may stand in a compound are kept.
   OUT/nl_NL.forms
       every word form the dictionary knows without compounding, lower-cased, sorted, one a line
       (UTF-8, the ij ligature written as two letters). A form the dictionary knows only with a
@@ -144,11 +145,9 @@ def is_infinitive(word, flags):
 
 
 def is_noun(word, flags):
-    """A lower-case entry that is no adjective and no verb: a noun with a plural, or a word the
-    dictionary gives no class at all (most of them nouns too: "proxy")."""
-    if any(f[0] in "AVP" for f in flags):
-        return False
-    return True
+    """A lower-case entry with a plural, or one that is no adjective and no verb: a word the
+    dictionary gives no class at all is most often a noun too ("proxy")."""
+    return any(f[0] == "Z" for f in flags) or not any(f[0] in "AVP" for f in flags)
 
 
 def stem_of(infinitive):
@@ -211,11 +210,29 @@ def compound_entries(entries, affixes):
     return out
 
 
+def safe_pattern(fields):
+    """Whether the library can test a compound pattern without reading before the word: it
+    compares the end of the first part with the pattern's first text from a position as far back
+    as that text is long, and a first part is at least MIN_PART bytes long. A longer text guards
+    one particular compound ("beroepskracht-kind"); leaving it out only lets that one through."""
+    text = fields[1].split("/")[0] if len(fields) > 1 else ""
+    return text == "0" or len(text.encode("utf-8")) <= MIN_PART
+
+
 def write_compound_aff(aff_lines, path):
+    patterns = [line for line in aff_lines
+                if line.split()[:1] == ["CHECKCOMPOUNDPATTERN"] and len(line.split()) > 2]
+    kept = [line for line in patterns if safe_pattern(line.split())]
     with open(path, "w", encoding="utf-8") as f:
         for line in aff_lines:
-            if line.split()[:1] == ["COMPOUNDMIN"]:
+            fields = line.split()
+            if fields[:1] == ["COMPOUNDMIN"]:
                 line = "COMPOUNDMIN %d" % MIN_PART
+            elif fields[:1] == ["CHECKCOMPOUNDPATTERN"]:
+                if len(fields) == 2:
+                    line = "CHECKCOMPOUNDPATTERN %d" % len(kept)
+                elif line not in kept:
+                    continue
             f.write(line + "\n")
 
 

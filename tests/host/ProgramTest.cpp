@@ -422,6 +422,15 @@ TEST(HostRun, HelpVersionAndTheSummaryLine) {
   for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case",
                            "upper-case-in-source", "abbreviations", "--keep-going", "--protect-code"})
     EXPECT_TRUE(help.Out.contains(QString::fromUtf8(name))) << name;
+  // Each exclusion has an example on the line below it.
+  const QStringList helpLines = help.Out.split(u'\n');
+  for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case ",
+                           "upper-case-in-source", "abbreviations"}) {
+    const qsizetype at = helpLines.indexOf(QRegularExpression(QStringLiteral("^  ") + QString::fromUtf8(name) + QStringLiteral(".*")));
+    ASSERT_GE(at, 0) << name;
+    EXPECT_TRUE(helpLines.value(at + 1).trimmed().startsWith(QStringLiteral("e.g. "))) << name;
+  }
+  EXPECT_TRUE(help.Out.contains(QStringLiteral("PID and pid count as two"))) << help.Out.toStdString();
   EXPECT_EQ(RunHost({QStringLiteral("--help")}).Exit, 0);
 
   const TRun version = RunHost({QStringLiteral("--version")});

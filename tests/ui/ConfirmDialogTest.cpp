@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -201,6 +202,67 @@ TEST_F(ConfirmDialogTest, AfterAMoveThePanesShowAWordThatIsSelected) {
   Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
   EXPECT_TRUE(d.WordListView()->selectionModel()->isRowSelected(d.WordListView()->currentIndex().row(), {}));
   EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems().value(0));
+}
+
+TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
+  const QString target = QStringLiteral("Met <ut>--brelox-dir=</ut> zet u brelox aan");
+  TRun run({target}, {QStringLiteral("brelox")});
+  run.Segments[0] = std::make_unique<TSegmentData>(nullptr, QStringLiteral("Use <ut>--brelox-dir=</ut> to"), target);
+  Dialog = OpenReview(run, wmDiscard);
+  auto& d = *Dialog;
+  ClickRow(0);
+  d.MainActionListUpdate();
+  const auto formatAt = [](QTextEdit* aPane, int aPos) {
+    QTextCursor cursor(aPane->document());
+    cursor.setPosition(aPos + 1);
+    return cursor.charFormat();
+  };
+  QTextEdit* const pane = d.Preview()->TargetSegmentEdit();
+  ASSERT_EQ(pane->toPlainText(), target);
+  const int code = static_cast<int>(target.indexOf(QStringLiteral("brelox")));
+  const int reported = static_cast<int>(target.lastIndexOf(QStringLiteral("brelox")));
+  EXPECT_EQ(formatAt(pane, reported).fontWeight(), QFont::Bold);
+  EXPECT_NE(formatAt(pane, code).fontWeight(), QFont::Bold);
+  const QColor text = pane->palette().color(QPalette::Text);
+  for (QTextEdit* p : {pane, d.Preview()->SourceSegmentEdit()}) {
+    const int tag = static_cast<int>(p->toPlainText().indexOf(QStringLiteral("<ut>")));
+    const QColor muted = formatAt(p, tag).foreground().color();
+    EXPECT_NE(muted, text);
+    EXPECT_EQ(formatAt(p, tag + 6).foreground().color(), muted);  // the code inside too
+  }
+  Dialog.reset();  // before the run it reviews
+}
+
+TEST_F(ConfirmDialogTest, AScatteredSelectionIsBuiltWithTheKeyboardInEitherList) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);
+  const QStringList words = LeftTexts(d);
+  // Alt+Down moves the focus alone, Ctrl+Space adds the focused word; the idle update keeps it.
+  QTreeView* const left = d.WordListView();
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                  std::pair{Qt::Key_Space, Qt::ControlModifier}})
+    Keys(left, key, mods);
+  EXPECT_EQ(left->currentIndex().row(), 2);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  // Ctrl+Space takes a word out again; Alt+Up walks back without touching the selection.
+  Keys(left, Qt::Key_Down, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Up, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  Keys(left, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), (QStringList{words[0], words[2]}));
+
+  // The same keys in the right list: both entries end up selected, and Ctrl+Left moves them back.
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  Keys(d.ExcludedListBox(), Qt::Key_Down, Qt::AltModifier);
+  Keys(d.ExcludedListBox(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
