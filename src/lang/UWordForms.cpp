@@ -39,8 +39,8 @@ void TWordForms::LoadFromText(QStringView aText) {
     i = lineEnd + 1;
   }
   FCount = 0;
-  // At most a third of the slots in use: a miss, the common answer, ends after a probe or two.
-  const size_t size = std::bit_ceil(std::max<size_t>(16, starts.size() * 3));
+  // At most half of the slots in use: a miss, the common answer, ends after a probe or two.
+  const size_t size = std::bit_ceil(std::max<size_t>(16, starts.size() * 2));
   FSlots.assign(size, 0);
   for (const std::uint32_t start : starts) {
     const QStringView form = FormAt(start);
