@@ -233,6 +233,38 @@ TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
   Dialog.reset();  // before the run it reviews
 }
 
+TEST_F(ConfirmDialogTest, AScatteredSelectionIsBuiltWithTheKeyboardInEitherList) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);
+  const QStringList words = LeftTexts(d);
+  // Alt+Down moves the focus alone, Ctrl+Space adds the focused word; the idle update keeps it.
+  QTreeView* const left = d.WordListView();
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                  std::pair{Qt::Key_Space, Qt::ControlModifier}})
+    Keys(left, key, mods);
+  EXPECT_EQ(left->currentIndex().row(), 2);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  // Ctrl+Space takes a word out again; Alt+Up walks back without touching the selection.
+  Keys(left, Qt::Key_Down, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Up, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  Keys(left, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), (QStringList{words[0], words[2]}));
+
+  // The same keys in the right list: both entries end up selected, and Ctrl+Left moves them back.
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  Keys(d.ExcludedListBox(), Qt::Key_Down, Qt::AltModifier);
+  Keys(d.ExcludedListBox(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+}
+
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
   auto& d = Open(wmDiscard);
   ClickRow(0);

@@ -10,6 +10,7 @@
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
 #include "ui/review/URightList.h"
+#include "ui/review/URowSelection.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
@@ -730,6 +731,10 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       FCommands->InstallListShortcuts(left);
     } else if (aEvent->type() == QEvent::FocusOut) {
       FCommands->RemoveListShortcuts();
+    } else if (aEvent->type() == QEvent::KeyPress &&
+               HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {
+      if (left) FWordListView->NoteSelectionWalk();
+      return true;
     } else if (aEvent->type() == QEvent::ShortcutOverride) {
       // The item views would take Ctrl+arrows for themselves; the move commands come first.
       const auto* key = static_cast<QKeyEvent*>(aEvent);
