@@ -3,17 +3,22 @@
 // piece of every target between white space and punctuation — each in this one process, one
 // after the other. The corpus is run once (every word new to the plug-in's memo) and eight times.
 //
-// Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd,
-// dictionary included; the plain loop from creating its dictionary to destroying it. The loop's
+// Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd
+// (its speller, dictionary and memo serve the later runs of the process, as they do for a host
+// that checks again: only the first run opens the dictionary); the plain loop from creating its dictionary to destroying it. The loop's
 // time without its dictionary is printed too. For each run the peak resident memory and the most
 // threads seen in the process are sampled while it runs. Each side runs five times, taking turns
 // (ZV_BENCH_REPEATS sets another count), and the median runs are compared.
+//
+// Before all of that, the corpus runs eight times through the exports of the freshly loaded
+// plug-in: the first run opens the dictionary, the later ones find what the first left behind.
 //
 // --scale also runs the plug-in alone over about 100,000 and 1,000,000 segments and prints the
 // cost per segment and the peak memory against the UTF-16 size of the segment texts; and then
 // both sides over every word of the dictionary in three forms, a check that is all first lookups.
 
 #include "PluginLibrary.h"
+#include "platform/RunEnvironment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -275,6 +280,21 @@ void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const 
               direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
 }
 
+// The corpus eight times in a row, the first run being the first of the process; prints the first
+// run and the median of the seven later ones.
+void LaterRuns(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
+  const TRun first = RunPlugin(aPlugin, aOnce);
+  std::vector<TRun> later;
+  for (int i = 0; i < 7; ++i) later.push_back(RunPlugin(aPlugin, aOnce));
+  const TRun median = Median(later);
+  std::printf("the corpus 8 times in one process: run 1 %.4f s (%ld results, peak %ld KiB), runs 2-8 median %.4f s "
+              "(%ld results, peak %ld KiB), later / first %.3f\n", first.Seconds, first.Count, first.PeakRssKb,
+              median.Seconds, median.Count, median.PeakRssKb, median.Seconds / first.Seconds);
+  std::printf("    later run: ProcessBegin %.4f s, segments %.4f s, check to the first result %.4f s, results %.4f s, "
+              "ProcessEnd %.4f s\n", median.Phases[0], median.Phases[1] - median.Phases[0],
+              median.Phases[2] - median.Phases[1], median.Phases[3] - median.Phases[2], median.Seconds - median.Phases[3]);
+}
+
 // Segments of ten dictionary words each, every word of the dictionary (without its affix flags)
 // as it stands, capitalised and in capitals, in the dictionary's order: a project whose check is
 // all first lookups.
@@ -319,7 +339,7 @@ void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  ::setenv(runenv::kNonInteractive, "1", 1);
   const bool scale = argc > 1 && std::strcmp(argv[1], "--scale") == 0;
   // --profile: the plug-in alone over the corpus eight times, five runs, for a profiler to watch.
   const bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
@@ -339,6 +359,7 @@ int main(int argc, char** argv) {
   const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
   std::printf("corpus once: %lld segments; this process may run on %d cores\n",
               static_cast<long long>(once.Targets.size()), usable);
+  LaterRuns(plugin, once);
   if (profile) {
     const TCorpus corpus = Repeated(once, 8);
     for (int i = 0; i < 5; ++i) std::printf("plug-in x8: %.3f s\n", RunPlugin(plugin, corpus).Seconds);

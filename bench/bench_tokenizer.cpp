@@ -153,6 +153,53 @@ BENCHMARK(BM_Hostile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// ---- Special words that share their first word -----------------------------------------------------
+
+// An addendum of N entries "een zorv<letters>q", all continuing the same first word, loaded from
+// its file as the speller loads one.
+std::unique_ptr<TVtLSpecialWordList> SharedFirstWordList(int aEntries) {
+  const QString file = QDir::temp().filePath(QStringLiteral("zv-bench-shared-%1.zvsw").arg(aEntries));
+  {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+    QByteArray bytes = "\xEF\xBB\xBF";
+    for (int i = 0; i < aEntries; ++i) {
+      QByteArray letters;
+      for (int n = i; letters.isEmpty() || n > 0; n /= 26) letters += char('a' + n % 26);
+      bytes += "een zorv" + letters + "q\r\n";
+    }
+    out.write(bytes);
+  }
+  auto list = std::make_unique<TVtLSpecialWordList>();
+  list->LoadFromFile(file, true);
+  QFile::remove(file);
+  return list;
+}
+
+void BM_SharedFirstWordLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto list = SharedFirstWordList(int(state.range(0)));
+    benchmark::DoNotOptimize(list->Count());
+  }
+}
+BENCHMARK(BM_SharedFirstWordLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text of 1,000 "een zorw": every word "een" is looked up, and the greatest entry below it is the
+// last of the entries that share "een".
+void BM_SharedFirstWordLookups(benchmark::State& state) {
+  const auto words = SharedFirstWordList(int(state.range(0)));
+  const QString text = QStringLiteral("een zorw ").repeated(1000);
+  std::int64_t tokens = 0;
+  TVtLWordList list;
+  for (auto _ : state) {
+    list.FromSegment(text, {}, words.get());
+    tokens += std::int64_t(list.Words().size());
+  }
+  state.counters["entries"] = double(words->Count());
+  Report(state, 0, tokens);
+}
+BENCHMARK(BM_SharedFirstWordLookups)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

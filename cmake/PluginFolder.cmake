@@ -64,6 +64,18 @@ if(WIN32)
   file(WRITE "${zv_help}" "${zv_help_text}")
 endif()
 zv_into_plugin_dir(copy "${zv_help}" "ZorvikSpellerOLH.html")
+# The compound dictionary and the word forms behind the "compounds of known words" exclusion, made
+# from the same dictionary (a few seconds).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(zv_compound_files "${ZV_PLUGIN_DIR}/nl_NL-compounds.aff" "${ZV_PLUGIN_DIR}/nl_NL-compounds.dic"
+  "${ZV_PLUGIN_DIR}/nl_NL.forms")
+add_custom_command(OUTPUT ${zv_compound_files}
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/gen-compounds.py"
+    "${ZV_HUNSPELL_DIC_DIR}/nl_NL.aff" "${ZV_HUNSPELL_DIC_DIR}/nl_NL.dic" "${ZV_PLUGIN_DIR}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/gen-compounds.py" "${ZV_HUNSPELL_DIC_DIR}/nl_NL.aff"
+    "${ZV_HUNSPELL_DIC_DIR}/nl_NL.dic"
+  COMMENT "Generating the compound dictionary and the word forms" VERBATIM)
+list(APPEND ZV_PLUGIN_FILES ${zv_compound_files})
 add_custom_target(zv_plugin_folder ALL DEPENDS ${ZV_PLUGIN_FILES})
 add_dependencies(${ZV_PLUGIN_NAME} zv_plugin_folder)
 

@@ -9,6 +9,12 @@
 // is at most 14 units per target unit, and every unit traces back to a place in the target in
 // order. Results placed on words of the handed text land inside the target, on a line of the file.
 // An XLIFF document in plain UTF-8 reads the same once written as UTF-16 with a byte-order mark.
+//
+// Long inputs: with both bits of 0x30 in the first byte (a quarter of the inputs, so that the
+// short ones keep their pace), the next three bytes pick a piece of up to 16 bytes of the file (its
+// length, and its place), and the piece is repeated there to about 64 KB: one long target full of
+// quotes, brackets, conversions, '<' or words, or an entry with very many flags. Every part of the
+// hand-over must stay linear in such a segment (libFuzzer's -timeout shows one that does not).
 
 #include "CheckRun.h"
 #include "Handover.h"
@@ -101,6 +107,7 @@ void CheckHandOver(const qa::TSegment& s, bool protect) {
   if (handed.Text != qa::HandOver(s, protect, false).Text) Fail("origins change the handed-over text", s.Target);
   if (handed.Origin.size() != handed.Text.size() + 1 || handed.Origin.back() != s.Target.size())
     Fail("origins do not cover the handed-over text", s.Target);
+  if (qa::TOriginRuns(handed.Origin).Expanded() != handed.Origin) Fail("origin runs give back other origins", s.Target);
   for (std::size_t i = 0; i + 1 < handed.Origin.size(); ++i)
     if (handed.Origin[i] > handed.Origin[i + 1] || handed.Origin[i] >= s.Target.size())
       Fail("origins out of order or beyond the target", s.Target);
@@ -194,12 +201,27 @@ void CompareWithUtf16(const TRead& utf8, const std::string& bytes, bool bigEndia
     if (!SameSegment(utf8.Segments[i], other.Segments[i])) Fail("the UTF-16 document reads otherwise", other.Segments[i].Target);
 }
 
+// The file with its piece repeated to about kLongBytes (see above).
+constexpr std::size_t kLongBytes = 64 << 10;
+std::string Lengthened(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return {};
+  const std::string body(reinterpret_cast<const char*>(data + 4), size - 4);
+  const std::size_t length = 1 + data[1] % 16;
+  const std::size_t at = (std::size_t(data[2]) << 8 | data[3]) % (body.size() + 1);
+  const std::string piece = body.substr(at, length);
+  if (piece.empty()) return body;
+  std::string out = body.substr(0, at);
+  out.reserve(kLongBytes + body.size());
+  while (out.size() < kLongBytes) out += piece;
+  return out + body.substr(at);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
-  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string bytes = (mode & 0x30) == 0x30 ? Lengthened(data, size) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool protect = (mode & 0x04) != 0;
   const int lineCount = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 namespace qa {
 
@@ -46,9 +47,20 @@ std::optional<std::size_t> IndexOfSegId(const void* segId, std::size_t count) {
   return static_cast<std::size_t>(value - 1);
 }
 
-TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, const TSegments& segments,
-                       TTextForms forms, const TTextsOf& textsOf, const std::function<void(std::size_t)>& onSent) {
-  // The texts are made before the run, so that a fault (memory) stops it before ProcessBegin.
+TPluginRun::TPluginRun(const TPluginLibrary& plugin, std::int32_t function) : fPlugin(plugin), fFunction(function) {
+  fPlugin.ProcessBegin(fFunction, nullptr);
+}
+
+TPluginRun::~TPluginRun() {
+  if (!fEnded) fPlugin.ProcessEnd(fFunction);
+}
+
+TCheckOutcome TPluginRun::Check(const TSegments& segments, TTextForms forms, const TTextsOf& textsOf,
+                                const std::function<void(std::size_t)>& onSent) {
+  const TPluginLibrary& plugin = fPlugin;
+  const std::int32_t function = fFunction;
+  // The texts are all made before the first is handed over, so that a fault (memory) stops the
+  // run before the plug-in has any segment.
   std::vector<TSegmentTexts> texts(segments.size());
   const std::string& codePage = platform::SystemCodePage();
   for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -58,14 +70,13 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
       texts[i].Source = Encode(textsOf ? handed.Source : s.Source, codePage);
       texts[i].Target = Encode(textsOf ? handed.Target : s.Target, codePage);
     }
-    if (forms.Unicode && textsOf) {
-      texts[i].WSource = std::move(handed.Source);
+    if (textsOf) {
+      if (forms.Unicode) texts[i].WSource = std::move(handed.Source);
       texts[i].WTarget = std::move(handed.Target);
     }
   }
 
   TCheckOutcome outcome;
-  plugin.ProcessBegin(function, nullptr);
   for (std::size_t i = 0; i < segments.size(); ++i) {
     TQASegmentInfo info{};
     if (forms.Ansi) {
@@ -102,50 +113,192 @@ TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, cons
     result.Line = result.Segment->Line;
     outcome.Results.push_back(std::move(result));
   }
+  fEnded = true;
   plugin.ProcessEnd(function);
+  if (textsOf) {
+    outcome.HandedTargets.reserve(texts.size());
+    for (TSegmentTexts& t : texts) outcome.HandedTargets.push_back(std::move(t.WTarget));
+  }
   return outcome;
 }
 
 namespace {
 
 bool IsWordEdge(std::u16string_view text, std::size_t at) { return at >= text.size() || !IsLetterOrDigitUnit(text[at]); }
+bool IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// The places of `key` in `text` outside markup and "<ut>" runs, in text order; a key with lower
-// case letters matches whatever the case, one without only as written. Whole words come first.
-std::vector<std::size_t> PlacesOf(std::u16string_view text, std::u16string_view key) {
-  std::vector<std::size_t> whole, inside;
-  if (key.empty()) return whole;
-  const bool anyCase = std::any_of(key.begin(), key.end(), [](char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x100 && c <= 0x17F && c % 2 == 1);
-  });
-  std::size_t i = 0;
-  while (i + key.size() <= text.size()) {
-    if (text.substr(i, 4) == u"<ut>") {
-      const std::size_t end = text.find(u"</ut>", i);
-      i = end == std::u16string_view::npos ? text.size() : end + 5;
-      continue;
+// The next place of a mark at or after a position that only grows, each found once: a text full of
+// '<' without a '>' is not searched to its end again from every '<'.
+class TNextMark {
+public:
+  TNextMark(std::u16string_view text, std::u16string_view mark) : fText(text), fMark(mark) {}
+  std::size_t From(std::size_t at) {
+    if (!fKnown || (fAt != std::u16string_view::npos && fAt < at)) {
+      fAt = fText.find(fMark, at);
+      fKnown = true;
     }
-    if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsLetterOrDigitUnit(text[i + 1]))) {
-      const std::size_t end = text.find(u'>', i);
+    return fAt;
+  }
+
+private:
+  std::u16string_view fText, fMark;
+  std::size_t fAt = 0;
+  bool fKnown = false;
+};
+
+std::u16string Lowered(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) c = LowerCaseUnit(c);
+  return out;
+}
+
+// The places of results' words in one handed-over text, outside markup and "<ut>" runs, in text
+// order; a key with lower case letters matches whatever the case, one without only as written.
+// Whole words come first, then places inside longer words. The text's words are indexed once, so
+// that many distinct words of one long segment are each found without a scan of the whole text.
+class TPlaces {
+public:
+  explicit TPlaces(std::u16string_view text) : fText(text), fSkipped(text.size(), false) {
+    TNextMark utEnd(text, u"</ut>"), tagEnd(text, u">");
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t skipTo = i;
+      if (text.substr(i, 4) == u"<ut>") {
+        const std::size_t end = utEnd.From(i);
+        skipTo = end == std::u16string_view::npos ? text.size() : end + 5;
+      } else if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsLetterOrDigitUnit(text[i + 1]))) {
+        const std::size_t end = tagEnd.From(i);
+        if (end != std::u16string_view::npos) skipTo = end + 1;
+      }
+      if (skipTo > i) {
+        std::fill(fSkipped.begin() + i, fSkipped.begin() + skipTo, true);
+        i = skipTo;
+        continue;
+      }
+      if (IsLetterOrDigitUnit(text[i]) && (i == 0 || IsWordEdge(text, i - 1))) {
+        std::size_t e = i;
+        while (e < text.size() && IsLetterOrDigitUnit(text[e])) ++e;
+        fWords[Lowered(text.substr(i, e - i))].push_back(i);
+      }
+      ++i;
+    }
+  }
+
+  // The place for the `n`-th result of `key` (from 0): its n-th place, or the last one when there
+  // are fewer; nothing when the key stands nowhere.
+  std::optional<std::size_t> For(const std::u16string& key, std::size_t n) {
+    if (key.empty()) return std::nullopt;
+    TKeyPlaces& places = fKeys[key];
+    if (!places.Whole) places.Whole = WholePlaces(key);
+    if (n >= places.Whole->size() && !places.Inside) places.Inside = InsidePlaces(key);
+    const std::vector<std::size_t>& whole = *places.Whole;
+    if (n < whole.size()) return whole[n];
+    const std::vector<std::size_t>& inside = *places.Inside;
+    if (n - whole.size() < inside.size()) return inside[n - whole.size()];
+    if (!inside.empty()) return inside.back();
+    if (!whole.empty()) return whole.back();
+    return std::nullopt;
+  }
+
+private:
+  struct TKeyPlaces {
+    std::optional<std::vector<std::size_t>> Whole, Inside;
+  };
+
+  static bool AnyCase(std::u16string_view key) {
+    return std::any_of(key.begin(), key.end(), [](char16_t c) {
+      return (c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x100 && c <= 0x17F && c % 2 == 1);
+    });
+  }
+
+  bool MatchesAt(std::u16string_view key, std::size_t i, bool anyCase) const {
+    if (i + key.size() > fText.size() || fSkipped[i]) return false;
+    for (std::size_t k = 0; k < key.size(); ++k)
+      if (anyCase ? LowerCaseUnit(fText[i + k]) != LowerCaseUnit(key[k]) : fText[i + k] != key[k]) return false;
+    return true;
+  }
+  bool WholeAt(std::size_t i, std::size_t length) const {
+    return (i == 0 || IsWordEdge(fText, i - 1)) && IsWordEdge(fText, i + length);
+  }
+
+  // Every place of `key` outside markup and code, in order, in time linear in the text and the
+  // key (Knuth-Morris-Pratt, on lower-cased units for a key of any case).
+  std::vector<std::size_t> Occurrences(std::u16string_view key, bool anyCase) const {
+    const auto unit = [&](char16_t c) { return anyCase ? LowerCaseUnit(c) : c; };
+    std::vector<std::size_t> border(key.size(), 0), out;
+    for (std::size_t i = 1, k = 0; i < key.size(); ++i) {
+      while (k > 0 && unit(key[i]) != unit(key[k])) k = border[k - 1];
+      if (unit(key[i]) == unit(key[k])) ++k;
+      border[i] = k;
+    }
+    for (std::size_t i = 0, k = 0; i < fText.size(); ++i) {
+      while (k > 0 && unit(fText[i]) != unit(key[k])) k = border[k - 1];
+      if (unit(fText[i]) == unit(key[k])) ++k;
+      if (k == key.size()) {
+        if (!fSkipped[i + 1 - k]) out.push_back(i + 1 - k);
+        k = border[k - 1];
+      }
+    }
+    return out;
+  }
+
+  // A whole-word place begins a word of the text: the word that the key's first letters make. The
+  // places of that word are tried one by one unless that costs more than a search of the text.
+  std::vector<std::size_t> WholePlaces(std::u16string_view key) const {
+    std::vector<std::size_t> out;
+    const bool anyCase = AnyCase(key);
+    const std::vector<std::size_t>* candidates = nullptr;
+    if (IsLetterOrDigitUnit(key[0])) {
+      const std::size_t head = std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin();
+      const auto word = fWords.find(Lowered(key.substr(0, head)));
+      if (word == fWords.end()) return out;
+      candidates = &word->second;
+    }
+    if (candidates && (key.size() <= 1 || candidates->size() <= fText.size() / key.size())) {
+      for (const std::size_t i : *candidates)
+        if (MatchesAt(key, i, anyCase) && WholeAt(i, key.size())) out.push_back(i);
+      return out;
+    }
+    for (const std::size_t i : Occurrences(key, anyCase))
+      if (WholeAt(i, key.size())) out.push_back(i);
+    return out;
+  }
+
+  std::vector<std::size_t> InsidePlaces(std::u16string_view key) const {
+    std::vector<std::size_t> out;
+    for (const std::size_t i : Occurrences(key, AnyCase(key)))
+      if (!WholeAt(i, key.size())) out.push_back(i);
+    return out;
+  }
+
+  std::u16string_view fText;
+  std::vector<bool> fSkipped;
+  std::unordered_map<std::u16string, std::vector<std::size_t>> fWords;  // lower-cased word -> places
+  std::unordered_map<std::u16string, TKeyPlaces> fKeys;
+};
+
+}  // namespace
+
+std::size_t CountWords(std::u16string_view text) {
+  std::size_t words = 0;
+  bool inWord = false;
+  TNextMark utEnd(text, u"</ut>"), tagEnd(text, u">");
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'<') {
+      const bool ut = text.substr(i, 4) == u"<ut>";
+      const std::size_t end = ut ? utEnd.From(i) : tagEnd.From(i);
       if (end != std::u16string_view::npos) {
-        i = end + 1;
+        i = ut ? end + 4 : end;
+        inWord = false;
         continue;
       }
     }
-    bool match = true;
-    for (std::size_t k = 0; k < key.size() && match; ++k)
-      match = anyCase ? LowerCaseUnit(text[i + k]) == LowerCaseUnit(key[k]) : text[i + k] == key[k];
-    if (match) {
-      const bool edges = (i == 0 || IsWordEdge(text, i - 1)) && IsWordEdge(text, i + key.size());
-      (edges ? whole : inside).push_back(i);
-    }
-    ++i;
+    const bool letter = IsLetterOrDigitUnit(c) && !IsDigitUnit(c);
+    if (letter && !inWord) ++words;
+    inWord = letter;
   }
-  whole.insert(whole.end(), inside.begin(), inside.end());
-  return whole;
+  return words;
 }
-
-}  // namespace
 
 void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed) {
   // Results of one segment are placed together: its handed text is made once.
@@ -153,14 +306,13 @@ void PlaceResults(std::vector<TCheckResult>& results, const std::function<THande
   for (TCheckResult& r : results) bySegment[r.Segment].push_back(&r);
   for (auto& [segment, list] : bySegment) {
     const THandedText text = handed(*segment);
-    std::map<std::u16string, std::size_t> seen;  // results of each word placed so far
+    TPlaces places(text.Text);
+    std::unordered_map<std::u16string, std::size_t> seen;  // results of each word placed so far
     for (TCheckResult* r : list) {
-      const std::vector<std::size_t> places = PlacesOf(text.Text, r->Text);
-      const std::size_t n = seen[r->Text]++;
-      if (places.empty()) continue;
-      const std::size_t at = places[std::min(n, places.size() - 1)];
-      const std::size_t begin = text.Origin[at];
-      const std::size_t end = text.Origin[at + r->Text.size() - 1] + 1;
+      const std::optional<std::size_t> at = places.For(r->Text, seen[r->Text]++);
+      if (!at) continue;
+      const std::size_t begin = text.Origin[*at];
+      const std::size_t end = text.Origin[*at + r->Text.size() - 1] + 1;
       r->Offset = begin;
       r->Line = segment->LineAt(begin);
       r->Written = segment->Target.substr(begin, end - begin);

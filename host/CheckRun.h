@@ -24,6 +24,9 @@ struct TCheckResult {
 
 struct TCheckOutcome {
   std::vector<TCheckResult> Results;  // in the order the plug-in returned them
+  // With texts handed over by `textsOf`: the targets as handed over, one per segment, for placing
+  // the results without handing them over again.
+  std::vector<std::u16string> HandedTargets;
   std::optional<std::string> Error;   // a result the host cannot place, or a misbehaving plug-in
 };
 
@@ -45,14 +48,33 @@ struct TSegmentTextsOut {
 };
 using TTextsOf = std::function<TSegmentTextsOut(const TSegment&)>;
 
-// Runs function `function` over `segments`. `onSent` (optional) is told how many segments have been
-// handed over so far, for a progress line.
-TCheckOutcome RunCheck(const TPluginLibrary& plugin, std::int32_t function, const TSegments& segments,
-                       TTextForms forms, const TTextsOf& textsOf = {},
-                       const std::function<void(std::size_t)>& onSent = {});
+// One run of function `function`, begun (ProcessBegin) when it is made, so that the plug-in can
+// prepare while the host reads its inputs, and ended (ProcessEnd) exactly once: by Check, or when
+// it is destroyed unchecked (an input that cannot be read; nothing has been handed over then).
+class TPluginRun {
+public:
+  TPluginRun(const TPluginLibrary& plugin, std::int32_t function);
+  ~TPluginRun();
+  TPluginRun(const TPluginRun&) = delete;
+  TPluginRun& operator=(const TPluginRun&) = delete;
+
+  // Hands `segments` over and takes the results; ends the run. `onSent` (optional) is told how
+  // many segments have been handed over so far, for a progress line.
+  TCheckOutcome Check(const TSegments& segments, TTextForms forms, const TTextsOf& textsOf = {},
+                      const std::function<void(std::size_t)>& onSent = {});
+
+private:
+  const TPluginLibrary& fPlugin;
+  const std::int32_t fFunction;
+  bool fEnded = false;
+};
 
 // Finds the place of each result's word: the n-th result of a word in a segment is the n-th place
 // of that word in the handed-over text `handed(segment, origins)`, mapped back to the target.
 void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed);
+
+// The words of a handed-over text as the host counts them for its summary: runs of letters outside
+// markup and "<ut>" runs.
+std::size_t CountWords(std::u16string_view text);
 
 }  // namespace qa

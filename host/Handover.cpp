@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <unordered_map>
 
 namespace qa {
 namespace {
@@ -11,6 +13,11 @@ using Text = std::u16string_view;
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsCapitalOrDigit(char16_t c) {
+  return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+bool IsMarkupMark(char16_t c) { return c == u'<' || c == u'>' || c == u'&'; }
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool IsWordStart(char16_t c) { return IsAsciiLetter(c) || c == u'_'; }
 bool IsWordUnit(char16_t c) { return IsWordStart(c) || IsDigit(c); }
 // Letters beyond ASCII, roughly: every unit from U+00C0 on that is not white space or punctuation
@@ -32,10 +39,62 @@ std::size_t SkipWhile(Text text, std::size_t at, bool (*test)(char16_t)) {
   while (at < text.size() && test(text[at])) ++at;
   return at;
 }
+// The first `c` in text[from, from + limit], or npos: a closing mark is looked for only as far as
+// it may stand, so that a text full of openers is not searched to its end from each of them.
+std::size_t FindNear(Text text, char16_t c, std::size_t from, std::size_t limit) {
+  if (from >= text.size()) return Text::npos;
+  const std::size_t at = text.substr(from, limit + 1).find(c);
+  return at == Text::npos ? Text::npos : from + at;
+}
+
+// Whether `needle` stands in `text`, in time linear in both (Knuth-Morris-Pratt): a plain search
+// is quadratic on repetitive texts.
+bool Contains(Text text, Text needle) {
+  if (needle.empty()) return true;
+  if (needle.size() > text.size()) return false;
+  std::vector<std::size_t> border(needle.size(), 0);
+  for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = border[k - 1];
+    if (needle[i] == needle[k]) ++k;
+    border[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
+    while (k > 0 && text[i] != needle[k]) k = border[k - 1];
+    if (text[i] == needle[k] && ++k == needle.size()) return true;
+  }
+  return false;
+}
+
+// Answers whether short texts of a segment (quoted spans, tags, conversions) stand in its other
+// text. Each question costs a search of the other text; a segment asks at most as many as a budget
+// proportional to its size allows, and a question past it is answered no (the span is checked as
+// text), so that a long segment full of quotes stays linear. Real segments stay far below it, and
+// repeated questions (the same tag again) are answered from memory.
+class TOtherText {
+public:
+  TOtherText(Text other, Text text) : fOther(other), fBudget(kFixed + kPerUnit * (other.size() + text.size())) {}
+  bool Has(Text needle) {
+    std::u16string key(needle);
+    if (const auto known = fAnswers.find(key); known != fAnswers.end()) return known->second;
+    const std::size_t cost = fOther.size() + needle.size();
+    if (cost > fBudget) return false;
+    fBudget -= cost;
+    const bool found = Contains(fOther, needle);
+    fAnswers.emplace(std::move(key), found);
+    return found;
+  }
+
+private:
+  static constexpr std::size_t kFixed = std::size_t(1) << 24, kPerUnit = 64;
+  Text fOther;
+  std::size_t fBudget;
+  std::unordered_map<std::u16string, bool> fAnswers;
+};
 
 // ---- Format directives --------------------------------------------------------------------------
 
 enum class TSyntax { None, Printf, Python, Ruby, Boost, GccInternal, Positional, QtPositional, Brace, Shell };
+constexpr std::size_t kSyntaxCount = 10;
 
 TSyntax SyntaxOf(const std::string& flag) {
   static const std::array<std::pair<std::string_view, TSyntax>, 25> kFlags = {{
@@ -83,8 +142,8 @@ std::size_t PrintfAt(Text t, std::size_t at, TSyntax syntax) {
     const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
     return e > i + 1 && Has(t, e, u'}') ? e + 1 : at;
   } else if (t[i] == u'(' && syntax == TSyntax::Python) {  // %(name)s
-    const std::size_t close = t.find(u')', i);
-    if (close == Text::npos || close - i > 64) return at;
+    const std::size_t close = FindNear(t, u')', i, 64);
+    if (close == Text::npos) return at;
     for (std::size_t k = i + 1; k < close; ++k)
       if (IsSpace(t[k])) return at;
     i = close + 1;
@@ -130,8 +189,8 @@ std::size_t PositionalAt(Text t, std::size_t at, bool qt) {
 std::size_t BraceAt(Text t, std::size_t at) {
   if (t[at] == u'}') return Has(t, at + 1, u'}') ? at + 2 : at;
   if (Has(t, at + 1, u'{')) return at + 2;
-  const std::size_t close = t.find(u'}', at + 1);
-  if (close == Text::npos || close - at > 64) return at;
+  const std::size_t close = FindNear(t, u'}', at + 1, 63);
+  if (close == Text::npos) return at;
   const Text inner = t.substr(at + 1, close - at - 1);
   if (!inner.empty() && !IsWordUnit(inner[0]) && inner[0] != u':' && inner[0] != u'!') return at;
   for (const char16_t c : inner)
@@ -155,15 +214,41 @@ void AddSpan(std::vector<TSpan>& spans, std::size_t b, std::size_t e) {
   if (e > b) spans.push_back({b, e});
 }
 
-// A command-line option: -x, --long-option, --opt=VALUE, --opt[=VALUE].
+// A command-line option: -x, --long-option, --opt=VALUE, --opt[=VALUE], --[no-]option.
 bool IsOption(Text core) {
   if (core.size() < 2 || core[0] != u'-') return false;
   if (core[1] != u'-') return core.size() == 2 && IsAlnum(core[1]) && IsAsciiLetter(core[1]);
+  if (core.starts_with(u"--[")) {
+    // An optional part before the name stands for both spellings: --[no-]uniform-compression.
+    const std::size_t close = core.find(u']');
+    if (close == Text::npos || close < 5 || core[close - 1] != u'-' ||
+        !std::all_of(core.begin() + 3, core.begin() + close, [](char16_t c) { return IsAsciiLetter(c) || c == u'-'; }))
+      return false;
+    return IsOption(std::u16string(u"--") + std::u16string(core.substr(close + 1)));
+  }
   if (core.size() < 4 || !IsAlnum(core[2])) return false;
   std::size_t i = 2;
   while (i < core.size() && (IsWordUnit(core[i]) || core[i] == u'-')) ++i;
   if (core[i - 1] == u'-') return false;  // "--Continued--" is a label
   return i == core.size() || core[i] == u'=' || (core[i] == u'[' && Has(core, i + 1, u'='));
+}
+
+// Options joined into one list by '|' or ',': -V|--verify, -q,--quiet.
+bool IsOptionList(Text core) {
+  if (core.find_first_of(u"|,") == Text::npos) return false;
+  for (std::size_t from = 0; from <= core.size();) {
+    const std::size_t end = std::min(core.find_first_of(u"|,", from), core.size());
+    if (!IsOption(core.substr(from, end - from))) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+// A cluster of option letters after one '-' (-anrw, -lpvsPSVX). It is told from a word after a dash
+// ("-woord") by where it stands: in brackets, or as it is in the other text.
+bool IsOptionCluster(Text core) {
+  return core.size() >= 3 && core[0] == u'-' &&
+         std::all_of(core.begin() + 1, core.end(), [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c); });
 }
 
 // An identifier that only code writes: with an underscore inside, with "::", or called as name().
@@ -187,6 +272,12 @@ bool IsIdentifier(Text core) {
   return rest == u"()";
 }
 
+// A name of capitals, digits and underscores, such as a metavariable: FULL_NAME.
+bool IsCapitalsName(Text core) {
+  return std::all_of(core.begin(), core.end(), [](char16_t c) { return IsCapitalOrDigit(c) || c == u'_'; }) &&
+         std::any_of(core.begin(), core.end(), IsAsciiLetter);
+}
+
 // A file name: a path (/..., ~/..., ./..., ../...) or a name with an extension whose name shows it
 // is no word (a digit, '-', '_' or a dot in it): i386-opc.tbl, ~/.bashrc, config.h.in.
 bool IsFileName(Text core) {
@@ -206,21 +297,67 @@ bool IsFileName(Text core) {
   return marked && letter && std::any_of(ext.begin(), ext.end(), IsAsciiLetter);
 }
 
+// The end of a character reference at `at` (&amp;, &#39;, &#x27;), or `at`.
+std::size_t EntityAt(Text t, std::size_t at) {
+  std::size_t i = at + 1;
+  if (Has(t, i, u'#')) {
+    ++i;
+    const bool hex = HasAny(t, i, u"xX");
+    if (hex) ++i;
+    const std::size_t e = SkipWhile(t, i, hex ? IsHexDigit : IsDigit);
+    return e > i && Has(t, e, u';') ? e + 1 : at;
+  }
+  const std::size_t e = SkipWhile(t, i, IsAlnum);
+  return e > i && e - i <= 32 && IsAsciiLetter(t[i]) && Has(t, e, u';') ? e + 1 : at;
+}
+
+// A dotted name (org.freedesktop.DBus.Local, trusted.gpg, sources.list(5)) or a path with '/'
+// inside (gnome-shell/search-providers): code when it stands as it is in the other text, since
+// Dutch joins words so only by mistake ("klaar.Nu") or in a pair ("en/of") the source never has.
+bool IsNameWithSeparators(Text core) {
+  if (core.size() >= 3 && core.back() == u')') {  // a manual section: sources.list(5)
+    const std::size_t open = core.rfind(u'(');
+    if (open != Text::npos && open + 2 < core.size() &&
+        std::all_of(core.begin() + open + 1, core.end() - 1, IsAlnum))
+      core = core.substr(0, open);
+  }
+  bool separated = false;
+  for (std::size_t i = 0; i < core.size(); ++i) {
+    const char16_t c = core[i];
+    if (c == u'.' || c == u'/') {
+      // between two parts of a name
+      if (i == 0 || i + 1 == core.size() || !IsAlnum(core[i - 1]) || !(IsAlnum(core[i + 1]) || core[i + 1] == u'_'))
+        return false;
+      separated = true;
+    } else if (!IsWordUnit(c) && c != u'-' && !IsLetter(c)) {
+      return false;
+    }
+  }
+  return separated;
+}
+
+// A path under a shell variable: $XDG_DATA_DIR/gnome-shell/search-providers, ${HOME}/.config.
+bool IsVariablePath(Text core) {
+  if (!core.starts_with(u"$")) return false;
+  const std::size_t e = ShellAt(core, 0);
+  return e > 1 && e + 1 < core.size() && core[e] == u'/';
+}
+
 constexpr std::u16string_view kOpeners = u"([{\"'\u2018\u201C\u00AB`";
 constexpr std::u16string_view kClosers = u")]}\"'\u2019\u201D\u00BB.,;:!?";
 
 // Quoted spans whose content stands identically in the source: untranslated names and code.
-void QuotedSpans(Text t, Text source, std::vector<TSpan>& spans) {
+void QuotedSpans(Text t, TOtherText& source, std::vector<TSpan>& spans) {
   static const std::array<std::pair<char16_t, char16_t>, 6> kQuotes = {
       {{u'\'', u'\''}, {u'"', u'"'}, {u'`', u'\''}, {0x2018, 0x2019}, {0x201C, 0x201D}, {0x00AB, 0x00BB}}};
   for (std::size_t i = 0; i < t.size(); ++i) {
     for (const auto& [open, close] : kQuotes) {
       if (t[i] != open || (open == u'\'' && i > 0 && IsAlnum(t[i - 1]))) continue;
-      const std::size_t end = t.find(close, i + 1);
-      if (end == Text::npos || end == i + 1 || end - i > 80) continue;
+      const std::size_t end = FindNear(t, close, i + 1, 79);
+      if (end == Text::npos || end == i + 1) continue;
       const Text inner = t.substr(i + 1, end - i - 1);
       if (inner.find(u'\n') != Text::npos) continue;
-      if (source.find(inner) == Text::npos) continue;
+      if (!source.Has(inner)) continue;
       AddSpan(spans, i + 1, end);
       i = end;
       break;
@@ -230,10 +367,10 @@ void QuotedSpans(Text t, Text source, std::vector<TSpan>& spans) {
 
 }  // namespace
 
-std::vector<TSpan> FormatDirectives(Text t, const std::string& formatFlag) {
-  const TSyntax syntax = SyntaxOf(formatFlag);
-  std::vector<TSpan> spans;
-  if (syntax == TSyntax::None) return spans;
+namespace {
+
+void AddDirectives(Text t, TSyntax syntax, std::vector<TSpan>& spans) {
+  if (syntax == TSyntax::None) return;
   for (std::size_t i = 0; i < t.size();) {
     std::size_t e = i;
     switch (syntax) {
@@ -257,10 +394,19 @@ std::vector<TSpan> FormatDirectives(Text t, const std::string& formatFlag) {
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::vector<TSpan> FormatDirectives(Text t, const std::string& formatFlag) {
+  std::vector<TSpan> spans;
+  AddDirectives(t, SyntaxOf(formatFlag), spans);
   return spans;
 }
 
-std::vector<TSpan> CodeSpans(Text t, Text source) {
+namespace {
+
+std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
   std::vector<TSpan> spans;
   for (std::size_t i = 0; i < t.size();) {
     if (IsSpace(t[i])) {
@@ -273,13 +419,21 @@ std::vector<TSpan> CodeSpans(Text t, Text source) {
     std::size_t cb = b, ce = i;
     while (cb < ce && kOpeners.find(t[cb]) != Text::npos) ++cb;
     // A closing bracket stays when its opener is inside: --list[=TYPE], name().
+    const Text chunk = t.substr(cb, ce - cb);
+    const std::array<std::size_t, 3> firstOpen = {chunk.find(u'('), chunk.find(u'['), chunk.find(u'{')};
     const auto opened = [&](char16_t close) {
-      const char16_t open = close == u')' ? u'(' : close == u']' ? u'[' : close == u'}' ? u'{' : 0;
-      return open && t.substr(cb, ce - cb).find(open) != Text::npos;
+      const int k = close == u')' ? 0 : close == u']' ? 1 : close == u'}' ? 2 : -1;
+      return k >= 0 && firstOpen[k] != Text::npos && cb + firstOpen[k] < ce;
     };
     while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
     const Text core = t.substr(cb, ce - cb);
-    if (IsOption(core) || IsIdentifier(core) || IsFileName(core)) {
+    const bool bracketed = cb > 0 && t[cb - 1] == u'[' && ce < t.size() && t[ce] == u']';
+    // A metavariable in capitals that the source does not hold (VOLLEDIGE_NAAM for FULL_NAME) is
+    // translated text, to be checked; one that stands there as it is (LC_ALL) is code.
+    const bool translatedMetavariable = IsCapitalsName(core) && !source.Has(core);
+    if (IsOption(core) || IsOptionList(core) || (IsIdentifier(core) && !translatedMetavariable) || IsFileName(core) ||
+        IsVariablePath(core) || (IsOptionCluster(core) && (bracketed || source.Has(core))) ||
+        (IsNameWithSeparators(core) && source.Has(core))) {
       AddSpan(spans, cb, ce);
       continue;
     }
@@ -289,13 +443,17 @@ std::vector<TSpan> CodeSpans(Text t, Text source) {
       if (t[k] == u'%') {
         std::size_t e = PrintfAt(t, k, TSyntax::Printf);
         if (e == k) e = PrintfAt(t, k, TSyntax::Python);
-        if (e > k + 1 && source.find(t.substr(k, e - k)) != Text::npos) AddSpan(spans, k, e), k = e - 1;
+        if (e > k + 1 && source.Has(t.substr(k, e - k))) AddSpan(spans, k, e), k = e - 1;
       } else if (t[k] == u'$') {
         const std::size_t e = ShellAt(t, k);
         if (e > k) AddSpan(spans, k, e), k = e - 1;
       } else if (t[k] == u'[' && Has(t, k + 1, u':')) {
         const std::size_t e = SkipWhile(t, k + 2, IsAsciiLetter);
         if (e > k + 2 && t.substr(e, 2) == u":]") AddSpan(spans, k, e + 2), k = e + 1;
+      } else if (t[k] == u'&') {
+        // An entity that the source writes out (valid entities are: &amp; &lt;) is code.
+        const std::size_t e = EntityAt(t, k);
+        if (e > k && source.Has(t.substr(k, e - k))) AddSpan(spans, k, e), k = e - 1;
       }
     }
   }
@@ -303,8 +461,31 @@ std::vector<TSpan> CodeSpans(Text t, Text source) {
   return spans;
 }
 
+}  // namespace
+
+std::vector<TSpan> CodeSpans(Text t, Text source) {
+  TOtherText other(source, t);
+  return CodeSpansIn(t, other);
+}
+
+namespace {
+
+// Whether the unit at `at` stands between two runs of capitals (and digits), each with a letter.
+bool JoinsCapitals(Text t, std::size_t at) {
+  std::size_t b = at, e = at + 1;
+  while (b > 0 && IsAlnum(t[b - 1])) --b;
+  while (e < t.size() && IsAlnum(t[e])) ++e;
+  const auto capitals = [](Text run) {
+    return !run.empty() && std::all_of(run.begin(), run.end(), IsCapitalOrDigit) && !std::all_of(run.begin(), run.end(), IsDigit);
+  };
+  return capitals(t.substr(b, at - b)) && capitals(t.substr(at + 1, e - at - 1));
+}
+
+}  // namespace
+
 std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
-  // Mark candidates: the mark before a letter or digit, not doubled, and for '&' not an entity.
+  // Mark candidates: one mark before one letter, not doubled, for '&' not an entity, and never
+  // between two words in capitals (FULL_NAME, VOLLEDIGE_NAAM: an identifier, not a label).
   const auto candidates = [](Text t, char16_t mark) {
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
@@ -313,7 +494,7 @@ std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
         ++i;
         continue;
       }
-      if (!IsAlnum(t[i + 1])) continue;
+      if (!IsLetter(t[i + 1]) || JoinsCapitals(t, i)) continue;
       if (mark == u'&') {
         const std::size_t e = SkipWhile(t, i + 1, IsWordUnit);
         if (Has(t, e, u';')) continue;
@@ -322,6 +503,9 @@ std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
     }
     return at;
   };
+  // A label with an accelerator is one line: a mark in a text of several lines (a help text that
+  // names X_orig) is part of a name.
+  if (msgid.find(u'\n') != Text::npos) return std::nullopt;
   for (const char16_t mark : {u'_', u'&'}) {
     if (candidates(msgid, mark).size() != 1) continue;
     const std::vector<std::size_t> inText = candidates(text, mark);
@@ -331,7 +515,7 @@ std::optional<std::size_t> AcceleratorMark(Text msgid, Text text, Text other) {
     std::size_t b = inText.front(), e = b + 1;
     while (b > 0 && IsWordUnit(text[b - 1])) --b;
     while (e < text.size() && IsAlnum(text[e])) ++e;
-    if (other.find(text.substr(b, e - b)) != Text::npos) return std::nullopt;
+    if (Contains(other, text.substr(b, e - b))) return std::nullopt;
     return inText.front();
   }
   return std::nullopt;
@@ -390,12 +574,24 @@ void DropSpansInMarkup(Text t, std::vector<TSpan>& spans) {
   });
 }
 
-// The end of a tag-like span <...> at `at` that stands in `source` as it is, or `at`.
-std::size_t MarkupAlsoIn(Text t, std::size_t at, Text source) {
+// The end of a tag-like span <...> at `at` that is markup of the other text, or `at`: the tag stands
+// there as it is, or a tag of the same name does (<title lang="nl"> beside <title lang="en">).
+std::size_t MarkupAlsoIn(Text t, std::size_t at, TOtherText& source) {
   if (at + 2 >= t.size() || !(IsAsciiLetter(t[at + 1]) || t[at + 1] == u'/')) return at;
-  const std::size_t close = t.find_first_of(u"<>", at + 1);
-  if (close == Text::npos || t[close] != u'>' || close - at > 200) return at;
-  return source.find(t.substr(at, close + 1 - at)) != Text::npos ? close + 1 : at;
+  const std::size_t close = t.substr(0, std::min(t.size(), at + 201)).find_first_of(u"<>", at + 1);
+  if (close == Text::npos || t[close] != u'>') return at;
+  const Text tag = t.substr(at, close + 1 - at);
+  if (source.Has(tag)) return close + 1;
+  const bool end = tag[1] == u'/';
+  const std::size_t nameEnd = std::find_if(tag.begin() + (end ? 2 : 1), tag.end(), [](char16_t c) {
+                                return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_');
+                              }) - tag.begin();
+  const std::u16string name(tag.substr(0, nameEnd));
+  if (nameEnd == (end ? 2u : 1u) || (end && nameEnd + 1 != tag.size())) return at;
+  if (end) return source.Has(name + u'>') ? close + 1 : at;
+  for (const char16_t after : {u'>', u' ', u'/'})
+    if (source.Has(name + after)) return close + 1;
+  return at;
 }
 
 }  // namespace
@@ -406,26 +602,31 @@ namespace {
 THandedText HandOverText(const TSegment& segment, Text text, Text other, bool protectCode, bool withOrigin) {
   const bool po = segment.Kind == TSegmentKind::Po;
   std::vector<TSpan> spans;
-  if (po)
+  if (po) {
+    // Each syntax once, however often its flags stand on the entry.
+    std::array<bool, kSyntaxCount> seen{};
     for (const std::string& flag : segment.Flags) {
-      const std::vector<TSpan> found = FormatDirectives(text, flag);
-      spans.insert(spans.end(), found.begin(), found.end());
+      const TSyntax syntax = SyntaxOf(flag);
+      if (std::exchange(seen[static_cast<std::size_t>(syntax)], true)) continue;
+      AddDirectives(text, syntax, spans);
     }
+  }
   constexpr std::size_t kNoMark = std::u16string_view::npos;
   // The msgid loses its mark only when the msgstr has one as well: a msgid alone ("Num_Lock"
   // beside "Num Lock") may be a name.
   const bool marked = po && (text.data() != segment.Source.data() ||
                              AcceleratorMark(segment.Source, segment.Target, segment.Source));
   const std::size_t mark = marked ? AcceleratorMark(segment.Source, text, other).value_or(kNoMark) : kNoMark;
+  TOtherText inOther(other, text);
   if (protectCode) {
     // The accelerator mark does not make code of a word ("_Papiergrootte"): it is looked at as a letter.
     std::vector<TSpan> code;
     if (mark == kNoMark) {
-      code = CodeSpans(text, other);
+      code = CodeSpansIn(text, inOther);
     } else {
       std::u16string unmarked(text);
       unmarked[mark] = u'a';
-      code = CodeSpans(unmarked, other);
+      code = CodeSpansIn(unmarked, inOther);
     }
     if (segment.Kind == TSegmentKind::Xliff) DropSpansInMarkup(text, code);
     spans.insert(spans.end(), code.begin(), code.end());
@@ -448,15 +649,26 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
       ++i;
       continue;
     }
-    if (po && text[i] == u'<') {
-      // Markup that the other text holds as it is (<b>, <a href="...">) stays markup.
-      if (const std::size_t end = MarkupAlsoIn(text, i, other); end > i) {
-        for (; i < end; ++i) out.Put(text[i], i);
-        continue;
-      }
+    // Markup that the other text holds (<b>, <a href="...">) stays markup.
+    const auto markupEnd = [&](std::size_t at) { return po && text[at] == u'<' ? MarkupAlsoIn(text, at, inOther) : at; };
+    if (const std::size_t end = markupEnd(i); end > i) {
+      for (; i < end; ++i) out.Put(text[i], i);
+      continue;
     }
-    if (po) out.PutEscaped(text[i], i);
-    else out.Put(text[i], i);
+    if (po && IsMarkupMark(text[i])) {
+      // A literal '<', '>' or '&' goes over escaped inside a code run: the plug-in never takes it for
+      // markup nor reads a word out of its entity ("lt" of "&lt;").
+      out.Put(u"<ut>", i);
+      std::size_t last = i;
+      do {
+        out.PutEscaped(text[i], i);
+        last = i++;
+      } while (i < text.size() && IsMarkupMark(text[i]) && i != mark &&
+               !(span != spans.end() && span->Begin == i) && markupEnd(i) == i);
+      out.Put(u"</ut>", last);
+      continue;
+    }
+    out.Put(text[i], i);
     ++i;
   }
   THandedText handed = out.Take();
@@ -465,6 +677,33 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
 }
 
 }  // namespace
+
+TOriginRuns::TOriginRuns(const std::vector<std::uint32_t>& origin) : fSize(static_cast<std::uint32_t>(origin.size())) {
+  for (std::size_t i = 0; i < origin.size(); ++i) {
+    if (!fRuns.empty()) {
+      TRun& run = fRuns.back();
+      const std::uint32_t expected = run.Origin + (run.Step ? static_cast<std::uint32_t>(i - run.Begin) : 0);
+      if (origin[i] == expected) continue;
+      // A run of one unit takes the step of the unit after it.
+      if (i - run.Begin == 1 && origin[i] == run.Origin + 1) {
+        run.Step = true;
+        continue;
+      }
+    }
+    fRuns.push_back({static_cast<std::uint32_t>(i), origin[i], false});
+  }
+}
+
+std::vector<std::uint32_t> TOriginRuns::Expanded() const {
+  std::vector<std::uint32_t> origin(fSize);
+  for (std::size_t r = 0; r < fRuns.size(); ++r) {
+    const TRun& run = fRuns[r];
+    const std::size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].Begin : fSize;
+    for (std::size_t i = run.Begin; i < end; ++i)
+      origin[i] = run.Origin + (run.Step ? static_cast<std::uint32_t>(i - run.Begin) : 0);
+  }
+  return origin;
+}
 
 THandedText HandOver(const TSegment& segment, bool protectCode, bool withOrigin) {
   return HandOverText(segment, segment.Target, segment.Source, protectCode, withOrigin);

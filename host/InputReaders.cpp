@@ -27,12 +27,10 @@ bool TSegment::HasFlag(const std::string& flag) const {
 }
 
 int TSegment::LineAt(std::size_t offset) const {
-  int line = Line;
-  for (const TLineStart& start : TargetLines) {
-    if (start.Offset > offset) break;
-    line = start.Line;
-  }
-  return line;
+  // The line starts stand in order of their offsets.
+  const auto after = std::upper_bound(TargetLines.begin(), TargetLines.end(), offset,
+                                      [](std::size_t at, const TLineStart& start) { return at < start.Offset; });
+  return after == TargetLines.begin() ? Line : std::prev(after)->Line;
 }
 
 namespace {

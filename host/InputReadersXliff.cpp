@@ -70,8 +70,9 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
   }
 }
 
-// Inline elements that stand for native code: in 1.2 their content is the code, in 2.x their
-// attributes carry it. Only the element itself (with its id) is handed on.
+// Inline elements that stand for native code: in 1.2 their content is the code (but for the text of
+// its <sub> elements), in 2.x their attributes carry it. Only the element itself (with its id) is
+// handed on.
 bool IsNativeCode(std::string_view localName, bool v2) {
   if (v2) return localName == "ph" || localName == "pc" || localName == "sc" || localName == "ec";
   return localName == "ph" || localName == "bpt" || localName == "ept" || localName == "it";
@@ -296,12 +297,21 @@ private:
       switch (c.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata: {
+          if (!fV2 && IsNativeCode(LocalName(c.parent()), false)) return false;  // the native code itself
           AppendText(out, c.value(), c.type() == pugi::node_cdata, lines);
           return false;
         }
         case pugi::node_element: {
           const bool code = IsNativeCode(LocalName(c), fV2);
           AppendStartTag(out, c, code && fV2);
+          if (code && !fV2) {
+            // 1.2 native code: only the <sub> elements inside it hold text (translatable text
+            // inside the code, such as an alt text), handed on as such.
+            const bool sub = std::any_of(c.children().begin(), c.children().end(),
+                                         [](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+            out += sub ? ">" : "/>";
+            return sub;
+          }
           const bool keepContent = (c.first_child() || *c.value()) && !(code && !fV2);
           out += keepContent ? ">" : "/>";
           // Character data that the parser keeps in the element itself comes first.

@@ -16,9 +16,11 @@ std::string TsvField(std::string_view text) {
   return Visible(out);
 }
 
+// A JSON string of `text`; a byte that is not valid UTF-8 (a file name or an XLIFF id may hold one)
+// becomes U+FFFD, since a JSON reader refuses the whole document for one.
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : ToUtf8(FromUtf8(text))) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -6,7 +6,8 @@
 //          result (tabs, newlines, backslashes and control characters written as \t, \n, \\, \xNN)
 //   json   one JSON array of objects {"file","line","unit","context","source","word","written","target"}
 //   jsonl  one such object per line
-// Control characters from the input are written visibly in text and TSV, escaped in JSON.
+// Control characters from the input are written visibly in text and TSV, escaped in JSON; bytes
+// that are not valid UTF-8 are written as U+FFFD in JSON.
 
 #include "CheckRun.h"
 

@@ -2,43 +2,17 @@
 
 #include "platform/CodePage.h"
 #include "platform/Utf16Bytes.h"
+#include "platform/Utf8.h"
 
 #include <cstdio>
 
 namespace qa {
 
-namespace {
-
-// One code point of UTF-8 at `at`: its value and length, or nothing for a byte that begins no
-// valid sequence (overlong forms, surrogates and values beyond U+10FFFF included).
-struct TDecoded {
-  char32_t Value;
-  std::size_t Length;
-};
-
-TDecoded DecodeAt(std::string_view bytes, std::size_t at) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = b(at);
-  if (lead < 0x80) return {lead, 1};
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || at + length > bytes.size()) return {0, 0};
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((b(at + i) & 0xC0) != 0x80) return {0, 0};
-    value = value << 6 | (b(at + i) & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
-  return {value, length};
-}
-
-}  // namespace
-
 // By hand rather than through iconv: the result is sized exactly, which keeps a large input's
 // peak memory down, and every invalid byte becomes one U+FFFD.
 std::size_t Utf16Counter::UnitsBefore(std::size_t at) {
   while (fByte < at && fByte < fBytes.size()) {
-    const TDecoded d = DecodeAt(fBytes, fByte);
+    const platform::TUtf8Decoded d = platform::DecodeUtf8At(fBytes, fByte);
     fUnits += d.Value >= 0x10000 ? 2 : 1;
     fByte += d.Length ? d.Length : 1;
   }
@@ -49,7 +23,7 @@ std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out(Utf16Counter(bytes).UnitsBefore(bytes.size()), u'\0');
   std::size_t o = 0;
   for (std::size_t i = 0; i < bytes.size();) {
-    const TDecoded d = DecodeAt(bytes, i);
+    const platform::TUtf8Decoded d = platform::DecodeUtf8At(bytes, i);
     if (!d.Length) {
       out[o++] = 0xFFFD;
       ++i;

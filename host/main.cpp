@@ -13,13 +13,16 @@
 #include "TextCodec.h"
 #include "WindowsCommandLine.h"
 #include "platform/CodePage.h"
+#include "platform/RunEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -62,15 +65,19 @@ constexpr const char* kCheckUsage =
     "  --config FILE          configuration file name handed to the plug-in (SetConfigFile)\n"
     "  --function N|NAME      the function to run, by number or name (default 1)\n"
     "  --batch                run the plug-in without its windows; a summary line goes to stderr\n"
+    "                         (its distinct words are the plug-in's result texts: words in capitals\n"
+    "                         keep their case, so PID and pid count as two)\n"
     "  --quiet                no summary line\n"
     "  --format F             output: text (default), tsv, json (one array) or jsonl (one object a line)\n"
     "  --sort file|word       text order: by file and line (default), or as the plug-in returns it\n"
     "  --input-format F       read every FILE as xliff, po or tsv, whatever its extension\n"
     "  --keep-going           check the other files when one cannot be read (exit status 2)\n"
     "  --skip-fuzzy           leave fuzzy PO entries out\n"
-    "  --protect-code         hand over spans that are plainly code (options, $VARS, [[:classes:]],\n"
-    "                         identifiers, file names, quoted spans that stand in the source) as\n"
-    "                         code, never checked; on by default for PO, off for XLIFF and TSV\n"
+    "  --protect-code         hand over spans that are plainly code (options and option lists,\n"
+    "                         $VARS and paths under them, [[:classes:]], identifiers, file names;\n"
+    "                         option letters, dotted names, paths, entities and quoted spans that\n"
+    "                         stand in the source) as code, never checked; on by default for PO,\n"
+    "                         off for XLIFF and TSV\n"
     "  --no-protect-code      do not\n"
     "  --exclude LIST         turn these exclusions on for this run (comma-separated names)\n"
     "  --include LIST         turn these exclusions off for this run\n"
@@ -79,17 +86,24 @@ constexpr const char* kCheckUsage =
     "Exclusions (the saved options of the plug-in hold otherwise; --exclude and --include override\n"
     "them for the run without saving them). Default of a first run in brackets:\n"
     "  words-with-numbers     words with a digit                                  [on]\n"
+    "                           e.g. mp3, x86, 2e, utf8\n"
     "  mixed-case-in-source   mixed-case words that stand in the source           [on]\n"
+    "                           e.g. GtkWidget, iPod, PostScript\n"
     "  similar-source         segments whose target is like their source          [on]\n"
+    "                           e.g. \"OK\" for \"OK\", \"1.000,50\" for \"1,000.50\" (skipped whole)\n"
     "  upper-case             UPPERCASE words                                     [off]\n"
+    "                           e.g. BESTAND, FOUT, LOPMAAK\n"
     "  upper-case-in-source   UPPERCASE words that stand in the source            [off]\n"
+    "                           e.g. PID, UTF, FIFO beside the same word in the source\n"
     "  abbreviations          abbreviations                                       [off]\n"
+    "                           e.g. bijv., enz., resp.\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
 // The exclusion options by name, bit i for option i.
 constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-source", "similar-source",
-                                           "upper-case",         "upper-case-in-source", "abbreviations"};
+                                           "upper-case",         "upper-case-in-source", "abbreviations",
+                                           "compounds"};
 
 // The folder extensions, as the reader takes them by extension.
 constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
@@ -127,7 +141,7 @@ int ExclusionBits(const std::string& list) {
     const std::size_t comma = std::min(list.find(',', from), list.size());
     const std::string name = list.substr(from, comma - from);
     int bit = -1;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
       throw UsageError{"unknown exclusion '" + qa::Visible(name) +
@@ -236,12 +250,12 @@ private:
 std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
   const std::string path = options.Plugin.empty() ? qa::DefaultPluginPath() : options.Plugin;
   // The plug-in reads these while it runs; they are set before the library is loaded.
-  if (options.Batch) ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "1", 1);
+  if (options.Batch) ::setenv(runenv::kNonInteractive, "1", 1);
   if (options.ExcludeOn || options.ExcludeOff) {
     const std::string value = std::to_string(options.ExcludeOn) + "," + std::to_string(options.ExcludeOff);
-    ::setenv("ZORVIK_SPELLER_RUN_OPTIONS", value.c_str(), 1);
+    ::setenv(runenv::kRunOptions, value.c_str(), 1);
   } else {
-    ::unsetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+    ::unsetenv(runenv::kRunOptions);
   }
   auto plugin = std::make_unique<qa::TPluginLibrary>(path);
   if (options.Config) plugin->SetConfigFile(options.Config->c_str());
@@ -352,15 +366,22 @@ struct TInputs {
 };
 
 TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
-  std::vector<std::string> files;
+  std::vector<std::string> files, emptyFolders;
   for (const std::string& argument : options.Files) {
     std::error_code ec;
     if (argument != qa::kStandardInput && std::filesystem::is_directory(qa::FilePath(argument), ec)) {
       const std::vector<std::string> under = FilesUnder(argument);
+      if (under.empty()) emptyFolders.push_back(argument);
       files.insert(files.end(), under.begin(), under.end());
     } else {
       files.push_back(argument);
     }
+  }
+  // A folder without input files is named; with no file from any argument, nothing is checked.
+  for (std::size_t i = 0; i < emptyFolders.size(); ++i) {
+    const qa::InputError error(emptyFolders[i], 0, "no .po, .pot, .xlf, .xliff or .tsv file");
+    if (files.empty() && i + 1 == emptyFolders.size()) throw error;
+    std::cerr << "zorvik-qa: " << error.Describe() << '\n';
   }
   TInputs inputs;
   for (const std::string& file : files) {
@@ -386,8 +407,9 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
     if (inputs.Segments.empty()) {
       inputs.Segments = std::move(read);
     } else {
-      inputs.Segments.reserve(inputs.Segments.size() + read.size());
-      for (qa::TSegment& s : read) inputs.Segments.push_back(std::move(s));
+      // Grown by doubling: room reserved for each file's segments alone would copy the list for
+      // every file of a large folder.
+      std::move(read.begin(), read.end(), std::back_inserter(inputs.Segments));
     }
   }
   return inputs;
@@ -398,48 +420,35 @@ bool ProtectsCode(const TOptions& options, const qa::TSegment& segment) {
   return options.ProtectCode == TProtectCode::On;
 }
 
-// A word as the host counts it for the summary: a run of letters outside markup and code runs.
-std::size_t CountWords(std::u16string_view text) {
-  std::size_t words = 0;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'<') {
-      const std::size_t end = text.substr(i, 4) == u"<ut>" ? text.find(u"</ut>", i) : text.find(u'>', i);
-      if (end != std::u16string_view::npos) {
-        i = text[end] == u'<' ? end + 4 : end;
-        inWord = false;
-        continue;
-      }
-    }
-    const bool letter = qa::IsLetterOrDigitUnit(c) && !(c >= u'0' && c <= u'9');
-    if (letter && !inWord) ++words;
-    inWord = letter;
-  }
-  return words;
-}
-
-int RunCheck(const TOptions& options) {
+// The plug-in is loaded and its run begun before the inputs are read, as the QA host does, so
+// that it opens its dictionary meanwhile; an input that cannot be read still stops the check
+// before any segment is handed over or any result written (the run is ended unchecked).
+// `plugin` is kept by the caller, which ends the process without freeing it.
+int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugin) {
   const auto started = std::chrono::steady_clock::now();
-  TProgressLine progress;
-  const TInputs inputs = ReadInputs(options, progress);
-  const qa::TSegments& segments = inputs.Segments;
-
-  const auto plugin = LoadPlugin(options);
+  plugin = LoadPlugin(options);
   const qa::TTextForms forms = qa::TextFormsOf(DeclarationOf(*plugin));
   if (!forms.Unicode && !forms.Ansi)
     throw qa::PluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
   const std::int32_t function = ResolveFunction(*plugin, options.Function);
+  qa::TPluginRun run(*plugin, function);
+
+  TProgressLine progress;
+  const TInputs inputs = ReadInputs(options, progress);
+  const qa::TSegments& segments = inputs.Segments;
 
   std::size_t words = 0;
   const std::size_t total = segments.size();
-  qa::TCheckOutcome outcome = qa::RunCheck(
-      *plugin, function, segments, forms,
+  // Each text is handed over once; the target's origins are kept for placing the results.
+  std::vector<qa::TOriginRuns> origins(total);
+  qa::TCheckOutcome outcome = run.Check(
+      segments, forms,
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
-        qa::TSegmentTextsOut texts{qa::HandOverSource(s, protect), qa::HandOver(s, protect).Text};
-        words += CountWords(texts.Target);
-        return texts;
+        qa::THandedText target = qa::HandOver(s, protect, true);
+        origins[&s - segments.data()] = qa::TOriginRuns(target.Origin);
+        words += qa::CountWords(target.Text);
+        return qa::TSegmentTextsOut{qa::HandOverSource(s, protect), std::move(target.Text)};
       },
       [&](std::size_t sent) {
         if (total >= 1000) progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) + " segments handed over");
@@ -447,7 +456,10 @@ int RunCheck(const TOptions& options) {
   progress.Clear();
 
   std::vector<qa::TCheckResult>& results = outcome.Results;
-  qa::PlaceResults(results, [&](const qa::TSegment& s) { return qa::HandOver(s, ProtectsCode(options, s), true); });
+  qa::PlaceResults(results, [&](const qa::TSegment& s) {
+    const std::size_t index = &s - segments.data();
+    return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
+  });
   if (options.DropWordsInSource)
     std::erase_if(results, [](const qa::TCheckResult& r) { return StandsAsWholeWord(r.Text, r.Segment->Source); });
   if (!options.SortByWord)
@@ -476,6 +488,21 @@ int RunCheck(const TOptions& options) {
   return results.empty() ? kNoResults : kResults;
 }
 
+// The exit status of a check whose output is written and whose plug-in run has ended: the
+// plug-in saved its files in ProcessEnd, so the process ends here without unloading it, which
+// would free its dictionary piece by piece for nothing. Sanitizer builds free everything, so
+// that they see every free.
+int ExitKeeping(int status, std::unique_ptr<qa::TPluginLibrary> plugin) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  ::_exit(status);
+#endif
+  plugin.reset();
+  return status;
+}
+
 int Main(int argc, char** argv) {
   const std::string first = argc >= 2 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h" || first == "help")) {
@@ -494,7 +521,10 @@ int Main(int argc, char** argv) {
       std::cout << (options.Command == "check" ? kCheckUsage : kUsage);
       return kNoResults;
     }
-    return options.Command == "info" ? RunInfo(options) : RunCheck(options);
+    if (options.Command == "info") return RunInfo(options);
+    std::unique_ptr<qa::TPluginLibrary> plugin;
+    const int status = RunCheck(options, plugin);
+    return ExitKeeping(status, std::move(plugin));
   } catch (const UsageError& e) {
     std::cerr << "zorvik-qa: " << e.Message << " (zorvik-qa --help shows the usage)\n";
   } catch (const qa::InputError& e) {

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential g++ g++-multilib cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libhunspell-1.7-0 hunspell-nl
-  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libnuspell-dev
   libxlsxwriter-dev libminizip-dev
   clang libclang-rt-14-dev
   iso-codes python3 xauth xvfb

@@ -4,11 +4,13 @@
 #include "lang/UTextScan.h"
 #include "platform/CodePage.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cctype>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -42,6 +44,30 @@ constexpr std::array<TEncodingEntry, 28> kEncodings{{
 bool IsUtf8Name(const std::string& aName) {
   return QByteArrayView(aName).compare("UTF-8", Qt::CaseInsensitive) == 0 ||
          QByteArrayView(aName).compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// Whether a .dic file can give Hunspell any word: its first line (after a UTF-8 byte-order mark)
+// must be the positive word count that Hunspell requires, and a word must follow. Hunspell itself
+// opens an empty or garbled file as a dictionary without words, which would report every word as
+// misspelled without a word of explanation. Only the start of the file is read.
+bool DictionaryHasWords(const QString& aDicFile) {
+  constexpr qint64 kHeadBytes = 64 * 1024;
+  const platform::TReadResult read = platform::ReadPlainFile(aDicFile, kHeadBytes);
+  if (!read.Read()) return false;
+  QByteArrayView head(read.Bytes);
+  if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+  const qsizetype lineEnd = head.indexOf('\n');
+  if (lineEnd < 0) return false;
+  // The count as atoi reads it: blanks, then digits; anything after them does not matter.
+  qsizetype i = 0;
+  while (i < lineEnd && (head[i] == ' ' || head[i] == '\t')) ++i;
+  qint64 count = 0;
+  for (; i < lineEnd && std::isdigit(static_cast<unsigned char>(head[i])) && count < (qint64(1) << 40); ++i)
+    count = count * 10 + (head[i] - '0');
+  if (count <= 0) return false;
+  for (qsizetype k = lineEnd + 1; k < head.size(); ++k)
+    if (!std::isspace(static_cast<unsigned char>(head[k]))) return true;
+  return false;
 }
 
 }  // namespace
@@ -103,6 +129,23 @@ QString THunSpell::ActualAffFileName() const {
   return FLang.isEmpty() ? QString() : ActualDictPath() + FLang + QLatin1String(".aff");
 }
 
+THunSpell::TSource THunSpell::CurrentSource() const {
+  TSource source{FLibPath, ActualAffFileName(), ActualDicFileName()};
+  const auto stamp = [](const QString& aFile, qint64& aSize, qint64& aTime) {
+    const QFileInfo info(aFile);
+    if (aFile.isEmpty() || !info.isFile()) return;
+    aSize = info.size();
+    aTime = info.lastModified().toMSecsSinceEpoch();
+  };
+  stamp(source.Aff, source.AffSize, source.AffTime);
+  stamp(source.Dic, source.DicSize, source.DicTime);
+  return source;
+}
+
+bool THunSpell::OpenAndCurrent() const {
+  return FSpell && FStatus == stLoaded && !FPending && FOpenedFrom == CurrentSource();
+}
+
 // Everything one opening of the dictionary needs, taken from the adapter on its own thread, and
 // what the opening found out. The opening itself may run on any thread and shows nothing.
 struct THunSpell::TOpening {
@@ -111,6 +154,7 @@ struct THunSpell::TOpening {
   bool NoLang = false;
   QString Dic, Aff;
   QByteArray DicName, AffName;  // as the library takes file names (platform::PathForCLibrary)
+  TSource Source;               // taken before the files are read: a change while they are is seen
 
   TStatus Status = stError;
   hunspelllib::Hunhandle* Spell = nullptr;
@@ -155,6 +199,7 @@ private:
 
 THunSpell::TOpening THunSpell::PrepareOpening() const {
   TOpening o;
+  o.Source = CurrentSource();
   o.LoadLibrary = FStatus == stUnloaded;
   o.LibPath = FLibPath;
   o.NoLang = FLang.isEmpty();
@@ -182,6 +227,10 @@ void THunSpell::Open(TOpening& o) {
       o.Messages << QStringLiteral("File does not exist: ") + file;
       return;
     }
+  }
+  if (!DictionaryHasWords(o.Dic)) {
+    o.Messages << QStringLiteral("Dictionary file holds no words: ") + o.Dic;
+    return;
   }
   const auto& lib = HunspellEntryPoints();
   if (lib.hunspell_initialize) {
@@ -213,6 +262,7 @@ void THunSpell::AdoptState(TOpening& o) {
   if (o.Spell) {
     FSpell = o.Spell;
     o.Spell = nullptr;
+    FOpenedFrom = o.Source;
     FEncoding = o.Encoding;
     if (const std::uint32_t cp = CodePageOfEncoding(FEncoding)) FCodePage = cp;
     FIconvName = EncodingOfCodePage(FCodePage);

@@ -80,6 +80,11 @@ public:
   // The encoding name the dictionary declares.
   const QByteArray& Encoding() const { return FEncoding; }
 
+  // Whether the dictionary is open and still what opening it now would give: the same library,
+  // folder and language, and .aff and .dic files of the same size and last-write time as when
+  // it was opened.
+  bool OpenAndCurrent() const;
+
   // DictPath, or the plug-in folder when it is empty; absolute, with a trailing separator.
   QString ActualDictPath() const;
   // Empty when Lang is empty.
@@ -92,6 +97,13 @@ public:
   static std::string EncodingOfCodePage(std::uint32_t aCodePage);
 
 private:
+  // What an opening read: the library, the two files' names, sizes and last-write times.
+  struct TSource {
+    QString Lib, Aff, Dic;
+    qint64 AffSize = -1, DicSize = -1, AffTime = -1, DicTime = -1;
+    bool operator==(const TSource&) const = default;
+  };
+  TSource CurrentSource() const;
   struct TOpening;
   class TPendingOpening;
   TOpening PrepareOpening() const;
@@ -117,4 +129,5 @@ private:
   bool FUtf8 = false;             // the target encoding is UTF-8 (the common case, converted by Qt)
   std::string FIconvName;         // the target encoding otherwise
   std::unique_ptr<TPendingOpening> FPending;  // the opening started by StartLoading, until used
+  TSource FOpenedFrom;            // what the open dictionary was read from
 };

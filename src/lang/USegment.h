@@ -257,12 +257,21 @@ public:
     FItems.clear();
     FMaxLength = 0;
     FFirstUnits.reset();
+    IndexPrefixes();
   }
 
 private:
+  void IndexPrefixes();
+
   std::vector<std::unique_ptr<TVtLSpecialWord>> FItems;
   qsizetype FMaxLength = 0;          // of the entries' texts
   std::bitset<65536> FFirstUnits;    // the first code units of the entries' texts
+  // Built by Sort for Find, one of each per entry: the longest shorter entry that is a prefix of it
+  // (-1: none), a further ancestor to skip to (itself at a root), and the last entry up to it
+  // whose first word the next entry does not start with (-1: none).
+  std::vector<int> FParent;
+  std::vector<int> FJump;
+  std::vector<int> FLastBreak;
 };
 
 // Parses one line of a special-words file (already trimmed); null when the line holds no entry.

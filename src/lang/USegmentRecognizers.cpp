@@ -228,25 +228,40 @@ int MatchDotName(const TScanText& t, int first, int last, bool aWildcard, TMatch
   return end;
 }
 
-int MatchXMLEntity(const TScanText& t, int first, int last, TMatch& m) {
-  if (!At(t, first, last, u'&')) return first;
-  int p = first + 1;
+// The part of a character or entity reference after its '&' from p: '#' and digits, '#', 'x' and
+// hex digits, or letters and digits; then ';'. Returns the position after the ';', or p.
+int ReadReferenceBody(const TScanText& t, int p, int last) {
   int end = p;
   if (At(t, p, last, u'#')) {
     end = ReadDigits(t, p + 1, last);
     if (end == p + 1 && At(t, p + 1, last, u'x')) {
       end = ReadHexDigits(t, p + 2, last);
-      if (end == p + 2) return first;
+      if (end == p + 2) return p;
     } else if (end == p + 1) {
-      return first;
+      return p;
     }
   } else {
     end = ReadLettersOrDigits(t, p, last);
-    if (end == p) return first;
+    if (end == p) return p;
   }
-  if (!At(t, end, last, u';')) return first;
+  return At(t, end, last, u';') ? end + 1 : p;
+}
+
+int MatchXMLEntity(const TScanText& t, int first, int last, TMatch& m) {
+  if (!At(t, first, last, u'&')) return first;
+  int body = first + 1;
+  int end = ReadReferenceBody(t, body, last);
+  if (end == body) return first;
+  // An escaped reference ("&amp;lt;", a text that shows the reference itself) is one entity: the
+  // name after "&amp;" is no word.
+  while (end - body == 4 && t.StartsWith(body, end, "amp;")) {
+    const int next = ReadReferenceBody(t, end, last);
+    if (next == end) break;
+    body = end;
+    end = next;
+  }
   m = {wcOther, ecXMLEntity};
-  return end + 1;
+  return end;
 }
 
 int MatchSymbolAt(const TScanText& t, int first, int last, TMatch& m) {

@@ -128,6 +128,49 @@ void TVtLSpecialWordList::Sort() {
   std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
     return TVtLSpecialWordComparer::CompareText(a->FText, b->FText) < 0;
   });
+  IndexPrefixes();
+}
+
+// The sorted list read as a tree: an entry's parent is the longest other entry that is a prefix
+// of it (of equal entries, the last one stands for all of them). A text's longest prefix among
+// the entries is then an ancestor of the greatest entry below it, reached by the jump pointers in
+// a number of steps logarithmic in the depth (each jump skips a run of ancestors whose length
+// doubles, as in Myers' skew-binary lists). FLastBreak keeps where Find's chain of entries that
+// continue one another by their first word is broken, so that the search gives the same entry
+// as walking back over them one by one.
+void TVtLSpecialWordList::IndexPrefixes() {
+  const int n = Count();
+  FParent.assign(std::size_t(n), -1);
+  FJump.assign(std::size_t(n), -1);
+  FLastBreak.assign(std::size_t(n), -1);
+  std::vector<int> depth(std::size_t(n), 0);
+  std::vector<int> chain;  // the entries that are prefixes of the one before, shortest first
+  for (int i = 0; i < n; ++i) {
+    const QStringView text = Items(i).FText;
+    while (!chain.empty() && !IsPrefix(Items(chain.back()).FText, text)) chain.pop_back();
+    int parent = chain.empty() ? -1 : chain.back();
+    if (parent >= 0 && Items(parent).FText.size() == text.size()) {
+      chain.pop_back();
+      parent = FParent[std::size_t(parent)];
+    }
+    chain.push_back(i);
+    const auto u = std::size_t(i);
+    FParent[u] = parent;
+    if (parent < 0) {
+      FJump[u] = i;
+    } else {
+      const auto p = std::size_t(parent);
+      const auto j = std::size_t(FJump[p]);
+      depth[u] = depth[p] + 1;
+      const bool evenRun = depth[p] - depth[j] == depth[j] - depth[std::size_t(FJump[j])];
+      FJump[u] = evenRun ? FJump[j] : parent;
+    }
+    if (i + 1 < n) {
+      const QStringView firstWord = FirstWordOf(text);
+      const bool broken = firstWord.isEmpty() || !IsPrefix(firstWord, Items(i + 1).FText);
+      FLastBreak[u] = broken ? i : (i > 0 ? FLastBreak[u - 1] : -1);
+    }
+  }
 }
 
 bool TVtLSpecialWordList::BinarySearch(QStringView aText, int& aIndex) const {
@@ -146,28 +189,33 @@ bool TVtLSpecialWordList::Find(QStringView aText, int& aPos) const {
   const QStringView text = nul >= 0 ? head.first(nul) : head;
   // Every prefix of the text starts with its first code unit.
   if (text.isEmpty() || !HasEntryStartingWith(text[0].unicode())) return false;
+  // Entries added since the last Sort are not searchable yet.
+  if (FParent.size() != FItems.size()) return false;
   int index = -1;
   if (BinarySearch(text, index)) {
     aPos = index;
     return true;
   }
-  int i = index - 1;
-  if (i < 0) return false;
-  QStringView current = Items(i).FText;
-  if (IsPrefix(current, text)) {
-    aPos = i;
-    return true;
-  }
-  while (i > 0) {
-    --i;
-    const QStringView candidate = Items(i).FText;
-    const QStringView firstWord = FirstWordOf(candidate);
-    if (firstWord.isEmpty() || !IsPrefix(firstWord, current)) return false;
-    current = candidate;
-    if (IsPrefix(current, text)) {
-      aPos = i;
-      return true;
+  // The greatest entry below the text starts with every entry that lies between the text's
+  // longest prefix and the text; that prefix is the longest ancestor of it that the text shares.
+  const int below = index - 1;
+  if (below < 0) return false;
+  const std::u16string_view t = U16(text);
+  const std::u16string_view b = U16(Items(below).FText);
+  const auto common = qsizetype(std::mismatch(t.begin(), t.end(), b.begin(), b.end()).first - t.begin());
+  int v = below;
+  while (Items(v).FText.size() > common) {
+    const int jump = FJump[std::size_t(v)];
+    if (jump != v && Items(jump).FText.size() > common) {
+      v = jump;
+    } else {
+      v = FParent[std::size_t(v)];
+      if (v < 0) return false;
     }
   }
-  return false;
+  // Walking back from the entry below, the first entry whose first word the next one does not
+  // continue ends the search.
+  if (v != below && v <= FLastBreak[std::size_t(below - 1)]) return false;
+  aPos = v;
+  return true;
 }

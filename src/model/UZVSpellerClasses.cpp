@@ -267,5 +267,5 @@ void TUnknownWordList::Sort() {
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions) { return aOptions.ToByte(); }
 
 TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits) {
-  return TZVSpellerOptions::FromByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(aBits) & 0x3F));
+  return TZVSpellerOptions::FromByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(aBits) & TZVSpellerOptions::kMask));
 }

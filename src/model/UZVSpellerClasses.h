@@ -132,8 +132,10 @@ enum TZVSpellerOption : std::uint8_t {
   CZvsoExcludeUppercaseWords = 3,
   CZvsoExcludeUppercaseWordsInSource = 4,
   CZvsoExcludeAbbreviations = 5,
+  // Compounds of known words (see speller/UCompoundJudge.h); off unless asked for.
+  CZvsoExcludeCompounds = 6,
 };
-constexpr int kSpellerOptionCount = 6;
+constexpr int kSpellerOptionCount = 7;
 
 // A set of options held in one byte, bit i for the option of ordinal i.
 using TZVSpellerOptions = TByteSet<TZVSpellerOption, kSpellerOptionCount>;
@@ -142,6 +144,7 @@ using TZVSpellerOptions = TByteSet<TZVSpellerOption, kSpellerOptionCount>;
 constexpr TZVSpellerOptions kDefaultSpellerOptions{
     CZvsoExcludeWordsWithNumbers, CZvsoExcludeMixedCase, CZvsoExcludeSegmentsWithSimilarSource};
 
+// Bit i for option i; bits beyond the options are ignored.
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions);
 TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits);
 

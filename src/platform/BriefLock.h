@@ -1,8 +1,11 @@
 #pragma once
 // A mutex for many short holds by a few threads, such as one dictionary lookup after another: a
 // thread that finds it taken spins a little before it sleeps, because waking a sleeping thread
-// takes about as long as the hold itself and leaves the lock idle meanwhile.
+// takes about as long as the hold itself and leaves the lock idle meanwhile. One waiter spins at a
+// time, which is enough to take the lock over at once; the others sleep instead of burning a core
+// each.
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -11,9 +14,16 @@ namespace platform {
 class TBriefLock {
 public:
   void lock() {
-    for (int i = 0; i < kSpins; ++i) {
-      if (FLock.try_lock()) return;
-      Pause();
+    if (FLock.try_lock()) return;
+    if (FSpinning.exchange(true, std::memory_order_acquire) == false) {
+      for (int i = 0; i < kSpins; ++i) {
+        Pause();
+        if (FLock.try_lock()) {
+          FSpinning.store(false, std::memory_order_release);
+          return;
+        }
+      }
+      FSpinning.store(false, std::memory_order_release);
     }
     FLock.lock();
   }
@@ -35,6 +45,7 @@ private:
   }
 
   std::mutex FLock;
+  std::atomic<bool> FSpinning{false};  // a waiter is spinning
 };
 
 }  // namespace platform

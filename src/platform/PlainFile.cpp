@@ -48,6 +48,7 @@ bool WriteAll(int aFd, const char* aData, qint64 aSize) {
   while (done < aSize) {
     const ssize_t n = ::write(aFd, aData + done, static_cast<size_t>(aSize - done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // nothing written and no reason given
     if (n <= 0) return false;
     done += n;
   }
@@ -144,10 +145,17 @@ bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByt
   if (!file.Valid()) return false;
   const qint64 limit = ReplaceWriteLimit();
   const bool cut = limit >= 0 && aBytes.size() > limit;
-  const bool written = WriteAll(file.Get(), aBytes.constData(), cut ? limit : aBytes.size()) && !cut &&
-                       (aMode == 0 || ::fchmod(file.Get(), aMode) == 0) && ::fsync(file.Get()) == 0;
+  bool written = WriteAll(file.Get(), aBytes.constData(), cut ? limit : aBytes.size());
+  if (written && cut) {
+    errno = ENOSPC;
+    written = false;
+  }
+  written = written && (aMode == 0 || ::fchmod(file.Get(), aMode) == 0) && ::fsync(file.Get()) == 0;
   if (!written || ::renameat(aFolder.Get(), temporary.constData(), aFolder.Get(), aName.constData()) != 0) {
+    // The caller reports why the write failed, not how the clean-up went.
+    const int reason = errno;
     ::unlinkat(aFolder.Get(), temporary.constData(), 0);
+    errno = reason;
     return false;
   }
   return true;

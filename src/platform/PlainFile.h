@@ -52,8 +52,8 @@ TUniqueFd OpenFolder(const QByteArray& aPath);
 // Replaces the file aName of aFolder by aBytes: a temporary file of the same folder is written,
 // flushed to disk and renamed over the old name. A link in place of aName is replaced, never
 // followed. aMode gives the new file's permission bits (0: as for any new file, 0666 less the
-// umask). False, with the old file untouched and no
-// temporary file left, when anything fails.
+// umask). False, with the old file untouched, no temporary file left and errno telling why, when
+// anything fails.
 bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByteArray& aBytes, mode_t aMode);
 
 // Removes the temporary files that replacements of aName left behind when their process was killed.

@@ -45,7 +45,8 @@ const QCollator& UserCollator();
 // ---- Settings store (the registry key Software\Velto\Zorvik\Speller) -------------------------------
 // The file $XDG_CONFIG_HOME/Velto/Zorvik.conf (default ~/.config), group "Speller". It is read and
 // written only while it is missing or a plain file of at most 1 MiB: a pipe, device or larger file
-// in its place reads as "no value" and is never written.
+// in its place reads as "no value" and is never written. Values are texts: a value that is not
+// one plain text (a list, "@Variant(...)") reads as "no value" (IniText.h).
 QVariant ReadSetting(const QString& key, const QVariant& fallback = {});
 void WriteSetting(const QString& key, const QVariant& value);
 

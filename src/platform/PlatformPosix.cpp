@@ -1,11 +1,14 @@
 // The services of Platform.h that differ between systems, for Linux and the other POSIX systems:
-// dladdr, the XDG folders and $TMPDIR, $USER, and the settings store as a file.
+// dladdr, the XDG folders and $TMPDIR, $USER, and the settings store as a file (IniText.h).
 #include "platform/Platform.h"
+#include "platform/IniText.h"
+#include "platform/PlainFile.h"
 #include "platform/PlatformPrivate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
 #include <cerrno>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -76,22 +79,39 @@ QString AppDataPath() { return TextPath(HomeSubfolder("XDG_DATA_HOME", ".local/s
 
 QString UserName() { return qEnvironmentVariable("USER"); }
 
+namespace {
+
+constexpr QStringView kSettingsGroup = u"Speller";
+
+// The store's whole file; nullopt when it may not be used (see SettingsFileUsable) or cannot be
+// read. A missing file reads as empty.
+std::optional<QByteArray> ReadSettingsFile(const QString& aFile) {
+  if (!SettingsFileUsable(aFile)) return std::nullopt;
+  TReadResult read = ReadPlainFile(aFile, kMaxSettingsFileBytes);
+  if (read.Status == TReadStatus::Missing) return QByteArray();
+  if (read.Status != TReadStatus::Ok) return std::nullopt;
+  return std::move(read.Bytes);
+}
+
+}  // namespace
+
 QVariant ReadSetting(const QString& key, const QVariant& fallback) {
-  const QString file = SettingsFile();
-  if (!SettingsFileUsable(file)) return fallback;
-  QSettings settings(file, QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("Speller"));
-  return settings.value(key, fallback);
+  const std::optional<QByteArray> bytes = ReadSettingsFile(SettingsFile());
+  if (!bytes) return fallback;
+  const std::optional<QString> value = IniTextValue(*bytes, kSettingsGroup, key);
+  return value ? QVariant(*value) : fallback;
 }
 
 void WriteSetting(const QString& key, const QVariant& value) {
   const QString file = SettingsFile();
-  if (!SettingsFileUsable(file)) return;
-  QSettings settings(file, QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("Speller"));
-  settings.setValue(key, value);
-  settings.endGroup();
-  settings.sync();
+  const std::optional<QByteArray> bytes = ReadSettingsFile(file);
+  if (!bytes) return;
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  // The new file replaces the old one whole (through a link, as an editor would write it).
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(IniWithTextValue(*bytes, kSettingsGroup, key, value.toString()));
+  out.commit();
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/Utf16Bytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include "platform/PosixAt.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr char kFolderName[] = "Zorvik";
 constexpr char kSettingsName[] = "ZorvikQASpellerF1.cfg";
 constexpr char kWordListName[] = "ZorvikQASpellerF1.cfg.items";
+// The options every reader of the record knows (bits 0 to 5); later ones follow them.
+constexpr int kOriginalOptionCount = 6;
 // Far beyond any real word list; a larger file is not read at all.
 constexpr qint64 kMaxWordListBytes = qint64(256) << 20;
 
@@ -117,6 +120,19 @@ QString GetSettingsFolder() {
   return folder.Valid() ? path : QString();
 }
 
+QString SettingsFolderTrouble() {
+  const QByteArray temp = platform::TempPathBytes();
+  if (temp.isEmpty()) return QStringLiteral("the temporary folder is not known");
+  if (OpenSettingsFolder().Valid()) return {};
+  const QByteArray name = temp + kFolderName;
+  const QString shown = QDir::toNativeSeparators(platform::DecodeFileName(name) + u'/');
+  struct stat st{};
+  if (::fstatat(AT_FDCWD, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid != ::geteuid())
+    return QStringLiteral("the folder \"%1\" belongs to another user").arg(shown);
+  return QStringLiteral("the folder \"%1\" cannot be used").arg(shown);
+}
+
 QString GetSettingsFileName() {
   const QString folder = GetSettingsFolder();
   return folder.isEmpty() ? QString() : folder + QLatin1String(kSettingsName);
@@ -143,7 +159,13 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
   if (mode != wmDiscard && mode != wmAccept) return false;
   aWorkingMode = static_cast<TWorkingMode>(mode);
   const auto optionCount = static_cast<std::int32_t>(GetLE32(aRecord, 8));
-  if (optionCount > 0) aOptions = BitsToSpellerOptions(static_cast<std::int32_t>(GetLE32(aRecord, 12)));
+  if (optionCount > 0) {
+    // A record of the six original options may hold anything in its higher bits: an option
+    // added later is read only from a record that counts it.
+    auto bits = static_cast<std::int32_t>(GetLE32(aRecord, 12));
+    if (optionCount < kSpellerOptionCount) bits &= (1 << kOriginalOptionCount) - 1;
+    aOptions = BitsToSpellerOptions(bits);
+  }
   return true;
 }
 

@@ -23,6 +23,9 @@ constexpr std::uint16_t kRunSettingsSignature = 23205;  // 0x5AA5
 // The settings folder with a trailing '/', created (for the user alone) when missing; empty when the
 // temporary folder is unknown or the folder is not safe to use.
 QString GetSettingsFolder();
+// Why the settings folder cannot be used, in words for the user ("the folder "/tmp/Zorvik/" belongs
+// to another user"); empty when it can.
+QString SettingsFolderTrouble();
 // The settings file's full name; empty when the folder is.
 QString GetSettingsFileName();
 // The word-list file: the settings file's name followed by ".items"; empty when the folder is.

@@ -1,6 +1,7 @@
 #include "plugin/UZVSpeller.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
@@ -26,12 +27,13 @@ struct TRunOverride {
 };
 
 TRunOverride RunOverrideFromEnvironment() {
-  const QByteArray value = qgetenv("ZORVIK_SPELLER_RUN_OPTIONS");
+  const QByteArray value = qgetenv(runenv::kRunOptions);
   const QList<QByteArray> parts = value.split(',');
   if (parts.size() != 2) return {};
   bool okOn = false, okOff = false;
   const int on = parts[0].trimmed().toInt(&okOn), off = parts[1].trimmed().toInt(&okOff);
-  if (!okOn || !okOff || on < 0 || off < 0 || on > 63 || off > 63) return {};
+  constexpr int kAll = TZVSpellerOptions::kMask;
+  if (!okOn || !okOff || on < 0 || off < 0 || on > kAll || off > kAll) return {};
   return {on, off & ~on};
 }
 
@@ -45,6 +47,18 @@ void ReportUnsavedRun() {
                                        "the next check starts without them.")
                             .arg(QDir::toNativeSeparators(where)),
                         platform::MessageKind::Warning);
+}
+
+// A settings folder that cannot be used (another user's, say, in a temporary folder shared with
+// them) loses the review's options and words: the user hears of it before reviewing, on standard
+// error in a batch run. Returns whether it was said.
+bool ReportUnusableSettingsFolder() {
+  const QString trouble = SettingsFolderTrouble();
+  if (trouble.isEmpty()) return false;
+  platform::ShowMessage(platform::MessageCaption(),
+                        QStringLiteral("The options and word list of the review cannot be saved: %1.").arg(trouble),
+                        platform::MessageKind::Warning);
+  return true;
 }
 
 }  // namespace
@@ -109,16 +123,21 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   }
   FAddendums->LoadFromDisk();
   ReadWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
-  auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
-  // The dictionary loads while the host hands over the segments; a failure is still reported once,
-  // on this thread, when the check first needs the dictionary. The previous run's speller is freed
-  // after that, in the background too: closing a dictionary takes a good part of opening one.
-  IZVSpellerPtr previous = std::move(F1Speller);
-  speller->StartLoadingDictionary([previous = std::move(previous)]() mutable { previous.reset(); });
-  F1Speller = std::move(speller);
+  // The speller of the previous run serves this one when its dictionary is open and unchanged:
+  // its memo holds the dictionary's answers only, and the special words and addenda are read
+  // again at the check. Otherwise a new one loads its dictionary while the host hands over the
+  // segments; a failure is still reported once, on this thread, when the check first needs the
+  // dictionary. The previous speller is then freed after that opening, in the background too:
+  // closing a dictionary takes a good part of opening one.
+  if (!F1Speller || !F1Speller->ServesAgain()) {
+    auto speller = std::make_shared<TSpellerSpanish>(FAddendums.get());
+    speller->StartLoadingDictionary([previous = std::move(F1Speller)]() mutable { previous.reset(); });
+    F1Speller = std::move(speller);
+  }
 
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
+  FFolderTroubleSaid = ReportUnusableSettingsFolder();
   new TProgressDialog;  // registers itself as ProgressDialog; freed through FreeProgressDialog
   FState = stCollecting;
 }
@@ -168,7 +187,9 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
   }
   if (ProgressDialog) FreeProgressDialog();
   // The addenda may have changed in the review, whatever its outcome; a batch run changes nothing.
-  if (!FBatch) FAddendums->SaveToDisk();
+  if (!FBatch)
+    ReportAddendumSaveErrors(FAddendums->SaveToDisk(),
+                             QStringLiteral("The changes made to the addenda in this review were not saved."));
   return first;
 }
 
@@ -206,9 +227,11 @@ void TDeclareSpeller::DoProcessEnd() {
   FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
     const bool settingsSaved = WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
+    // Nothing has changed the addenda since the review's save; a failure of it was reported then.
     FAddendums->SaveToDisk();
     const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
-    if (!settingsSaved || !wordsSaved) ReportUnsavedRun();
+    // Said already when the run began, if the folder itself is the cause.
+    if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty())) ReportUnsavedRun();
   }
   if (ProgressDialog) FreeProgressDialog();
   FreeRunLists();

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class TSpellerSpanish;
 class TVtAddendumFilesList;
 
 class TDeclareSpeller final : public TDeclareInfo {
@@ -39,7 +40,7 @@ private:
   TReviewOptions F1Options;
   std::unique_ptr<TVtAddendumFilesList> FAddendums;  // F1Options.Addendums refers to it; made at the first run
   int F1ModalResult = 0;
-  IZVSpellerPtr F1Speller;
+  std::shared_ptr<TSpellerSpanish> F1Speller;  // kept between runs while its dictionary stays current
   int F1ListCurr = 0;
   int F1ObjCurr = 0;
   TQAPluginResult F1Result{};
@@ -52,6 +53,7 @@ private:
   std::int32_t FRunOverrideSaved = 0;
   // A batch run shows no window and changes none of the user's files.
   bool FBatch = false;
+  bool FFolderTroubleSaid = false;  // this run began by saying that the settings folder is unusable
   // Results may be handed out: the review of this run ended with OK.
   bool FResultsReady = false;
 };

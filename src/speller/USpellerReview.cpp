@@ -161,13 +161,10 @@ void StoreReviewOutcome(TWorkingMode aMode, TUnknownWordList& aPending, const TU
     });
     return;
   }
-  // The right list's exact-string search ignores case: a left word in capitals is confirmed along
-  // with the same word in small letters on the right. Folded texts are equal exactly when the
-  // texts are equal ignoring case, so one set lookup does that search.
-  QSet<QString> right;
-  right.reserve(aRightTexts.size());
-  for (const QString& text : aRightTexts) right.insert(text.toCaseFolded());
+  // Exactly the words on the right are reported: a word is its text (texts are unique among the
+  // found words), so a case variant on the left, a word of its own, stays unreported.
+  const QSet<QString> right(aRightTexts.begin(), aRightTexts.end());
   Distribute(aPending, [&](const TUnknownWord& aWord) -> TUnknownWordList* {
-    return right.contains(aWord.Text().toCaseFolded()) ? &aConfirmed : nullptr;
+    return right.contains(aWord.Text()) ? &aConfirmed : nullptr;
   });
 }

@@ -123,7 +123,7 @@ TModalResult ReviewWithoutWindow(const TReviewOptions& aOptions, const TSegmentD
 
 // The outcome of OK in the review: the caller's lists are cleared and every word of aPending
 // moves out. wmDiscard: a word still in the left list (exact text) is confirmed, the others are
-// discarded. wmAccept: a word whose text the right list holds, ignoring case, is confirmed; the
+// discarded. wmAccept: a word whose text the right list holds (exact text) is confirmed; the
 // others are freed.
 void StoreReviewOutcome(TWorkingMode aMode, TUnknownWordList& aPending, const TUnknownWordSortedList& aLeft,
                         const QStringList& aRightTexts, TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded);

@@ -4,7 +4,9 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "speller/UCompoundJudge.h"
 #include "speller/UThreadAnswers.h"
+#include "speller/ULookupForms.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -39,9 +41,6 @@ QStringView TrimLeadingBlanks(QStringView s) {
   while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
   return s;
 }
-
-// Words and symbols standing together without white space form a run ("e-mail", "km/u").
-bool InRun(const TVtLWord& aWord) { return aWord.FClass == wcWord || aWord.FClass == wcSymbol; }
 
 // The whole words of a source text, for the options that accept a word found in the source. A
 // word made only of letters stands whole in the source exactly where a maximal run of letters
@@ -157,8 +156,9 @@ void TKnownWords::Insert(const QString& aText, bool aKnown) {
 
 TSpellerSpanish::TSpellerSpanish() : TSpellerSpanish(nullptr) {}
 
-TSpellerSpanish::TSpellerSpanish(const TVtAddendumFilesList* aAddendumFilesList)
+TSpellerSpanish::TSpellerSpanish(TVtAddendumFilesList* aAddendumFilesList)
     : FDict(std::make_unique<THunSpell>(QStringLiteral("nl_NL"), QString(), QStringLiteral("."))),
+      FCompounds(std::make_unique<TCompoundJudge>(FDict->Lang(), FDict->DictPath(), FDict->LibPath())),
       FAddendumFiles(aAddendumFilesList),
       FKnown(kMaxKnownEntries) {
   FSpecialWordsFile = platform::ModuleDir() + FDict->Lang() + QLatin1String(".zvsw");
@@ -175,6 +175,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
   // The addenda are read from their files, not from the lines in memory. Without a folder there
   // are no addendum files.
   if (FAddendumFiles && !FAddendumFiles->BaseDir().isEmpty()) {
+    FAddendumFiles->Refresh();
     for (int i = 0; i < FAddendumFiles->AddendumCount(); ++i) {
       const TVtAddendumFile* addendum = FAddendumFiles->GetAddendum(i);
       if (!addendum->IsActive()) continue;
@@ -183,6 +184,7 @@ void TSpellerSpanish::ReloadSpecialWords() {
     }
   }
   FSpecialWords = std::move(list);
+  FCompounds->ForgetSpecialWords();
 }
 
 bool TSpellerSpanish::PrepareConcurrentCheck() {
@@ -200,13 +202,22 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
   return true;
 }
 
-void TSpellerSpanish::EndConcurrentCheck() { FPool.StopGrowing(); }
+void TSpellerSpanish::EndConcurrentCheck() {
+  FPool.StopGrowing();
+  // No thread of the pass outlives it: the compound files may have started loading in Prepare.
+  FCompounds->WaitForLoading();
+}
 
 void TSpellerSpanish::SetMoreDictionariesForTesting(TMoreDictionaries aMode) { gMoreDictionaries = aMode; }
 
 void TSpellerSpanish::StartLoadingDictionary(std::function<void()> aThen) {
   const std::lock_guard guard(FDictLock);
   FDict->StartLoading(std::move(aThen));
+}
+
+bool TSpellerSpanish::ServesAgain() {
+  const std::lock_guard guard(FDictLock);
+  return FDict->OpenAndCurrent();
 }
 
 bool TSpellerSpanish::IsKnown(QString text) {
@@ -217,6 +228,22 @@ bool TSpellerSpanish::IsKnown(QString text) {
   AskDictionary(text, known, final);
   if (final && text.size() <= kMaxKnownLength) FKnown.Insert(text, known);
   return known;
+}
+
+bool TSpellerSpanish::IsKnownInCase(const QString& aText, bool aMayLower) {
+  if (IsKnown(aText)) return true;
+  if (!aMayLower) return false;
+  const QString low = aText.toLower();
+  return low != aText && IsKnown(low);
+}
+
+bool TSpellerSpanish::IsKnownWord(const QString& aWord, std::uint16_t aFlags) {
+  const bool mayLower = lookup::MayLowerCase(aFlags);
+  if (IsKnownInCase(aWord, mayLower)) return true;
+  if (const QString accented = lookup::WithAccentedCapital(aWord); !accented.isEmpty() && IsKnownInCase(accented, mayLower))
+    return true;
+  const qsizetype head = mayLower ? 0 : lookup::CapitalHead(aWord);
+  return head > 0 && IsKnownInCase(aWord.left(head), true) && IsKnown(aWord.toLower());
 }
 
 void TSpellerSpanish::AskDictionary(const QString& aText, bool& aKnown, bool& aFinal) {
@@ -250,6 +277,8 @@ int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSp
 }
 
 std::unique_ptr<TPreparedSegment> TSpellerSpanish::Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) {
+  // The compound files load meanwhile too, when the check will ask about compounds.
+  if (aOptions.Contains(CZvsoExcludeCompounds)) FCompounds->StartLoading();
   // A segment that the check passes over is not read.
   if (SkipsSegment(aSegment.Source(), aSegment.Target(), aOptions)) return std::make_unique<TPreparedWords>();
   return std::make_unique<TPreparedWords>(aSegment.Target(), FSpecialWords.get());
@@ -272,26 +301,47 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
   if (!aWords) aWords = &read.emplace(aTarget, TVtLWordList::TOptions{opCleanAllRTFEscapedChars}, FSpecialWords.get());
   const TVtLWordArray& words = aWords->Words();
   const bool withoutNumbers = aOptions.Contains(CZvsoExcludeWordsWithNumbers);
-  constexpr size_t kNoRun = static_cast<size_t>(-1);
-  size_t runLast = kNoRun;  // the last token of the run looked up last
+  constexpr size_t kNoToken = static_cast<size_t>(-1);
+  // The last tokens of the run and of the word with brackets looked up last: each is looked up
+  // once, and when a later part of it comes here, it was not a word.
+  size_t runLast = kNoToken;
+  size_t bracketsLast = kNoToken;
   TSourceWords source(aSource);
+  const lookup::TKnownTest knownInCase = [this](const QString& t, bool mayLower) { return IsKnownInCase(t, mayLower); };
 
   for (size_t i = 0; i < words.size(); ++i) {
     const TVtLWord& w = words[i];
     const bool abbreviation = w.IsAbbreviation();
     if (!abbreviation && !(withoutNumbers ? w.IsNormal() : w.IsNormalWithNumbers())) continue;
     ++aTotalWords;
+    const bool mayLower = lookup::MayLowerCase(w.FFlags);
 
-    QString s = w.GetText(aTarget);
-    QString low = s.toLower();
-    bool known = s != low && IsKnown(s);
-    if (!known) known = IsKnown(low);
+    // A word with an apostrophe and a lone "s" is looked up whole; where the apostrophe does not
+    // belong ("breedte's") and the dictionary does not know the whole form, that form is the word.
+    size_t last = i;
+    QString s;
+    bool known = false;
+    if (const size_t lone = abbreviation ? i : lookup::ApostropheSAfter(words, aTarget, i); lone != i) {
+      s = aTarget.sliced(w.FPos, words[lone].FPos + words[lone].FLen - w.FPos);
+      if (IsKnownInCase(s, mayLower)) {
+        i = lone;  // the "s" is neither counted nor checked
+        continue;
+      }
+      if (!lookup::ApostropheMayStand(QStringView(aTarget).sliced(w.FPos, w.FLen), w.FFlags)) last = lone;
+    }
+    if (last == i) {
+      s = w.GetText(aTarget);
+      known = IsKnownWord(s, w.FFlags);
+    }
 
     if (!known && abbreviation) {
       s.chop(1);
-      low.chop(1);
-      known = aOptions.Contains(CZvsoExcludeAbbreviations) || IsKnown(low);
+      known = aOptions.Contains(CZvsoExcludeAbbreviations) || IsKnownInCase(s, mayLower);
     }
+
+    // A word that the tokenizer left without its period ("bijv." before a quote, "enz." at the end).
+    if (!known && !abbreviation && last == i && lookup::PeriodAfter(words, aTarget, i))
+      known = IsKnownInCase(s + u'.', mayLower);
 
     if (!known && w.IsMixedCase() && aOptions.Contains(CZvsoExcludeMixedCase)) {
       int pos = 0;
@@ -309,30 +359,36 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
       }
     }
 
-    if (!known && i != runLast) {
-      // A part of a run may be unknown while the whole run is a word ("e-mail"). A run is found
-      // and looked up once: when a later part of it comes here, the run was not a word.
-      if (runLast == kNoRun || i > runLast) {
-        size_t first = i;
-        while (first > 0 && InRun(words[first - 1])) --first;
-        runLast = first;
-        while (runLast + 1 < words.size() && InRun(words[runLast + 1])) ++runLast;
-        if (runLast != i) {
-          const qsizetype from = words[first].FPos;
-          const qsizetype to = words[runLast].FPos + words[runLast].FLen;
-          if (IsKnown(aTarget.sliced(from, to - from))) {
-            i = runLast;  // the rest of the run is neither counted nor checked
-            continue;
-          }
-        }
+    // A part of a run may be unknown while the whole run is a word ("e-mail", "cd-rom").
+    if (!known && (runLast == kNoToken || i > runLast)) {
+      const lookup::TTokenRange run = lookup::RunAround(words, i);
+      runLast = run.Last;
+      if (run.First != run.Last && lookup::RunKnown(words, aTarget, run, knownInCase)) {
+        i = run.Last;  // the rest of the run is neither counted nor checked
+        continue;
       }
     }
+
+    // A piece of a word with letters in brackets inside ("perso(o)n(en)").
+    if (!known && (bracketsLast == kNoToken || i > bracketsLast)) {
+      const lookup::TBracketWord brackets = lookup::BracketWordAround(words, aTarget, i);
+      bracketsLast = brackets.Read.Last;
+      if (lookup::BracketWordKnown(brackets, words, aTarget, knownInCase)) {
+        i = brackets.Last;  // its other pieces are neither counted nor checked
+        continue;
+      }
+    }
+
+    // Last, and only for a word that nothing else knows: the answer costs a few hundred look-ups.
+    if (!known && !abbreviation && aOptions.Contains(CZvsoExcludeCompounds))
+      known = FCompounds->Accepts(s, FSpecialWords.get());
 
     if (!known) {
       if (abbreviation && !s.endsWith(u'.')) s += u'.';
       if (aProc) aProc(s);
       ++result;
     }
+    i = last;
   }
   return result;
 }

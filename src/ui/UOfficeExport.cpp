@@ -8,6 +8,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -138,6 +141,31 @@ lxw_error WriteSheet(lxw_workbook* aBook, const TExportWords& aWords) {
   return error;
 }
 
+// Whether the desktop names an application for the file's type. The desktop's opener of the
+// free desktops (xdg-open) starts on any file and fails only afterwards, on its own error output:
+// asking the desktop's default for the type first is what lets a failure be shown. True when the
+// desktop cannot be asked (the opener then has its say).
+bool DesktopHasApplicationFor(const QString& aPath) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+  Q_UNUSED(aPath);
+  return true;
+#else
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return true;
+  const QString type = QMimeDatabase().mimeTypeForFile(aPath, QMimeDatabase::MatchExtension).name();
+  QProcess process;
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!process.waitForFinished(3000)) {
+    process.kill();
+    process.waitForFinished(1000);
+    return true;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return true;
+  return !process.readAllStandardOutput().trimmed().isEmpty();
+#endif
+}
+
 }  // namespace
 
 TDesktopOfficeExport::TDesktopOfficeExport(QString aBase, QStringList aFolder, TOpener aOpen)
@@ -148,8 +176,9 @@ TDesktopOfficeExport::TDesktopOfficeExport()
                            &TDesktopOfficeExport::OpenWithDesktop) {}
 
 bool TDesktopOfficeExport::OpenWithDesktop(const QString& aPath, QString& aError) {
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
-  aError = QStringLiteral("No application is set up to open the file \"%1\"").arg(QDir::toNativeSeparators(aPath));
+  if (DesktopHasApplicationFor(aPath) && QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
+  aError = QStringLiteral("The file \"%1\" was written, but no application is set up to open it")
+               .arg(QDir::toNativeSeparators(aPath));
   return false;
 }
 

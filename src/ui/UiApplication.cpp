@@ -2,6 +2,7 @@
 #include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,10 +20,14 @@
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
+#include <vector>
 #include <sys/un.h>
+#include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace ui {
@@ -62,7 +68,7 @@ TPlatformKind KindOf(const QByteArray& aName) {
 
 // ZORVIK_SPELLER_NONINTERACTIVE=0 asks for windows on purpose, also on platforms nobody sees (the
 // tests drive the windows there).
-bool WindowsOnPurpose() { return Env("ZORVIK_SPELLER_NONINTERACTIVE") == "0"; }
+bool WindowsOnPurpose() { return Env(runenv::kNonInteractive) == "0"; }
 
 bool ShowsWindows(const QByteArray& aName) {
   const TPlatformKind kind = KindOf(aName);
@@ -99,9 +105,11 @@ struct TXcb {
   using ConnectFn = void* (*)(const char*, int*);
   using HasErrorFn = int (*)(void*);
   using DisconnectFn = void (*)(void*);
+  using FileDescriptorFn = int (*)(void*);
   ConnectFn Connect = nullptr;
   HasErrorFn HasError = nullptr;
   DisconnectFn Disconnect = nullptr;
+  FileDescriptorFn FileDescriptor = nullptr;  // optional: without it, Qt's start is not watched
 
   static const TXcb* Get() {
     static const TXcb xcb = [] {
@@ -111,6 +119,7 @@ struct TXcb {
         x.Connect = reinterpret_cast<ConnectFn>(::dlsym(lib, "xcb_connect"));
         x.HasError = reinterpret_cast<HasErrorFn>(::dlsym(lib, "xcb_connection_has_error"));
         x.Disconnect = reinterpret_cast<DisconnectFn>(::dlsym(lib, "xcb_disconnect"));
+        x.FileDescriptor = reinterpret_cast<FileDescriptorFn>(::dlsym(lib, "xcb_get_file_descriptor"));
       }
       return x;
     }();
@@ -132,6 +141,12 @@ public:
   }
   TXConnection(const TXConnection&) = delete;
   TXConnection& operator=(const TXConnection&) = delete;
+
+  // The connection's socket; -1 when unknown.
+  int Socket() const {
+    const TXcb* const xcb = FConnection ? TXcb::Get() : nullptr;
+    return xcb && xcb->FileDescriptor ? xcb->FileDescriptor(FConnection) : -1;
+  }
 
   // Opens the display as Qt will, or nothing when it does not open or does not answer in time. A
   // server that accepts and never answers leaves the probe's thread waiting; it cleans up after
@@ -183,6 +198,114 @@ public:
 
 private:
   void* FConnection;
+};
+
+// ---- Qt's own connection to the X display --------------------------------------------------------
+
+// A socket of the process: its descriptor and inode (a descriptor's number may be used again).
+struct TSocketId {
+  int Fd = -1;
+  ino_t Inode = 0;
+  bool operator==(const TSocketId&) const = default;
+};
+
+// Every socket the process holds open.
+std::vector<TSocketId> OpenSockets() {
+  std::vector<TSocketId> sockets;
+  auto consider = [&sockets](int aFd) {
+    struct stat st{};
+    if (::fstat(aFd, &st) == 0 && S_ISSOCK(st.st_mode)) sockets.push_back({aFd, st.st_ino});
+  };
+  if (DIR* const dir = ::opendir("/proc/self/fd")) {
+    const int own = ::dirfd(dir);
+    while (const dirent* const entry = ::readdir(dir)) {
+      char* end = nullptr;
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (end != entry->d_name && *end == '\0' && fd != own) consider(static_cast<int>(fd));
+    }
+    ::closedir(dir);
+  } else {
+    const long limit = std::min<long>(::sysconf(_SC_OPEN_MAX), 65536);
+    for (int fd = 0; fd < limit; ++fd) consider(fd);
+  }
+  return sockets;
+}
+
+// The address at the other end of a connected socket: the X server's, for a connection to it.
+struct TPeer {
+  sockaddr_storage Address{};
+  socklen_t Length = 0;
+  bool Same(const TPeer& aOther) const {
+    return Length == aOther.Length && std::memcmp(&Address, &aOther.Address, Length) == 0;
+  }
+};
+
+std::optional<TPeer> PeerOf(int aFd) {
+  TPeer peer;
+  peer.Length = sizeof peer.Address;
+  if (::getpeername(aFd, reinterpret_cast<sockaddr*>(&peer.Address), &peer.Length) != 0) return std::nullopt;
+  peer.Length = std::min<socklen_t>(peer.Length, sizeof peer.Address);
+  return peer;
+}
+
+// Watches Qt's start on the X display. The display answered our test, but Qt makes connections and
+// requests of its own, and xcb waits for every answer without a timeout: a display that stops
+// answering then (it answers no later connection, sends garbage, or freezes halfway) would keep
+// the host waiting for ever. When Qt has not come up within kXAnswerTimeout, the watch shuts down
+// every socket to that display that the process opened since the watch began: Qt's waits end on a
+// broken connection, its xcb platform gives up, and Qt falls back to a platform without windows.
+class TXStartWatch {
+public:
+  // Watches the display that aHeld is connected to; nothing is watched without a connection.
+  explicit TXStartWatch(const TXConnection* aHeld) {
+    const int fd = aHeld ? aHeld->Socket() : -1;
+    const std::optional<TPeer> peer = fd >= 0 ? PeerOf(fd) : std::nullopt;
+    if (!peer) return;
+    FDisplay = *peer;
+    FBefore = OpenSockets();
+    try {
+      FThread = std::thread([this] { Watch(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: Qt starts unwatched, as before.
+    }
+  }
+  ~TXStartWatch() { Stop(); }
+  TXStartWatch(const TXStartWatch&) = delete;
+  TXStartWatch& operator=(const TXStartWatch&) = delete;
+
+  // Ends the watch; true when the time ran out and Qt's connection was cut.
+  bool Stop() {
+    if (FThread.joinable()) {
+      {
+        const std::lock_guard lock(FMutex);
+        FDone = true;
+      }
+      FWake.notify_all();
+      FThread.join();
+    }
+    return FCut;
+  }
+
+private:
+  void Watch() {
+    std::unique_lock lock(FMutex);
+    if (FWake.wait_for(lock, kXAnswerTimeout, [this] { return FDone; })) return;
+    for (const TSocketId& socket : OpenSockets()) {
+      if (std::find(FBefore.begin(), FBefore.end(), socket) != FBefore.end()) continue;
+      const std::optional<TPeer> peer = PeerOf(socket.Fd);
+      if (!peer || !peer->Same(FDisplay)) continue;
+      ::shutdown(socket.Fd, SHUT_RDWR);
+      FCut = true;
+    }
+  }
+
+  TPeer FDisplay;
+  std::vector<TSocketId> FBefore;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FDone = false;
+  bool FCut = false;
+  std::thread FThread;
 };
 
 // A Wayland compositor listens on a socket named by WAYLAND_DISPLAY, absolute or relative to
@@ -317,7 +440,7 @@ QByteArray ChosenPlatform() { return Choose().Platform; }
 bool DisplayAvailable() { return !ChosenPlatform().isEmpty(); }
 
 bool WindowsAllowed() {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return false;
+  if (Env(runenv::kNonInteractive) == "1") return false;
   QByteArray why;
   if (QCoreApplication::instance()) return ExistingApplicationShows(why);
   return DisplayAvailable();
@@ -350,9 +473,10 @@ QApplication* NoWindows(const QByteArray& aWhy) {
 }
 
 // Creates our own application on the chosen platform. Qt is told to fall back to a platform that
-// always starts when the chosen one fails after all (a display gone since it was tested), since
-// a platform that fails with no other to try ends the process. Null when the fallback was taken.
-QApplication* CreateApplication(TChoice& aChoice) {
+// always starts when the chosen one fails after all (a display gone since it was tested, or one
+// that stopped answering while Qt started on it), since a platform that fails with no other to try
+// ends the process. Null when the fallback was taken, with the reason in aWhy.
+QApplication* CreateApplication(TChoice& aChoice, QByteArray& aWhy) {
   KeepQtLoaded();
   QByteArray platforms = aChoice.Platform;
   for (const char* const fallback : {"offscreen", "minimal"}) {
@@ -363,10 +487,21 @@ QApplication* CreateApplication(TChoice& aChoice) {
       break;
     }
   }
+  TXStartWatch watch(aChoice.Held.get());
   auto* const app = NewOwnApplication(platforms);
+  // A connection cut by the watch stays broken: Qt would end the process at its next event, so
+  // the application is never used for windows, whatever platform it reports.
+  const bool cut = watch.Stop();
   aChoice.Held.reset();  // Qt holds its own connection now
+  if (cut) {
+    OurApplicationFailed() = true;
+    aWhy = "the X display \"" + Env("DISPLAY") + "\" did not answer within " +
+           QByteArray::number(std::chrono::seconds(kXAnswerTimeout).count()) + " seconds while Qt started on it";
+    return nullptr;
+  }
   if (QGuiApplication::platformName().toLatin1().toLower() != PlatformName(aChoice.Platform)) {
     OurApplicationFailed() = true;
+    aWhy = "the Qt platform \"" + PlatformName(aChoice.Platform) + "\" did not come up";
     return nullptr;
   }
   return app;
@@ -375,7 +510,7 @@ QApplication* CreateApplication(TChoice& aChoice) {
 }  // namespace
 
 QApplication* EnsureApplication() {
-  if (Env("ZORVIK_SPELLER_NONINTERACTIVE") == "1") return NoWindows({});
+  if (Env(runenv::kNonInteractive) == "1") return NoWindows({});
   if (QCoreApplication::instance()) {
     QByteArray why;
     if (!ExistingApplicationShows(why)) return NoWindows(why);
@@ -384,8 +519,9 @@ QApplication* EnsureApplication() {
   }
   TChoice choice = Choose();
   if (choice.Platform.isEmpty()) return NoWindows(choice.Why);
-  QApplication* const app = CreateApplication(choice);
-  if (!app) return NoWindows("the Qt platform \"" + PlatformName(choice.Platform) + "\" did not come up");
+  QByteArray why;
+  QApplication* const app = CreateApplication(choice, why);
+  if (!app) return NoWindows(why);
   InstallMessageBoxHandler();
   return app;
 }

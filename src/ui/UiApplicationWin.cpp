@@ -7,6 +7,7 @@
 #include "ui/UiOwnApplication.h"
 
 #include "platform/Platform.h"
+#include "platform/RunEnvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,7 +37,7 @@ void KeepPluginLoaded() {
 // The offscreen platform shows windows that no one sees (a modal one would wait for ever): only
 // when asked for on purpose (ZORVIK_SPELLER_NONINTERACTIVE=0), as on POSIX systems.
 bool Decide(QByteArray& aPlatform) {
-  const QByteArray nonInteractive = Env("ZORVIK_SPELLER_NONINTERACTIVE");
+  const QByteArray nonInteractive = Env(runenv::kNonInteractive);
   if (nonInteractive == "1") return false;
   const bool onPurpose = nonInteractive == "0";
   const auto seen = [onPurpose](QByteArrayView aName) { return onPurpose || !aName.startsWith("offscreen"); };

@@ -25,6 +25,7 @@ const QString kData = QStringLiteral(ZV_TEST_DATA_DIR "/host");
 struct TRun {
   int Exit = -1;
   QString Out, Err;
+  QByteArray OutBytes;  // as written
   QStringList Log;  // the recording plug-in's calls
 };
 
@@ -43,7 +44,8 @@ TRun RunHost(const QStringList& args, const QList<QPair<QString, QString>>& env 
   EXPECT_TRUE(p.waitForFinished(60000));
   TRun run;
   run.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.Out = QString::fromUtf8(p.readAllStandardOutput());
+  run.OutBytes = p.readAllStandardOutput();
+  run.Out = QString::fromUtf8(run.OutBytes);
   run.Err = QString::fromUtf8(p.readAllStandardError());
   const QString calls = QString::fromUtf8(testenv::ReadFile(log));
   run.Log = calls.split(u'\n', Qt::SkipEmptyParts);
@@ -165,13 +167,18 @@ TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
   EXPECT_EQ(RunHost(CheckArgs({QStringLiteral("run.tsv")})).Exit, 1);
 }
 
+// The plug-in's run is begun before the inputs are read (it prepares meanwhile); an input that
+// cannot be read ends it before any segment reaches it.
+const QStringList kBegunAndEnded = QStringList{QStringLiteral("load noninteractive=unset")} + kEnumeration +
+                                   QStringList{QStringLiteral("ProcessBegin 1 nil"), QStringLiteral("ProcessEnd 1")};
+
 TEST(HostRun, MalformedInputSendsNothingToThePlugin) {
   // The good file comes first: nothing of it may reach the plug-in either.
   const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv"), QStringLiteral("broken.po")}));
   EXPECT_EQ(run.Exit, 2);
   EXPECT_EQ(run.Err, QStringLiteral("zorvik-qa: broken.po:5: unterminated string\n"));
   EXPECT_TRUE(run.Out.isEmpty());
-  EXPECT_TRUE(run.Log.isEmpty()) << run.Log.join(u'\n').toStdString();
+  EXPECT_EQ(run.Log, kBegunAndEnded);
 }
 
 TEST(HostRun, AResultForAnUnknownSegIdIsAnError) {
@@ -355,6 +362,8 @@ TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
   const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
                                         QStringLiteral("run.tsv")}));
   EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
+  const TRun compounds = RunHost(CheckArgs({QStringLiteral("--exclude=compounds"), QStringLiteral("run.tsv")}));
+  EXPECT_TRUE(compounds.Log.contains(QStringLiteral("run options=64,0"))) << compounds.Log.join(u'\n').toStdString();
   const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
   EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
 
@@ -400,7 +409,7 @@ TEST(HostRun, KeepGoingChecksTheOtherFilesAndStillFails) {
   const QStringList files = {QStringLiteral("missing.po"), QStringLiteral("run.tsv")};
   const TRun stop = RunHost(CheckArgs(files));
   EXPECT_EQ(stop.Exit, 2);
-  EXPECT_TRUE(stop.Log.isEmpty());
+  EXPECT_EQ(stop.Log, kBegunAndEnded);
   const TRun go = RunHost(CheckArgs(QStringList{QStringLiteral("--keep-going")} + files));
   EXPECT_EQ(go.Exit, 2);
   EXPECT_TRUE(go.Err.startsWith(QStringLiteral("zorvik-qa: missing.po: cannot open"))) << go.Err.toStdString();
@@ -413,6 +422,15 @@ TEST(HostRun, HelpVersionAndTheSummaryLine) {
   for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case",
                            "upper-case-in-source", "abbreviations", "--keep-going", "--protect-code"})
     EXPECT_TRUE(help.Out.contains(QString::fromUtf8(name))) << name;
+  // Each exclusion has an example on the line below it.
+  const QStringList helpLines = help.Out.split(u'\n');
+  for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case ",
+                           "upper-case-in-source", "abbreviations"}) {
+    const qsizetype at = helpLines.indexOf(QRegularExpression(QStringLiteral("^  ") + QString::fromUtf8(name) + QStringLiteral(".*")));
+    ASSERT_GE(at, 0) << name;
+    EXPECT_TRUE(helpLines.value(at + 1).trimmed().startsWith(QStringLiteral("e.g. "))) << name;
+  }
+  EXPECT_TRUE(help.Out.contains(QStringLiteral("PID and pid count as two"))) << help.Out.toStdString();
   EXPECT_EQ(RunHost({QStringLiteral("--help")}).Exit, 0);
 
   const TRun version = RunHost({QStringLiteral("--version")});
@@ -443,6 +461,44 @@ TEST(HostRun, InputThatIsNoPlainFileOrHoldsNoSegmentIsNamed) {
   const TRun empty = RunHost(CheckArgs({QStringLiteral("empty.po")}), {}, dir);
   EXPECT_EQ(empty.Exit, 0);
   EXPECT_EQ(empty.Err, QStringLiteral("zorvik-qa: empty.po: no translated segment to check\n"));
+}
+
+TEST(HostRun, JsonOutputStaysValidUtf8WhateverTheFileNamesAndIdsHold) {
+  const QString dir = FolderWith(QStringLiteral("badutf8"), {});
+  const auto write = [&](const QByteArray& name, const QByteArray& bytes) {
+    QFile file(QFile::decodeName(QFile::encodeName(dir) + '/' + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+  };
+  write("n\xff.tsv", "x\tqqeen\n");
+  write("u.xlf", "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\xc3(b\"><source>x</source>"
+                 "<target>qqtwee</target></trans-unit></body></file></xliff>");
+  for (const char* format : {"--format=json", "--format=jsonl"}) {
+    const TRun run = RunHost(CheckArgs({QString::fromLatin1(format), QStringLiteral(".")}), {}, dir);
+    EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+    QJsonParseError error{};
+    const QByteArray document = run.OutBytes.startsWith('[') ? run.OutBytes : '[' + run.OutBytes.trimmed().replace('\n', ',') + ']';
+    const QJsonArray results = QJsonDocument::fromJson(document, &error).array();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << format << ": " << error.errorString().toStdString();
+    ASSERT_EQ(results.size(), 2) << format;
+    EXPECT_EQ(results[0].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("./n\uFFFD.tsv"));
+    EXPECT_EQ(results[1].toObject().value(QStringLiteral("unit")).toString(), QStringLiteral("a\uFFFD(b"));
+  }
+}
+
+TEST(HostRun, AFolderWithoutInputFilesIsNamed) {
+  const QString dir = FolderWith(QStringLiteral("nofiles"), {{QStringLiteral("empty/notes.txt"), "x\tqqnotes\n"},
+                                                             {QStringLiteral("one.tsv"), "x\tqqeen\n"}});
+  const QString message = QStringLiteral("zorvik-qa: empty: no .po, .pot, .xlf, .xliff or .tsv file\n");
+  const TRun alone = RunHost(CheckArgs({QStringLiteral("empty")}), {}, dir);
+  EXPECT_EQ(alone.Exit, 2);
+  EXPECT_EQ(alone.Err, message);
+  EXPECT_EQ(alone.Log, kBegunAndEnded);
+  // Another argument gives files: they are checked, and the folder is still named.
+  const TRun withFile = RunHost(CheckArgs({QStringLiteral("empty"), QStringLiteral("one.tsv")}), {}, dir);
+  EXPECT_EQ(withFile.Exit, 1);
+  EXPECT_EQ(withFile.Err, message);
+  EXPECT_EQ(Lines(withFile.Out), QStringList{QStringLiteral("one.tsv:1: qqeen")});
 }
 
 TEST(HostRun, ControlCharactersFromTheInputAreShownEscaped) {

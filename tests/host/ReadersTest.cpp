@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Xliff, ReaderCase, ::testing::Values(
               {{1, "m", "Click <g id=\"1\">Save</g>",
                 "Klik op <g id=\"1\">Opslaan</g> <x id=\"2\"/>&amp; <bpt id=\"3\"/>nu<ept id=\"3\"/>"
                 "<ph id=\"4\" ctype=\"x-&quot;q&quot;\"/><mrk mtype=\"term\">tekst</mrk>"}}},
+    // A <sub> inside native code holds translatable text: its text is handed on, the code is not.
+    TReadCase{"v12_sub_inside_native_code_is_text", TInputFormat::Xliff,
+              "<xliff version=\"1.2\"><file><body><trans-unit id=\"s\"><source>A <ph id=\"1\">&lt;img alt=\""
+              "<sub>Photo</sub>\"&gt;</ph></source><target>Een <ph id=\"1\">&lt;img alt=\"<sub>Foto <g id=\"2\">hier</g>"
+              "</sub>\" src=\"x\"&gt;</ph> <bpt id=\"3\">&lt;a title=\"<sub>Titel</sub>\"&gt;</bpt>x</target>"
+              "</trans-unit></body></file></xliff>",
+              {{1, "s", "A <ph id=\"1\"><sub>Photo</sub></ph>",
+                "Een <ph id=\"1\"><sub>Foto <g id=\"2\">hier</g></sub></ph> <bpt id=\"3\"><sub>Titel</sub></bpt>x"}}},
     // In 2.x the code elements carry their code in attributes: only the id is kept.
     TReadCase{"v2_unit_segments", TInputFormat::Xliff,
               "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" version=\"2.0\" srcLang=\"en\" trgLang=\"nl\">\n"

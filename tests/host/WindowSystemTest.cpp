@@ -9,13 +9,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -164,32 +167,46 @@ TEST(WindowSystem, ADisplayThatNeverAnswersIsGivenUpOnceWithinSeconds) {
   EXPECT_LT(run.Millis, 9000) << "waited for the silent display more than once";
 }
 
+// A real X server of its own: Xvfb on a free display number, ending with its last client.
+struct TXvfb {
+  pid_t Pid = -1;
+  QByteArray Display;  // ":N", empty when it did not start
+};
+
+TXvfb StartXvfb(const QByteArray& aProgram) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t server = ::fork();
+  if (server == 0) {
+    ::close(fds[0]);
+    const QByteArray fd = QByteArray::number(fds[1]);
+    ::execl(aProgram.constData(), "Xvfb", "-displayfd", fd.constData(), "-terminate", "-nolisten", "tcp", "-screen",
+            "0", "640x480x24", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char number[16] = {};
+  ssize_t got = 0;
+  for (ssize_t n; got < 15 && (n = ::read(fds[0], number + got, 1)) > 0 && number[got] != '\n';) got += n;
+  ::close(fds[0]);
+  TXvfb xvfb;
+  xvfb.Pid = server;
+  if (got > 0) xvfb.Display = ':' + QByteArray(number, got).trimmed();
+  return xvfb;
+}
+
 // A real X server that ends when its last client leaves, as one started for a single program does.
 // The plug-in's test of the display must not let it end before Qt has connected (Qt aborts when its
 // display does not open). When the server dies during the review, Qt itself ends the process with
 // exit status 1: the host ends quickly and without a crash.
 TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (program.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
   for (int round = 0; round < 3; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t server = ::fork();
-    if (server == 0) {
-      ::close(fds[0]);
-      const QByteArray fd = QByteArray::number(fds[1]);
-      const QByteArray program = QFile::encodeName(xvfb);
-      ::execl(program.constData(), "Xvfb", "-displayfd", fd.constData(), "-terminate", "-nolisten", "tcp",
-              "-screen", "0", "640x480x24", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char number[16] = {};
-    ssize_t got = 0;
-    for (ssize_t n; got < 15 && (n = ::read(fds[0], number + got, 1)) > 0 && number[got] != '\n';) got += n;
-    ::close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    const QByteArray display = ':' + QByteArray(number, got).trimmed();
+    const TXvfb xvfb = StartXvfb(QFile::encodeName(program));
+    ASSERT_FALSE(xvfb.Display.isEmpty()) << "Xvfb did not start";
+    const pid_t server = xvfb.Pid;
+    const QByteArray display = xvfb.Display;
 
     std::thread killer([server] {
       std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -209,6 +226,135 @@ TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies
     // The review was up (Qt's own words when the server went away), not a batch run.
     EXPECT_FALSE(run.Err.contains("without windows")) << run.Err.constData();
     EXPECT_EQ(run.Exit, 1) << run.Err.constData();
+  }
+}
+
+// Relays the first connection to a real X server, so that the plug-in's test of the display is
+// answered, and misbehaves on every later one: Qt's own connection.
+class MisbehavingXRelay {
+public:
+  enum class TLater {
+    Unanswered,   // accepted, never answered
+    Garbage,      // 4 KB that begin like a setup answer and announce far more
+    Freezes,      // relayed until 20 KB have come back, then nothing more either way
+  };
+
+  MisbehavingXRelay(const QByteArray& aRealDisplay, TLater aLater) : FReal(aRealDisplay.mid(1)), FLater(aLater) {
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    for (int display = 140; display < 200 && FDisplay < 0; ++display) {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(6000 + display));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) FDisplay = display;
+    }
+    if (FDisplay < 0 || ::listen(FSocket, 16) != 0) {
+      ADD_FAILURE() << "no free port for a relayed X display";
+      return;
+    }
+    FServe = std::thread([this] { Serve(); });
+  }
+  ~MisbehavingXRelay() {
+    FStop = true;
+    if (FServe.joinable()) FServe.join();
+    for (std::thread& t : FRelays) t.join();
+    for (const int fd : FHeld) ::close(fd);
+    ::close(FSocket);
+  }
+  QByteArray Display() const { return "127.0.0.1:" + QByteArray::number(FDisplay); }
+
+private:
+  void Serve() {
+    for (int connections = 0; !FStop;) {
+      pollfd p{FSocket, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int client = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      if (++connections == 1 || FLater == TLater::Freezes) {
+        FRelays.emplace_back([this, client, first = connections == 1] { Relay(client, first ? -1 : 20 * 1024); });
+        continue;
+      }
+      if (FLater == TLater::Garbage) {
+        QByteArray garbage(4096, '\xA5');
+        garbage[0] = 1;  // "success", and a length of 0xA5A5 words
+        (void)!::write(client, garbage.constData(), static_cast<size_t>(garbage.size()));
+      }
+      FHeld.push_back(client);
+    }
+  }
+
+  // Copies both ways between the client and the real server until aLimit bytes (-1: no limit)
+  // have gone to the client; then holds both ends without a word until the relay ends.
+  void Relay(int aClient, qint64 aLimit) {
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = "/tmp/.X11-unix/X" + FReal;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(server);
+      ::close(aClient);
+      return;
+    }
+    qint64 toClient = 0;
+    char buffer[4096];
+    while (!FStop) {
+      pollfd p[2] = {{aClient, POLLIN, 0}, {server, POLLIN, 0}};
+      const bool frozen = aLimit >= 0 && toClient >= aLimit;
+      if (::poll(p, frozen ? 0 : 2, 100) <= 0) {
+        if (frozen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      if (p[0].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n = ::read(aClient, buffer, sizeof buffer);
+        if (n <= 0 || ::write(server, buffer, static_cast<size_t>(n)) != n) break;
+      }
+      if (p[1].revents & (POLLIN | POLLHUP)) {
+        ssize_t n = ::read(server, buffer, aLimit >= 0 ? std::min<qint64>(sizeof buffer, aLimit - toClient) : sizeof buffer);
+        if (n <= 0 || ::write(aClient, buffer, static_cast<size_t>(n)) != n) break;
+        toClient += n;
+      }
+    }
+    ::close(server);
+    ::close(aClient);
+  }
+
+  QByteArray FReal;  // the real display's number
+  TLater FLater;
+  int FSocket = -1;
+  int FDisplay = -1;
+  std::atomic<bool> FStop{false};
+  std::thread FServe;
+  std::vector<std::thread> FRelays;  // started and owned by FServe until it ends
+  std::vector<int> FHeld;
+};
+
+// Qt's own connection waits for every answer without a timeout: a display that answers the
+// plug-in's test and then stalls Qt gives a batch run after a few seconds, not a host that waits
+// for ever.
+TEST(WindowSystem, ADisplayThatStallsQtsOwnConnectionGivesABatchRunWithinSeconds) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (program.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  using TLater = MisbehavingXRelay::TLater;
+  const std::pair<TLater, const char*> cases[] = {{TLater::Unanswered, "later connections unanswered"},
+                                                  {TLater::Garbage, "garbage for Qt"},
+                                                  {TLater::Freezes, "frozen after 20 KB"}};
+  for (const auto& [later, what] : cases) {
+    const TXvfb xvfb = StartXvfb(QFile::encodeName(program));
+    ASSERT_FALSE(xvfb.Display.isEmpty()) << "Xvfb did not start";
+    TRun run;
+    {
+      const MisbehavingXRelay relay(xvfb.Display, later);
+      run = RunHost({{"DISPLAY", relay.Display().constData()}});
+    }
+    ::kill(xvfb.Pid, SIGTERM);
+    ::waitpid(xvfb.Pid, nullptr, 0);
+    ExpectBatchRun(run, what);
+    EXPECT_LT(run.Millis, 15000) << what;
+    EXPECT_TRUE(run.Err.contains("did not answer within 5 seconds while Qt started on it")) << what << ": "
+                                                                                          << run.Err.constData();
   }
 }
 

@@ -5,7 +5,9 @@
 #include "platform/Platform.h"
 #include "support/TestEnv.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -184,6 +186,42 @@ TEST_F(HunSpellTest, ACheckWhileTheFailureIsShownTriesNothing) {
   FreeHunspellLibrary();
 }
 
+// Hunspell opens an empty or garbled .dic as a dictionary without words: that is a failure to
+// report, as for a missing file, not a dictionary that finds every word misspelled.
+TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
+  const QByteArray aff = testenv::ReadFile(kFixtures + QStringLiteral("utf8/xx_XX.aff"));
+  struct Case {
+    const char* name;
+    QByteArray dic;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe") + QByteArray(3000, '\x9c'), false},
+      {"no word count", "huis\ncaf\xc3\xa9\n", false},
+      {"a zero count", "0\nhuis\n", false},
+      {"a count and nothing else", "\xEF\xBB\xBF" "12\n\n  \n", false},
+      {"one word", "\xEF\xBB\xBF" "1\r\nhuis\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const QString folder = testenv::FreshDir(QStringLiteral("dic-") + QString::number(&c - cases));
+    testenv::WriteFile(folder + QStringLiteral("/xx_XX.aff"), aff);
+    testenv::WriteFile(folder + QStringLiteral("/xx_XX.dic"), c.dic);
+    THunSpell dict(QStringLiteral("xx_XX"), folder, kPluginLib);
+    EXPECT_EQ(dict.Check(u"huis"), c.usable);
+    EXPECT_FALSE(dict.Check(u"huis2"));
+    if (c.usable) {
+      EXPECT_TRUE(messages.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words: ") + folder + QStringLiteral("/xx_XX.dic"));
+    EXPECT_EQ(dict.Status(), THunSpell::stError);
+  }
+}
+
 TEST_F(HunSpellTest, AMissingAffixFileIsNamed) {
   THunSpell dict(QStringLiteral("xx_XX"), kFixtures + QStringLiteral("noaff"), kPluginLib);
   EXPECT_FALSE(dict.Check(u"huis"));
@@ -254,6 +292,53 @@ TEST_F(HunSpellTest, UnloadAndReload) {
   EXPECT_GT(HunspellLibraryGeneration(), generation);
   EXPECT_TRUE(first.Check(u"huis"));
   EXPECT_TRUE(messages.empty());
+}
+
+// An open dictionary stays current while nothing it was read from changes: a file's size or
+// last-write time, the folder or the language each make it stale; so does a failed opening.
+TEST_F(HunSpellTest, AnOpenDictionaryIsCurrentUntilWhatItWasReadFromChanges) {
+  const QString folder = testenv::FreshDir(QStringLiteral("current"));
+  for (const char* ext : {".aff", ".dic"})
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("utf8/xx_XX") + QLatin1String(ext),
+                            folder + QStringLiteral("/xx_XX") + QLatin1String(ext)));
+  const QString dic = folder + QStringLiteral("/xx_XX.dic");
+  const QString aff = folder + QStringLiteral("/xx_XX.aff");
+  THunSpell dict(QStringLiteral("xx_XX"), folder, kPluginLib);
+  EXPECT_FALSE(dict.OpenAndCurrent()) << "not open yet";
+  dict.StartLoading();
+  EXPECT_FALSE(dict.OpenAndCurrent()) << "still opening";
+  ASSERT_TRUE(dict.Load());
+  EXPECT_TRUE(dict.OpenAndCurrent());
+
+  const auto setTime = [](const QString& aFile, const QDateTime& aTime) {
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(aTime, QFileDevice::FileModificationTime));
+  };
+  const QDateTime dicTime = QFileInfo(dic).lastModified();
+  setTime(dic, dicTime.addSecs(-60));
+  EXPECT_FALSE(dict.OpenAndCurrent()) << "the .dic file's time changed";
+  setTime(dic, dicTime);
+  EXPECT_TRUE(dict.OpenAndCurrent()) << "the same time again";
+
+  const QDateTime affTime = QFileInfo(aff).lastModified();
+  QByteArray affText = testenv::ReadFile(aff);
+  testenv::WriteFile(aff, affText + "\n");
+  setTime(aff, affTime);
+  EXPECT_FALSE(dict.OpenAndCurrent()) << "the .aff file's size changed";
+  dict.Unload(false);
+  ASSERT_TRUE(dict.Load());
+  EXPECT_TRUE(dict.OpenAndCurrent()) << "opened anew";
+
+  dict.SetDictPath(kFixtures + QStringLiteral("utf8"));
+  ASSERT_TRUE(dict.Load());
+  EXPECT_TRUE(dict.OpenAndCurrent());
+  QFile::remove(dic);
+  dict.SetDictPath(folder);
+  EXPECT_FALSE(dict.Load());
+  EXPECT_FALSE(dict.OpenAndCurrent()) << "the opening failed";
+  ASSERT_EQ(messages.size(), 1u);
+  messages.clear();
 }
 
 TEST_F(HunSpellTest, SettersReopenOnlyOnChange) {

@@ -82,6 +82,12 @@ TEST(Recognize, UrisHostsMailEntitiesAndFileNames) {
       {u"&#xA9;", wcOther, ecXMLEntity, 6},
       {u"&#XA9;", wcWord, 0x002A, 0},
       {u"&amp", wcWord, 0x0024, 0},
+      // An escaped reference shows a reference: its name is part of the entity.
+      {u"&amp;quot;", wcOther, ecXMLEntity, 10},
+      {u"&amp;amp;lt;x", wcOther, ecXMLEntity, 12},
+      {u"&amp;#169;", wcOther, ecXMLEntity, 10},
+      {u"&amp;quot", wcOther, ecXMLEntity, 5},
+      {u"&lt;gt;", wcOther, ecXMLEntity, 4},
       {u"*.txt", wcOther, ecFileName, 5},
       {u".docx", wcOther, ecExtension, 5},
       {u"*.", wcSymbol, 14, 1},

@@ -2,9 +2,11 @@
 
 #include "LangTestUtil.h"
 #include "lang/USegment.h"
+#include "lang/UTextScan.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <random>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,6 +205,63 @@ TEST(SpecialWordFind, ReturnsTheLongestEntryThatIsAPrefix) {
   int pos = -1;
   EXPECT_TRUE(list.Find(QStringLiteral("New") + QChar(0) + QStringLiteral(" York"), pos));
   EXPECT_EQ(list[pos].FText, QStringLiteral("New"));
+}
+
+// Find walking back entry by entry from the one below the text, over the entries that continue
+// one another by their first word: the search that Find must answer the same as, in far fewer steps.
+int WalkBackFind(const TVtLSpecialWordList& aList, const QString& aText) {
+  auto isPrefix = [](const QString& p, const QString& t) { return t.startsWith(p, Qt::CaseSensitive); };
+  auto firstWord = [](const QString& s) {
+    qsizetype n = 0;
+    while (n < s.size() && vtl::IsLetterOrDigit(s[n].unicode())) ++n;
+    return s.first(n);
+  };
+  int index = -1;
+  if (aText.isEmpty()) return -1;
+  if (aList.BinarySearch(aText, index)) return index;
+  int i = index - 1;
+  if (i < 0) return -1;
+  QString current = aList[i].FText;
+  if (isPrefix(current, aText)) return i;
+  while (i > 0) {
+    --i;
+    const QString word = firstWord(aList[i].FText);
+    if (word.isEmpty() || !isPrefix(word, current)) return -1;
+    current = aList[i].FText;
+    if (isPrefix(current, aText)) return i;
+  }
+  return -1;
+}
+
+TEST(SpecialWordFind, AnswersAsTheWalkBackOverEntriesSharingAFirstWord) {
+  // Texts of few letters, spaces, digits and a dash: many prefixes, equal entries and chains that
+  // a first word breaks.
+  const QString alphabet = QStringLiteral("ab 1-");
+  std::mt19937 rng(27);
+  auto randomText = [&](int maxLength) {
+    QString t;
+    const int n = std::uniform_int_distribution<int>(0, maxLength)(rng);
+    for (int k = 0; k < n; ++k) t += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(rng)];
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    TVtLSpecialWordList list;
+    const int entries = std::uniform_int_distribution<int>(1, 40)(rng);
+    for (int k = 0; k < entries; ++k) {
+      const QString t = randomText(6);
+      if (!t.isEmpty()) list.Add(std::make_unique<TVtLSpecialWord>(t, std::uint16_t(k), 0, 0));
+    }
+    list.Sort();
+    for (int probe = 0; probe < 40; ++probe) {
+      const QString text = randomText(9);
+      int pos = -1;
+      const int expected = WalkBackFind(list, text);
+      ASSERT_EQ(list.Find(text, pos), expected >= 0) << text.toStdString();
+      if (expected >= 0) {
+        ASSERT_EQ(pos, expected) << text.toStdString();
+      }
+    }
+  }
 }
 
 TEST(SpecialWordFind, ExactSearchGivesTheFirstEqualOrTheInsertionPoint) {

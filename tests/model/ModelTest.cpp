@@ -117,9 +117,9 @@ TEST(UnknownWordList, BulkInsertSortsAtTheOutermostEnd) {
 }
 
 TEST(SpellerOptions, BitsRoundTripForEverySet) {
-  for (int bits = 0; bits < 64; ++bits)
+  for (int bits = 0; bits < 128; ++bits)
     EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(bits)), bits);
-  EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(-1)), 63);
+  EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(-1)), 127);
   EXPECT_EQ(SpellerOptionsToBits(kDefaultSpellerOptions), 7);
   EXPECT_TRUE(kDefaultSpellerOptions.Contains(CZvsoExcludeSegmentsWithSimilarSource));
   EXPECT_FALSE(kDefaultSpellerOptions.Contains(CZvsoExcludeAbbreviations));

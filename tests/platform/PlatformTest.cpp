@@ -50,16 +50,52 @@ TEST(CodePage, EncodesAndDecodesByName) {
 }
 
 TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
-  const struct { QByteArray bytes; std::string encoding; QString text; } cases[] = {
-      {"a\xff" "b", "UTF-8", QString::fromUtf16(u"a\uFFFDb")},
-      {"\xc3", "UTF-8", QString::fromUtf16(u"\uFFFD")},
-      {"caf\xe9", "no-such-encoding", QString::fromUtf16(u"café")},  // unknown: Latin-1
+  // One U+FFFD for each byte that begins no valid sequence, the rest read on from the next byte:
+  // what iconv gives, which these conversions followed before they read the usual code pages
+  // themselves.
+  const struct { const char* what; QByteArray bytes; std::string encoding; std::u16string text; } cases[] = {
+      {"invalid byte", "a\xff" "b", "UTF-8", u"a\uFFFDb"},
+      {"truncated at the end", "\xc3", "UTF-8", u"\uFFFD"},
+      {"truncated pair of three", "\xe2\x82", "UTF-8", u"\uFFFD\uFFFD"},
+      {"truncated before a letter", "\xe2\x82" "A", "UTF-8", u"\uFFFD\uFFFDA"},
+      {"lone continuation", "\x80", "UTF-8", u"\uFFFD"},
+      {"overlong NUL", "\xc0\x80", "UTF-8", u"\uFFFD\uFFFD"},
+      {"overlong of three", "\xe0\x80\x80", "UTF-8", u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xed\xa0\x80", "UTF-8", u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "UTF-8", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"lead byte F5", "\xf5\x80", "UTF-8", u"\uFFFD\uFFFD"},
+      {"byte-order mark kept", "\xef\xbb\xbfx", "UTF-8", u"\uFEFFx"},
+      {"NUL kept", QByteArray("a\0b", 3), "UTF-8", std::u16string(u"a\0b", 3)},
+      {"four bytes: a pair", "\xf0\x9f\x98\x80", "UTF-8", u"\U0001F600"},
+      {"name in lower case", "\xe9", "utf8", u"\uFFFD"},
+      {"undefined in Latin-3", "\xa5\xe9", "ISO-8859-3", u"\uFFFD\u00E9"},
+      {"undefined in 1252", "\x81\x80", "CP1252", u"\uFFFD\u20AC"},
+      {"euro in Latin-9", "\xa4", "ISO-8859-15", u"\u20AC"},
+      {"KOI8-R", "\xc1", "KOI8-R", u"\u0430"},
+      {"unknown: Latin-1", "caf\xe9", "no-such-encoding", u"café"},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::FromCodePage(c.bytes, c.encoding), c.text);
+  for (const auto& c : cases) {
+    const QString text(reinterpret_cast<const QChar*>(c.text.data()), static_cast<qsizetype>(c.text.size()));  // a BOM kept
+    EXPECT_EQ(platform::FromCodePage(c.bytes, c.encoding), text) << c.what;
+  }
   EXPECT_EQ(platform::ToCodePage(u"é", "no-such-encoding"), QByteArray("\xc3\xa9"));  // unknown: UTF-8
   EXPECT_FALSE(platform::IsKnownCodePage("no-such-encoding"));
   EXPECT_TRUE(platform::IsKnownCodePage("CP1252"));
 }
+
+#ifndef _WIN32
+TEST(CodePage, UnmappableCharactersAsIconvWritesThem) {
+  const struct { const char* what; std::u16string text; std::string encoding; QByteArray bytes; } cases[] = {
+      {"a pair in a single-byte page: one '?' per unit", u"a\U0001F600b", "CP1252", "a??b"},
+      {"a tag character is dropped", u"a\U000E0041b", "ISO-8859-15", "ab"},
+      {"a tag character in UTF-8", u"a\U000E0041b", "UTF-8", "a\xf3\xa0\x81\x81" "b"},
+      {"KOI8-R", u"\u20AC\u0430", "KOI8-R", "?\xc1"},
+      {"name in lower case", u"\u20AC", "iso-8859-15", "\xa4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ToCodePage(QString::fromStdU16String(c.text), c.encoding), c.bytes) << c.what;
+}
+#endif
 
 #ifndef _WIN32
 TEST(CodePage, SystemCodePageFollowsTheLocale) {
@@ -196,6 +232,25 @@ TEST(SettingsStore, LivesUnderTheRegistryKey) {
   EXPECT_EQ(platform::ReadSetting(QStringLiteral("Missing"), 5).toInt(), 5);
   const QSettings key(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velto\\Zorvik\\Speller"), QSettings::NativeFormat);
   EXPECT_EQ(key.value(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("C:/mijn/addenda"));
+}
+
+// A registry text that QSettings would take for a typed value is never decoded: it counts as
+// absent, as does a value of another kind; a doubled '@' is the text's own.
+TEST(SettingsStore, OnlyPlainTextsAreTakenFromTheRegistry) {
+  const wchar_t* const key = L"Software\\Velto\\Zorvik\\Speller";
+  auto setText = [key](const wchar_t* aText) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AddendumsDir", REG_SZ, aText,
+                           static_cast<DWORD>((wcslen(aText) + 1) * sizeof(wchar_t)));
+  };
+  ASSERT_EQ(setText(L"@Variant(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)"), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(7));
+  ASSERT_EQ(setText(L"@@at"), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(QStringLiteral("@at")));
+  const DWORD number = 5;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AddendumsDir", REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(7));
+  platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("@home"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")), QVariant(QStringLiteral("@home")));
 }
 #endif
 

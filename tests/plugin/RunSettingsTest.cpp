@@ -61,10 +61,11 @@ protected:
 TEST(RunSettingsRecord, EncodesByteForByte) {
   const QByteArray r = EncodeRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
   ASSERT_EQ(r.size(), 256);
-  EXPECT_EQ(r.left(16), Hex("a55a0000" "01000000" "06000000" "07000000"));
+  EXPECT_EQ(r.left(16), Hex("a55a0000" "01000000" "07000000" "07000000"));
   EXPECT_EQ(r.mid(16), QByteArray(240, '\0'));
-  EXPECT_EQ(EncodeRunSettings(wmDiscard, {}).left(16), Hex("a55a0000" "00000000" "06000000" "00000000"));
-  EXPECT_EQ(EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x3F)).mid(12, 4), Hex("3f000000"));
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, {}).left(16), Hex("a55a0000" "00000000" "07000000" "00000000"));
+  // Compounds of known words is bit 6, counted by the 7 before it.
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x7F)).mid(8, 8), Hex("07000000" "7f000000"));
 }
 
 TEST(RunSettingsRecord, DecodesByTheRules) {
@@ -81,6 +82,9 @@ TEST(RunSettingsRecord, DecodesByTheRules) {
       {"count 6, bits 0 clears", Record(1, 6, 0), true, wmAccept, 0},
       {"only bits 6..31 clear", Record(0, 6, 0xFFFFFFC0u), true, wmDiscard, 0},
       {"all bits give all six", Record(0, 1, 0xFFFFFFFFu), true, wmDiscard, 0x3F},
+      {"bit 6 of a six-option record ignored", Record(0, 6, 0x41), true, wmDiscard, 0x01},
+      {"bit 6 of a seven-option record: compounds", Record(0, 7, 0x41), true, wmDiscard, 0x41},
+      {"bits 7..31 ignored", Record(0, 7, 0xFFFFFF80u), true, wmDiscard, 0},
       {"negative count keeps options", Record(1, -1, 7), true, wmAccept, 0x15},
       {"signature not checked", [] { auto r = Record(1, 6, 3); r[0] = r[1] = 0; return r; }(), true, wmAccept, 3},
       {"only the low byte is the mode", Record(0x100, 6, 3), true, wmDiscard, 3},

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace runtest;
 
@@ -287,6 +290,47 @@ TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
 }
 
+// A temporary folder shared with another user who already has "Zorvik" in it (or with anything
+// else in its place than a folder of ours): each run says once, before the review, that its
+// options and words cannot be saved, and says nothing more when the save then fails.
+TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
+  const QString temp = testenv::FreshDir(QStringLiteral("shared-tmp"));
+  const QString folder = temp + QStringLiteral("/Zorvik");
+  QString why;
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    why = QStringLiteral("the folder \"%1/\" belongs to another user").arg(folder);
+  } else {
+    ASSERT_TRUE(QFile::link(testenv::FreshDir(QStringLiteral("elsewhere")), folder));
+    why = QStringLiteral("the folder \"%1/\" cannot be used").arg(folder);
+  }
+  const QString said = QStringLiteral("The options and word list of the review cannot be saved: ") + why + u'.';
+  const QByteArray tempBytes = QFile::encodeName(temp);
+  FEnv.Set("TMPDIR", tempBytes.constData());
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WholeRun(kTargets).size(), 6u);
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(err.count(said), 1) << err.toStdString();
+
+  SetBatch(false);
+  QStringList boxes;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  answer.start();
+  WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  answer.stop();
+  EXPECT_EQ(boxes, QStringList{said});
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);
   // A confirmed run first, so that a stale outcome could be mistaken for this run's.
@@ -314,10 +358,10 @@ TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   EXPECT_EQ(testenv::ReadFile(GetWordListFileName()), wordsBefore);
 }
 
-TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList) {
+TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAChangeRewritesTheirList) {
   testenv::WriteFile(AddendumDir() + QStringLiteral("/ZorvikQASpellerH_nl_NL.Medisch.txt"),
                      QByteArray("\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nqorbel\r\n"));
-  // The last line has no line end: it is not read, so a rewrite of the list drops it.
+  // The last line has no line end: it is not read, and a rewrite of the list would drop it.
   const QByteArray list = Utf16le(QStringLiteral("1Medisch\r\n0Oud"));
   testenv::WriteFile(AddendumListFile(), list);
 
@@ -326,10 +370,10 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList)
   for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("qorbel"));
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);  // a batch run leaves the addenda alone
 
-  // A review closed with Cancel still saves the addenda.
+  // A review without changes to the addenda leaves their files as they are.
   SetBatch(false);
   EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
-  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), Utf16le(QStringLiteral("1Medisch\r\n")));
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);
   QFile::remove(AddendumListFile());
 }
 

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -64,8 +68,12 @@ TEST_F(AddendaTest, ListFileReadsAndWritesTheSameBytes) {
   EXPECT_EQ(list.GetAddendum(-1), nullptr);
   EXPECT_EQ(list.FindAddendum(QStringLiteral("JURIDISCH")), list.GetAddendum(1));
 
-  QFile::remove(ListFile());
+  // Without a change of this process the files are left alone; a change rewrites the list.
   list.SaveToDisk();
+  EXPECT_EQ(testenv::ReadFile(ListFile()), bytes);
+  list.GetAddendum(1)->SetIsActive(true);
+  list.GetAddendum(1)->SetIsActive(false);
+  EXPECT_TRUE(list.SaveToDisk().empty());
   EXPECT_EQ(testenv::ReadFile(ListFile()), bytes);
   EXPECT_FALSE(QFile::exists(AddendumFile(QStringLiteral("Medisch")))) << "clean addenda are not written";
 }
@@ -269,7 +277,119 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
             Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
 }
 
-#ifndef _WIN32  // symbolic links and named pipes of POSIX file systems
+TEST_F(AddendaTest, ChangesMadeOnDiskBetweenReadAndSaveAreKept) {
+  const QString medisch = AddendumFile(QStringLiteral("Medisch"));
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+  testenv::WriteFile(medisch, Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("weg")}));
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  TVtAddendumFile* const a = list.FindAddendum(QStringLiteral("Medisch"));
+
+  // The user edits the file in the editor that "Edit" opened: one word added, one removed. The
+  // review then adds its own word: the save keeps the edit and brings nothing back.
+  testenv::WriteFile(medisch, Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("gebruikers")}));
+  a->Add(QStringLiteral("nieuw"));
+  a->Add(QStringLiteral("gebruikers"));  // already there on disk: not added twice
+  EXPECT_TRUE(a->SaveToDisk());
+  const QStringList expected{QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("gebruikers"),
+                             QStringLiteral("nieuw")};
+  EXPECT_EQ(testenv::ReadFile(medisch), Utf8File(expected));
+  EXPECT_EQ(a->Entries(), expected);
+
+  // Another host created "Anders" and deleted "Juridisch"; this one switches "Medisch" off and
+  // creates "Eigen".
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n1Anders\r\n")));
+  a->SetIsActive(false);
+  list.AddAddendum(QStringLiteral("Eigen"));
+  EXPECT_TRUE(list.SaveToDisk().empty());
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("0Medisch\r\n1Anders\r\n1Eigen\r\n")));
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("0Medisch\r\n1Anders\r\n1Eigen\r\n"));
+  EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a) << "an addendum that stays keeps its object";
+
+  // Refresh reads what others wrote and shows this process's unsaved changes on top; a word added
+  // here and not saved yet stays too.
+  list.FindAddendum(QStringLiteral("Eigen"))->SetIsActive(false);
+  a->Add(QStringLiteral("onbewaard"));
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("0Medisch\r\n1Anders\r\n1Eigen\r\n1Derde\r\n")));
+  testenv::WriteFile(medisch, Utf8File(expected + QStringList{QStringLiteral("elders")}));
+  list.Refresh();
+  EXPECT_EQ(list.AsBuffer(), QStringLiteral("0Medisch\r\n1Anders\r\n0Eigen\r\n1Derde\r\n"));
+  EXPECT_EQ(a->Entries(), expected + QStringList({QStringLiteral("elders"), QStringLiteral("onbewaard")}));
+  EXPECT_TRUE(a->IsDirty());
+}
+
+TEST_F(AddendaTest, AnAddendumCreatedAndDeletedBeforeASaveTouchesNoOtherOfItsName) {
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  list.AddAddendum(QStringLiteral("Medisch"));
+  list.DeleteAddendum(QStringLiteral("Medisch"));
+  // Meanwhile another host created and saved one of that name.
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  list.AddAddendum(QStringLiteral("Juridisch"));
+  EXPECT_TRUE(list.SaveToDisk().empty());
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+}
+
+#ifndef _WIN32  // separate processes by fork; symbolic links and named pipes of POSIX file systems
+TEST_F(AddendaTest, HostsSavingAtOnceLoseNothing) {
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  // A review of this process has read the files before the other hosts start.
+  TVtAddendumFilesList here(kBase);
+  here.LoadFromDisk();
+
+  // Each host creates an addendum of its own and adds its words to "Medisch" one at a time, each
+  // saved at once, all at the same time; every host also adds "samen".
+  constexpr int kHosts = 4;
+  constexpr int kWords = 25;
+  std::vector<pid_t> hosts;
+  for (int h = 0; h < kHosts; ++h) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TVtAddendumFilesList list(kBase);
+      list.LoadFromDisk();
+      bool saved = true;
+      list.AddAddendum(QStringLiteral("Host%1").arg(h));
+      saved = list.SaveToDisk().empty() && saved;
+      TVtAddendumFile* const medisch = list.FindAddendum(QStringLiteral("Medisch"));
+      for (int w = 0; w < kWords; ++w) {
+        medisch->Add(QStringLiteral("woord%1x%2").arg(h).arg(w));
+        if (w == kWords / 2) medisch->Add(QStringLiteral("samen"));
+        saved = medisch->SaveToDisk() && saved;
+      }
+      ::_exit(saved ? 0 : 1);
+    }
+    hosts.push_back(pid);
+  }
+  for (const pid_t pid : hosts) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a host's save failed";
+  }
+
+  // This process's save, from what it read before, keeps every word and addendum of the others.
+  here.FindAddendum(QStringLiteral("Medisch"))->Add(QStringLiteral("gebruiikers"));
+  here.AddAddendum(QStringLiteral("Eigen"));
+  EXPECT_TRUE(here.SaveToDisk().empty());
+
+  TVtAddendumFilesList after(kBase);
+  after.LoadFromDisk();
+  ASSERT_EQ(after.AddendumCount(), kHosts + 2);
+  EXPECT_EQ(after.GetAddendum(0)->Name(), QStringLiteral("Medisch"));
+  EXPECT_EQ(after.GetAddendum(kHosts + 1)->Name(), QStringLiteral("Eigen"));
+  for (int h = 0; h < kHosts; ++h) EXPECT_NE(after.FindAddendum(QStringLiteral("Host%1").arg(h)), nullptr) << h;
+  const QStringList lines = after.FindAddendum(QStringLiteral("Medisch"))->Entries();
+  EXPECT_EQ(lines.mid(0, 2), TVtAddendumFile::HeaderLines());
+  EXPECT_EQ(lines.size(), 2 + kHosts * kWords + 2);
+  for (int h = 0; h < kHosts; ++h)
+    for (int w = 0; w < kWords; ++w) EXPECT_EQ(lines.count(QStringLiteral("woord%1x%2").arg(h).arg(w)), 1) << h << ' ' << w;
+  EXPECT_EQ(lines.count(QStringLiteral("samen")), 1);
+  EXPECT_EQ(lines.last(), QStringLiteral("gebruiikers"));
+  EXPECT_EQ(here.AsBuffer(), after.AsBuffer()) << "the saving list shows the merged result";
+  // The list and "Medisch": the new addenda hold no words yet, and no temporary file is left.
+  EXPECT_EQ(FilesInDir().size(), size_t(2)) << FilesInDir().join(u' ').toStdString();
+}
+
 TEST_F(AddendaTest, LinksPlantedInTheFolderAreNeverFollowed) {
   // Another user who can write to a shared folder plants links in place of the set's files.
   const QString outside = testenv::FreshDir(QStringLiteral("home"));
@@ -328,7 +448,8 @@ TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
   EXPECT_EQ(a->TimeStamp(), platform::DateTimeToDos(then));
   EXPECT_EQ(a->Entries().last(), QStringLiteral("eerst"));
 
-  // Rewritten with the same time: the lines in memory stay.
+  // Rewritten within the same two seconds (the DOS time cannot tell): the file's size and identity
+  // still show the change.
   auto rewrite = [&](const QString& word, const QDateTime& time) {
     testenv::WriteFile(file, Utf8File({QStringLiteral("#"), word}));
     QFile f(file);
@@ -337,7 +458,8 @@ TEST_F(AddendaTest, RefreshPicksUpAChangeOnDisk) {
   };
   rewrite(QStringLiteral("tweede"), then);
   list.Refresh();
-  EXPECT_EQ(a->Entries().last(), QStringLiteral("eerst"));
+  EXPECT_EQ(a->Entries().last(), QStringLiteral("tweede"));
+  EXPECT_EQ(a->TimeStamp(), platform::DateTimeToDos(then));
 
   rewrite(QStringLiteral("derde"), then.addSecs(60));
   list.Refresh();
@@ -373,9 +495,18 @@ TEST_F(AddendaTest, SetBaseDirSwitchesFolders) {
   TVtAddendumFile* a = list.FindAddendum(QStringLiteral("Medisch"));
   a->Add(QStringLiteral("onbewaard"));
 
-  list.SetBaseDir(list.BaseDir());  // the same folder: nothing happens
-  EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a);
-  EXPECT_TRUE(a->IsDirty());
+  // The same folder, however it is written: nothing happens, and unsaved words stay.
+  QStringList sameFolder = {list.BaseDir(), dir, dir + QStringLiteral("//"), dir + QStringLiteral("/./")};
+#ifndef _WIN32  // a symbolic link to the folder
+  sameFolder << testenv::FreshDir(QStringLiteral("links")) + QStringLiteral("/addenda");
+  ASSERT_TRUE(QFile::link(dir, sameFolder.last()));
+#endif
+  for (const QString& same : sameFolder) {
+    list.SetBaseDir(same);
+    EXPECT_EQ(list.BaseDir(), dir + u'/') << same.toStdString();
+    EXPECT_EQ(list.FindAddendum(QStringLiteral("Medisch")), a);
+    EXPECT_TRUE(a->IsDirty());
+  }
 
   const QString other = testenv::FreshDir(QStringLiteral("other"));
   testenv::WriteFile(other + u'/' + kBase + QStringLiteral("addendums.cfg"), Utf16le(QStringLiteral("0Juridisch\r\n")));

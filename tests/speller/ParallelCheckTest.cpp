@@ -148,11 +148,13 @@ protected:
 };
 
 TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
-  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic", "nl_NL-compounds.aff",
+                    "nl_NL-compounds.dic", "nl_NL.forms"});
   ASSERT_GT(Corpus().size(), 5000u);
   const TZVSpellerOptions everything{CZvsoExcludeWordsWithNumbers,      CZvsoExcludeMixedCase,
                                      CZvsoExcludeSegmentsWithSimilarSource, CZvsoExcludeUppercaseWords,
-                                     CZvsoExcludeUppercaseWordsInSource, CZvsoExcludeAbbreviations};
+                                     CZvsoExcludeUppercaseWordsInSource, CZvsoExcludeAbbreviations,
+                                     CZvsoExcludeCompounds};
   for (const TZVSpellerOptions options : {kDefaultSpellerOptions, TZVSpellerOptions{}, everything}) {
     TSpellerSpanish reference;
     TForwardingSpeller inOrder(reference, false);

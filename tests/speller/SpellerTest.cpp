@@ -96,6 +96,30 @@ TEST_F(SpellerTest, WordsAreLookedUpAsWrittenThenInLowerCase) {
   EXPECT_EQ(Run({}, QStringLiteral("uit amsterdam")).reported, QStringList{QStringLiteral("amsterdam")});
 }
 
+// Only a word in capitals, or with only its first letter a capital, is also known by its lower-case
+// form: a capital among small letters is a misspelling.
+TEST_F(SpellerTest, ACapitalInsideAWordIsAMisspelling) {
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"AANTAl", {"AANTAl"}},
+           Case{"de gebruIker", {"gebruIker"}},
+           Case{"FOUt", {"FOUt"}},
+           Case{"HuIs", {"HuIs"}},
+           Case{"Eén keer", {}},   // the capitalised "één"
+           Case{"EÉN keer", {}},
+           Case{"iPhone, IJsland", {}},  // as written
+           // A placeholder in capitals with a Dutch ending, whose capitals are a word.
+           Case{"de BESTANDen of ARGUMENTen", {}},
+       }) {
+    EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
+  }
+  // The mixed-case option still accepts the word where the source holds it.
+  EXPECT_EQ(Run(QStringLiteral("AANTAl"), QStringLiteral("het AANTAl"), {O::CZvsoExcludeMixedCase}).result, 0);
+}
+
 TEST_F(SpellerTest, SimilarSourceSkipsTheSegment) {
   const TZVSpellerOptions similar{O::CZvsoExcludeSegmentsWithSimilarSource};
   struct Case {
@@ -180,6 +204,20 @@ TEST_F(SpellerTest, Abbreviations) {
   EXPECT_EQ(accepted.total, 3) << "an accepted abbreviation is still counted";
   EXPECT_EQ(Run({}, QStringLiteral("zie bijv. een")).result, 0) << "known with its period";
   EXPECT_EQ(Run({}, QStringLiteral("het huis. een")).result, 0) << "known without its period";
+  // Where the tokenizer leaves the period apart, the word is looked up with it too.
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"zie bijv. \"pkcon\"", {"pkcon"}},
+           Case{"nautilus, enz.", {}},
+           Case{"(zie enz.)", {}},
+           Case{"bijv. Een", {}},
+           Case{"zie xyzq.", {"xyzq"}},
+       }) {
+    EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
+  }
 }
 
 TEST_F(SpellerTest, RunsOfWordsAndSymbols) {
@@ -191,13 +229,52 @@ TEST_F(SpellerTest, RunsOfWordsAndSymbols) {
   const TResult middle = Run({}, QStringLiteral("plug-and-play"));
   EXPECT_EQ(middle.result, 0);
   EXPECT_EQ(middle.total, 2);
-  // An unknown last part is reported even though the run is a word.
+  // An unknown last part whose run is a word.
   const TResult last = Run({}, QStringLiteral("pasta-achtig"));
-  EXPECT_EQ(last.reported, QStringList{QStringLiteral("achtig")});
+  EXPECT_EQ(last.result, 0);
   EXPECT_EQ(last.total, 2);
   // A run that is no word either.
   EXPECT_EQ(Run({}, QStringLiteral("croque-brelox")).reported,
             (QStringList{QStringLiteral("croque"), QStringLiteral("brelox")}));
+}
+
+TEST_F(SpellerTest, HyphenatedWordsAreLookedUpWhole) {
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"de cd-rom", {}},
+           Case{"Cd-rom", {}},            // known with its first letter lowered
+           Case{"een back-upbestand", {}},
+           Case{"het Toepassings-ID", {}},  // "toepassings-ID" is known, "Toepassings-ID" is not
+           Case{"CD-ROM", {}},            // in capitals only: known in lower case
+           Case{"de cd-rommm", {"rommm"}},  // a misspelt part of an unknown whole
+           Case{"aanvals- en verdedigingswerk", {}},  // "aanvals-" is known with its hyphen
+       }) {
+    EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
+  }
+}
+
+TEST_F(SpellerTest, LettersInBracketsInsideAWord) {
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"perso(o)n(en)", {}},               // persoon, personen
+           Case{"he(eft)bben", {}},                 // heeft, hebben
+           Case{"(I)nstalleren/ve(R)wijderen", {}},  // the capital marks a letter
+           Case{"(perso(o)n)", {}},                 // brackets around the whole word
+           Case{"GETAL(len) of BRON(nen)", {}},
+           Case{"[I]nstall", {"nstall"}},           // no reading is Dutch
+           Case{"he(eft)bbne", {"he", "eft", "bbne"}},  // one reading is a word, the other misspelt
+           Case{"perso(o)n(em)", {"perso", "em"}},
+           Case{"bestandd(en)", {"bestandd"}},
+           Case{"sizeof(char)", {"sizeof", "char"}},
+       }) {
+    EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
+  }
 }
 
 TEST_F(SpellerTest, ALongRunIsWalkedOnce) {
@@ -208,6 +285,16 @@ TEST_F(SpellerTest, ALongRunIsWalkedOnce) {
   const TResult r = Run({}, target);
   EXPECT_EQ(r.result, 20001);
   EXPECT_EQ(r.total, 20001);
+}
+
+TEST_F(SpellerTest, ALongWordWithBracketsIsReadOnce) {
+  // Every outer piece unknown and no reading a word: each is reported, and the word around them
+  // is read once, not per piece.
+  QString target;
+  for (int i = 0; i < 20000; ++i) target += QStringLiteral("qqz(en)");
+  const TResult r = Run({}, target);
+  EXPECT_EQ(r.result, 20000);
+  EXPECT_EQ(r.total, 40000);
 }
 
 TEST_F(SpellerTest, ManyWordsAgainstALongSource) {
@@ -235,7 +322,32 @@ TEST_F(SpellerTest, TheApostrophe) {
   // The tokenizer splits at either apostrophe; the parts are words of their own.
   EXPECT_EQ(Run({}, QString::fromUtf8("zo’n huis")).result, 0);
   EXPECT_EQ(Run({}, QStringLiteral("zo'n huis")).result, 0);
-  EXPECT_EQ(Run({}, QString::fromUtf8("brelox’s")).reported, QStringList{QStringLiteral("brelox")});
+}
+
+// Before a plural or genitive "s" the apostrophe stands only after a single vowel letter, or after
+// capitals, digits and single letters: elsewhere the whole form is the misspelling.
+TEST_F(SpellerTest, AnApostropheBeforeAnS) {
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"de breedte's", {"breedte's"}},
+           Case{"alle niveau’s", {"niveau’s"}},
+           Case{"de nauwkeurigheid's", {"nauwkeurigheid's"}},
+           Case{"brelox’s", {"brelox’s"}},  // one report for the unknown word and its wrong plural
+           Case{"auto's en menu's", {}},
+           Case{"Foto's", {}},
+           Case{"pdf's, URL's en FIFO's", {"FIFO"}},  // after capitals the word is judged alone
+           Case{"mp3's en x's", {}},
+           Case{"de proxy's", {}},  // after a single vowel letter, though the dictionary lacks the form
+           Case{"'s avonds", {}},
+           Case{"cd-rom's", {}},  // part of a run: judged with its run
+       }) {
+    EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
+  }
+  // The mixed-case option accepts the whole form where the source holds it.
+  EXPECT_EQ(Run(QStringLiteral("Brelox's manual"), QStringLiteral("de Brelox's handleiding"), {O::CZvsoExcludeMixedCase}).result, 0);
 }
 
 // The dictionary's answers are remembered per text: whatever the speller has seen before, a
@@ -347,6 +459,14 @@ TEST(SpellerSpecialWords, SpecialWordsAndActiveAddendaAreNeverCandidates) {
   addenda.SaveToDisk();
   speller.ReloadSpecialWords();
   EXPECT_EQ(RunCheck(speller, {}, target, {}).result, 2);
+
+  // Another host creates an addendum meanwhile, and switches "Ander" on: each check reads the
+  // list file again.
+  const QString listFile = folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.addendums.cfg");
+  testenv::WriteFile(folder + QStringLiteral("/ZorvikQASpellerH_nl_NL.Elders.txt"), "\xEF\xBB\xBF#\r\nkwabbel\r\n");
+  testenv::WriteFile(listFile, testenv::Utf16le(u"1Eigen\r\n1Ander\r\n1Leeg\r\n1Elders\r\n"));
+  speller.ReloadSpecialWords();
+  EXPECT_EQ(RunCheck(speller, {}, target, {}).result, 0);
   EXPECT_TRUE(scope.messages.empty());
 }
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 #ifdef _WIN32
 // The few POSIX calls of the test environment, for the Windows build of the tests.
@@ -130,6 +134,39 @@ QByteArray Utf16be(QStringView aText) {
   QByteArray bytes = Utf16le(aText);
   for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
   return bytes;
+}
+
+namespace {
+
+#ifdef __linux__
+// Sets the capabilities that override file permissions in or out of the thread's effective set.
+bool SetPermissionOverrides(bool aOn) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const unsigned overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+  data[0].effective = aOn ? (data[0].effective | (data[0].permitted & overrides)) : (data[0].effective & ~overrides);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+#endif
+
+}  // namespace
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(const QString& aPath) : FPath(aPath) {
+  QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+#ifdef __linux__
+  if (::geteuid() == 0) FCapabilitiesDropped = SetPermissionOverrides(false);
+#endif
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
+#ifdef __linux__
+  if (FCapabilitiesDropped) SetPermissionOverrides(true);
+#endif
+  QFile::setPermissions(FPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther);
 }
 
 }  // namespace testenv

@@ -50,6 +50,21 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
+// A folder that this process cannot write to for one scope, as for a user without write permission:
+// mode 0555 and, when the tests run as root, the capabilities that let root write anyway set aside
+// on the calling thread. The mode and the capabilities are restored when the scope ends.
+class ScopedReadOnlyFolder {
+public:
+  explicit ScopedReadOnlyFolder(const QString& aPath);
+  ~ScopedReadOnlyFolder();
+  ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
+  ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
+
+private:
+  QString FPath;
+  bool FCapabilitiesDropped = false;
+};
+
 // The code units as UTF-16 LE bytes, without a byte-order mark.
 QByteArray Utf16le(const char16_t* aUnits, qsizetype aCount);
 inline QByteArray Utf16le(QStringView aText) {

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -173,6 +175,20 @@ TEST_F(AddendaDialogsTest, FolderWindowProposesAFolderBelowTheUserData) {
   EXPECT_TRUE(QFileInfo(shown).isDir());
 }
 
+// The program's name is a folder below "Velto/": a name that would be that folder itself, its
+// parent or a deeper path gives a fixed name instead.
+TEST(ProgramName, IsAPlainFolderNameBelowVelto) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/zorvik-qa", "zorvik-qa"}, {"C:/Program Files/QA/Host.exe", "host"},
+      {"/opt/qa/Tool.Bin.exe", "tool.bin"}, {"/opt/qa/...", "host"},
+      {"/opt/qa/..", "host"},               {"/opt/qa/.", "host"},
+      {"", "host"},                         {"/opt/qa/.exe", "host"},
+      {"/opt/qa/a\\..\\b.exe", "host"},   {"/opt/qa/..exe", "host"},
+  };
+  for (const auto& [file, name] : cases)
+    EXPECT_EQ(TShared::ProgramNameOf(QString::fromUtf8(file)), QString::fromUtf8(name)) << file;
+}
+
 TEST_F(AddendaDialogsTest, FolderWindowKeepsWhatIsTypedAndCreatesTheFolder) {
   TAddendumsDirDialog dialog;
   dialog.AddendumsDir = Dir;
@@ -196,6 +212,44 @@ TEST_F(AddendaDialogsTest, FolderWindowKeepsWhatIsTypedAndCreatesTheFolder) {
   EXPECT_EQ(Messages, QStringList{kInfoCaption + QStringLiteral(": Unable to create directory")});
   EXPECT_EQ(dialog.AddendumsDir, typed);
   EXPECT_TRUE(QFileInfo(typed).isDir());
+}
+
+TEST_F(AddendaDialogsTest, FolderWindowExpandsTheHomeFolderAndRefusesARelativePath) {
+  const QString home = QDir::homePath();
+  const QString refusal = kInfoCaption + QStringLiteral(": The addendum folder must be a full path, such as ") +
+                          QDir::toNativeSeparators(home + QStringLiteral("/Woordenlijsten")) +
+                          QStringLiteral(" (a leading ~ stands for your home folder).");
+  const std::vector<std::pair<QString, QString>> cases = {
+      {QStringLiteral("~/Woordenlijsten"), home + QStringLiteral("/Woordenlijsten")},
+      {QStringLiteral("~"), home},
+      {QStringLiteral("Woordenlijsten"), QString()},  // relative: refused
+      {QStringLiteral("./lijsten/medisch"), QString()},
+      {QStringLiteral("~jan/lijsten"), QString()},  // another user's home is not guessed
+  };
+  for (const auto& [typed, folder] : cases) {
+    Messages.clear();
+    TAddendumsDirDialog dialog;
+    dialog.AddendumsDir = Dir;
+    bool stayedOpen = false;
+    WhenShown<TAddendumsDirDialog>([&](TAddendumsDirDialog& d) {
+      d.AddendumDirEdit()->setText(typed);
+      QTest::mouseClick(Button(d, "OKButton"), Qt::LeftButton);
+      stayedOpen = d.isVisible();
+      if (stayedOpen) QTest::mouseClick(Button(d, "CancelButton"), Qt::LeftButton);
+    });
+    const int result = dialog.ShowModal();
+    if (folder.isEmpty()) {
+      EXPECT_TRUE(stayedOpen) << typed.toStdString();
+      EXPECT_EQ(Messages, QStringList{refusal}) << typed.toStdString();
+      EXPECT_EQ(result, mrCancel);
+      EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(typed))) << "nothing is created where the host runs";
+    } else {
+      EXPECT_EQ(result, mrOk) << typed.toStdString();
+      EXPECT_EQ(Messages, QStringList()) << typed.toStdString();
+      EXPECT_EQ(dialog.AddendumsDir, folder);
+      EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+  }
 }
 
 TEST_F(AddendaDialogsTest, FolderWindowBrowsesWithTheFolderChooser) {
@@ -238,7 +292,7 @@ TEST_F(AddendaDialogsTest, NoUserDataFolderStopsTheProposalBeforeTheWindowShows)
 
 // ---- The management window ----------------------------------------------------------------------------
 
-TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndLoadsItsList) {
+TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndShowsItsList) {
   platform::WriteSetting(QStringLiteral("AddendumsDir"), QString());
   TVtAddendumFilesList list(kBase);
   ASSERT_EQ(list.BaseDir(), QString());
@@ -272,23 +326,39 @@ TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndLoadsItsList) {
   EXPECT_EQ(list.BaseDir(), chosen);
   EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QDir::toNativeSeparators(chosen));
   EXPECT_EQ(Names(list), QStringList{QStringLiteral("1Medisch")});
-  EXPECT_EQ(shownAfter, QStringList{QStringLiteral("[x] Oud")});
+  // The window shows the chosen folder's addenda, so that a name added now is checked against them.
+  EXPECT_EQ(shownAfter, QStringList{QStringLiteral("[x] Medisch")});
 }
 
 TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
   TVtAddendumFilesList list(kBase);
   list.AddAddendum(QStringLiteral("Medisch"));
+  list.AddAddendum(QString::fromUtf8("ärzte"));
   QString caption;
   QString prompt;
   QStringList shown;
+  const QString exists = QStringLiteral("Zorvik Speller: An addendum named \"%1\" already exists.");
+  const QString tooLong = QStringLiteral("Zorvik Speller: The name is too long: the addendum's file name would be longer "
+                                         "than the file system allows. Please enter a shorter name.");
+  const QString empty = QStringLiteral("Zorvik Speller: Please enter a name for the addendum.");
+  // Each answer in turn, with the message it brings (none for a name that is added or Cancel).
+  const std::vector<std::pair<QString, QString>> answers = {
+      {QStringLiteral("medisch"), exists.arg(QStringLiteral("Medisch"))},
+      {QStringLiteral("Med:isch"), QString()},
+      {QStringLiteral("MED_ISCH"), exists.arg(QStringLiteral("Med_isch"))},  // the file-safe form exists
+      {QStringLiteral("med?isch"), exists.arg(QStringLiteral("Med_isch"))},
+      {QString::fromUtf8("ÄRZTE"), exists.arg(QString::fromUtf8("ärzte"))},  // full case folding
+      {QString(""), empty},
+      {QStringLiteral("   "), empty},
+      {QString(), QString()},  // Cancel
+      {QString(300, u'a'), tooLong},
+      {QStringLiteral(" Juridisch "), QString()},  // trimmed
+  };
   WhenShown<TManageAddendumsDialog>([&](TManageAddendumsDialog& d) {
-    // Each answer in turn; the existing names (by case of A-Z or by the file-safe form), an empty
-    // name and Cancel add nothing.
-    const QStringList answers = {QStringLiteral("medisch"),  QStringLiteral("Med:isch"), QStringLiteral("MED_ISCH"),
-                                 QStringLiteral("med?isch"), QString(""),              QString(),
-                                 QStringLiteral(" Juridisch ")};
-    for (const QString& answer : answers) {
+    for (const auto& [answer, message] : answers) {
+      Messages.clear();
       PressAccelerator(d, Qt::Key_A, AnswerInputBox(answer, &caption, &prompt));
+      EXPECT_EQ(Messages, message.isEmpty() ? QStringList() : QStringList{message}) << answer.toStdString();
     }
     // A name with a line break pasted into it would break the list file's lines.
     auto pasted = std::make_shared<bool>(false);
@@ -297,7 +367,9 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
       box.findChild<QLineEdit*>()->setText(QStringLiteral("Twee\r\n1regels"));
       QTest::keyClick(box.findChild<QLineEdit*>(), Qt::Key_Return);
     });
+    Messages.clear();
     PressAccelerator(d, Qt::Key_A, pasted);
+    EXPECT_EQ(Messages.size(), 1);
     shown = Entries(d);
     QTest::mouseClick(Button(d, "CloseButton"), Qt::LeftButton);
   });
@@ -305,16 +377,39 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
   EXPECT_EQ(dialog.ShowModal(&list), mrOk);
   EXPECT_EQ(caption, QStringLiteral("Zorvik Speller"));
   EXPECT_EQ(prompt, QStringLiteral("Enter a Name for the new Addendum"));
-  EXPECT_TRUE(Messages.isEmpty());
-  const QStringList expected = {QStringLiteral("[x] Medisch"), QStringLiteral("[x] Med_isch"),
-                                QStringLiteral("[x] ") + QStringLiteral(" Juridisch ")};
+  const QStringList expected = {QStringLiteral("[x] Medisch"), QString::fromUtf8("[x] ärzte"), QStringLiteral("[x] Med_isch"),
+                                QStringLiteral("[x] Juridisch")};
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(Names(list), (QStringList{QStringLiteral("1Medisch"), QStringLiteral("1Med_isch"),
-                                      QStringLiteral("1 Juridisch ")}));
+  EXPECT_EQ(Names(list), (QStringList{QStringLiteral("1Medisch"), QString::fromUtf8("1ärzte"), QStringLiteral("1Med_isch"),
+                                      QStringLiteral("1Juridisch")}));
   // Each addition names the new addendum in the list file; the addenda's own files wait for words.
   list.LoadFromDisk();
-  EXPECT_EQ(Names(list).size(), 3);
+  EXPECT_EQ(Names(list).size(), 4);
   EXPECT_FALSE(QFileInfo::exists(AddendumFile(QStringLiteral("Med_isch"))));
+}
+
+TEST_F(AddendaDialogsTest, ManageReportsANewAddendumThatCannotBeSavedAndDoesNotShowIt) {
+  const QString listFile = Dir + u'/' + kBase + QStringLiteral("addendums.cfg");
+  testenv::WriteFile(listFile, testenv::Utf16le(u"1Medisch\r\n"));
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  QStringList shown;
+  WhenShown<TManageAddendumsDialog>([&](TManageAddendumsDialog& d) {
+    testenv::ScopedReadOnlyFolder readOnly(Dir);
+    PressAccelerator(d, Qt::Key_A, AnswerInputBox(QStringLiteral("Juridisch")));
+    shown = Entries(d);
+    QTest::mouseClick(Button(d, "CloseButton"), Qt::LeftButton);
+  });
+  TManageAddendumsDialog dialog;
+  EXPECT_EQ(dialog.ShowModal(&list), mrOk);
+  EXPECT_EQ(Messages, QStringList{kInfoCaption + QStringLiteral(": The addendum file could not be saved.\n\n") +
+                                  QDir::toNativeSeparators(listFile) + u'\n' +
+                                  QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                  QStringLiteral("\n\nThe addendum \"Juridisch\" was not created.")});
+  EXPECT_EQ(shown, QStringList{QStringLiteral("[x] Medisch")});
+  EXPECT_EQ(Names(list), QStringList{QStringLiteral("1Medisch")});
+  EXPECT_TRUE(list.SaveToDisk().empty()) << "nothing of it is left to save";
+  EXPECT_EQ(testenv::ReadFile(listFile), testenv::Utf16le(u"1Medisch\r\n"));
 }
 
 TEST_F(AddendaDialogsTest, ManageEditsDeletesAndSwitchesAnAddendumWithAnUnsafeName) {

@@ -15,6 +15,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <tuple>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
@@ -310,4 +315,56 @@ TEST_F(ConfirmCommandsTest, TheWorkbookOfTheLeftListHasItsRowsInTheOrderShownAnd
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
 }
 
+// Catches the files the desktop would open.
+class TFileCatcher : public QObject {
+  Q_OBJECT
+public:
+  QStringList Files;
+public Q_SLOTS:
+  void open(const QUrl& aUrl) { Files << aUrl.toLocalFile(); }
+};
+
+TEST_F(ConfirmCommandsTest, AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFile) {
+  // The desktop's opener starts on any file and fails on its own: what the desktop names as the
+  // application for the type decides. A stand-in for the desktop's query answers from a file.
+  const QString bin = testenv::FreshDir(QStringLiteral("bin"));
+  const QString answer = bin + QStringLiteral("/answer");
+  testenv::WriteFile(bin + QStringLiteral("/xdg-mime"), "#!/bin/sh\nexec /bin/cat '" + QFile::encodeName(answer) + "'\n");
+  QFile::setPermissions(bin + QStringLiteral("/xdg-mime"), QFile::ReadOwner | QFile::ExeOwner);
+  testenv::ScopedEnv env;
+  env.Set("PATH", QFile::encodeName(bin).constData());
+  TFileCatcher desktop;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+
+  auto& d = Open(wmDiscard);
+  d.SetOfficeExport(std::make_unique<TDesktopOfficeExport>());
+  d.WordListView()->setFocus();
+  for (const auto& [key, extension, progId] : {std::tuple{Qt::Key_W, ".odt", "Word.Application"},
+                                               std::tuple{Qt::Key_E, ".xlsx", "Excel.Application"}}) {
+    SCOPED_TRACE(extension);
+    Messages.clear();
+    testenv::WriteFile(answer, "");
+    QTest::keyClick(d.WordListView(), key, Qt::ControlModifier);
+    EXPECT_TRUE(desktop.Files.isEmpty());
+    ASSERT_EQ(Messages.size(), 1);
+    const QString message = Messages[0];
+    const qsizetype from = message.indexOf(u'"') + 1;
+    const QString written = message.mid(from, message.indexOf(u'"', from) - from);
+    EXPECT_TRUE(written.endsWith(QLatin1String(extension)) && QFileInfo(written).isFile()) << message.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Velto Zorvik SpellChecker: The file \"%1\" was written, but no application is "
+                                      "set up to open it, ProgID: \"%2\"").arg(written, QLatin1String(progId)));
+
+    // With an application for the type the file goes to the desktop, without a message.
+    Messages.clear();
+    testenv::WriteFile(answer, "an-office.desktop\n");
+    QTest::keyClick(d.WordListView(), key, Qt::ControlModifier);
+    EXPECT_TRUE(Messages.isEmpty());
+    ASSERT_EQ(desktop.Files.size(), 1);
+    EXPECT_TRUE(desktop.Files.takeFirst().endsWith(QLatin1String(extension)));
+  }
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
 }  // namespace
+
+#include "ConfirmCommandsTest.moc"

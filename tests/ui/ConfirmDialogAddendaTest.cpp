@@ -17,6 +17,9 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <cerrno>
+#include <cstring>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -50,6 +53,7 @@ protected:
   }
   void TearDown() override {
     Dialog.reset();
+    SetAddendumWriteLimitForTesting(-1);
     platform::SetMessageHandler({});
   }
 
@@ -176,6 +180,102 @@ TEST_F(ConfirmDialogAddendaTest, AWordOfOneFormIsAddedWithoutAskingAndLeavesTheR
   d.StoreResults();
   EXPECT_FALSE(TextsOf(Run->Confirmed).contains(QStringLiteral("vaut")));
   EXPECT_FALSE(TextsOf(Run->Discarded).contains(QStringLiteral("vaut")));
+}
+
+TEST_F(ConfirmDialogAddendaTest, AFailedSaveIsReportedOnceAndTheWordStaysInTheList) {
+  const QString file = QDir::toNativeSeparators(Dir + u'/' + kBase + QStringLiteral("Medisch.txt"));
+  const QString elsewhere = testenv::FreshDir(QStringLiteral("elsewhere"));
+  enum TCause { ReadOnly, DiskFull, FolderDeleted, FolderSwappedForALink, NoFolder };
+  const std::vector<std::pair<TCause, QString>> causes = {
+      {ReadOnly, QString::fromLocal8Bit(std::strerror(EACCES))},
+      {DiskFull, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+      {FolderDeleted, QString::fromLocal8Bit(std::strerror(ENOENT))},
+      {FolderSwappedForALink, QStringLiteral("The folder has been replaced by another since it was chosen")},
+      {NoFolder, QStringLiteral("No addendum folder is set.")},
+  };
+  for (const auto& [cause, reason] : causes) {
+    SCOPED_TRACE(reason.toStdString());
+    std::optional<testenv::ScopedReadOnlyFolder> readOnly;
+    switch (cause) {
+      case ReadOnly: readOnly.emplace(Dir); break;
+      case DiskFull: SetAddendumWriteLimitForTesting(10); break;
+      case FolderDeleted: ASSERT_TRUE(QDir(Dir).removeRecursively()); break;
+      case FolderSwappedForALink:
+        ASSERT_TRUE(QDir().rename(Dir, Dir + QStringLiteral(".moved")));
+        ASSERT_TRUE(QFile::link(elsewhere, Dir));
+        break;
+      case NoFolder:
+        platform::WriteSetting(QStringLiteral("AddendumsDir"), QString());
+        Addenda = std::make_unique<TVtAddendumFilesList>(kBase);
+        Addenda->AddAddendum(QStringLiteral("Medisch"));
+        break;
+    }
+    QStringList messages;
+    platform::SetMessageHandler([&](const QString& aCaption, const QString& aText, platform::MessageKind) {
+      messages << aCaption + QStringLiteral(": ") + aText;
+    });
+    auto& d = Open(kTargets, kUnknown);
+    ClickRow(d.UnknownWords().IndexOfText(QStringLiteral("fout")));
+    Click(OpenMenu(d.WordListView()), QStringLiteral("Add to addendum: Medisch"));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Velto Zorvik SpellChecker: The addendum file could not be saved.")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(cause == NoFolder ? QStringLiteral("Test.Medisch.txt") : file)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(reason)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("The words were not added to the addendum \"Medisch\" and stay in the list.")));
+    // Not learnt: the word and its instances stay, the addendum holds nothing new.
+    EXPECT_EQ(TargetsOf(QStringLiteral("fout")), (QStringList{kTargets[0], kTargets[1], kTargets[1]}));
+    EXPECT_EQ(d.WordListView()->model()->rowCount(), 4);
+    EXPECT_EQ(AddendumWords(QStringLiteral("Medisch")), QStringList());
+    EXPECT_FALSE(Addenda->FindAddendum(QStringLiteral("Medisch"))->IsDirty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing is written where the link points";
+
+    Dialog.reset();
+    readOnly.reset();
+    SetAddendumWriteLimitForTesting(-1);
+    if (cause == FolderSwappedForALink) {
+      ASSERT_TRUE(QFile::remove(Dir));
+      ASSERT_TRUE(QDir().rename(Dir + QStringLiteral(".moved"), Dir));
+    }
+    QDir().mkpath(Dir);
+    if (cause == FolderDeleted || cause == NoFolder) {
+      platform::WriteSetting(QStringLiteral("AddendumsDir"), Dir);
+      Addenda = std::make_unique<TVtAddendumFilesList>(kBase);
+      Addenda->AddAddendum(QStringLiteral("Medisch"));
+    }
+    // Once the file can be written, the same command saves the word.
+    messages.clear();
+    auto& again = Open(kTargets, kUnknown);
+    ClickRow(again.UnknownWords().IndexOfText(QStringLiteral("fout")));
+    Click(OpenMenu(again.WordListView()), QStringLiteral("Add to addendum: Medisch"));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(again.UnknownWords().IndexOfText(QStringLiteral("fout")), -1);
+    EXPECT_EQ(WordsOnDisk(QStringLiteral("Medisch")), QStringList{QStringLiteral("fout")});
+    QFile::remove(Dir + u'/' + kBase + QStringLiteral("Medisch.txt"));
+    Dialog.reset();
+    Addenda->FindAddendum(QStringLiteral("Medisch"))->Refresh();
+  }
+}
+
+TEST_F(ConfirmDialogAddendaTest, LongAddendumNamesAreShortenedInTheMenuWithTheWholeNameAsTip) {
+  const QString name = QStringLiteral("Woorden uit de jaarverslagen van de afdeling ") + QString(150, u'x') +
+                       QStringLiteral(" tot en met het laatste kwartaal");
+  Addenda->AddAddendum(name);
+  auto& d = Open(kTargets, kUnknown);
+  QMenu* const menu = OpenMenu(d.WordListView());
+  ASSERT_NE(menu, nullptr);
+  const QAction* item = nullptr;
+  for (const QAction* a : menu->actions())
+    if (a->toolTip() == name) item = a;
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(Shown(item).startsWith(QStringLiteral("Add to addendum: Woorden uit")));
+  EXPECT_TRUE(Shown(item).endsWith(QStringLiteral("laatste kwartaal")));
+  EXPECT_TRUE(Shown(item).contains(QChar(0x2026)));
+  EXPECT_TRUE(menu->toolTipsVisible());
+  // The menu stays a menu, not a bar across the screen.
+  EXPECT_LT(menu->sizeHint().width(), QFontMetrics(menu->font()).averageCharWidth() * 90);
+  menu->close();
 }
 
 TEST_F(ConfirmDialogAddendaTest, AWordOfTwoFormsAddsOnlyTheTickedOnes) {

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
+#include "ui/review/UInstancePreview.h"
 #include "ui/review/UReviewCommands.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -86,6 +88,19 @@ protected:
   std::unique_ptr<TSpellerConfirmDialog> Dialog;
   QStringList Messages;
 };
+
+// Runs aStep once the modal review is up.
+void WhenReviewShows(const std::function<void(TSpellerConfirmDialog&)>& aStep) {
+  QTimer::singleShot(0, [aStep] {
+    auto* const dialog = qobject_cast<TSpellerConfirmDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      WhenReviewShows(aStep);
+      return;
+    }
+    aStep(*dialog);
+  });
+}
+
 
 TEST_F(ConfirmDialogTest, FirstCheckGroupsOccurrencesAndOrdersByCount) {
   auto& d = Open(wmDiscard);
@@ -159,6 +174,95 @@ TEST_F(ConfirmDialogTest, KeyboardMovesBetweenTheLists) {
   EXPECT_EQ(LeftTexts(d).first(), QStringLiteral("fout"));
   EXPECT_EQ(d.WordListView()->selectionModel()->selectedRows().size(), 4);
   EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
+}
+
+TEST_F(ConfirmDialogTest, AfterAMoveThePanesShowAWordThatIsSelected) {
+  auto& d = Open(wmDiscard);
+  const auto shown = [&d] {
+    d.MainActionListUpdate();
+    return d.Preview()->SegmentCountLabel()->text();
+  };
+  // vaut (one instance) is on the right and current there; the right list has the focus.
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  // Ctrl+Right there moves the left list's fout (three instances) over, selected alone.
+  Keys(d.ExcludedListBox(), Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(d.RightListTexts(), (QStringList{QStringLiteral("fout"), QStringLiteral("vaut")}));
+  ASSERT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems()[0]);
+  EXPECT_EQ(shown(), QStringLiteral("of 3"));
+  // And back with Ctrl+Left, then over again from the left list: the same holds on either side.
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("vaut")});
+  EXPECT_EQ(shown(), QStringLiteral("of 1"));
+  d.WordListView()->setFocus();
+  ClickRow(1);
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_TRUE(d.WordListView()->selectionModel()->isRowSelected(d.WordListView()->currentIndex().row(), {}));
+  EXPECT_EQ(d.ExcludedListBox()->currentItem(), d.ExcludedListBox()->selectedItems().value(0));
+}
+
+TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
+  const QString target = QStringLiteral("Met <ut>--brelox-dir=</ut> zet u brelox aan");
+  TRun run({target}, {QStringLiteral("brelox")});
+  run.Segments[0] = std::make_unique<TSegmentData>(nullptr, QStringLiteral("Use <ut>--brelox-dir=</ut> to"), target);
+  Dialog = OpenReview(run, wmDiscard);
+  auto& d = *Dialog;
+  ClickRow(0);
+  d.MainActionListUpdate();
+  const auto formatAt = [](QTextEdit* aPane, int aPos) {
+    QTextCursor cursor(aPane->document());
+    cursor.setPosition(aPos + 1);
+    return cursor.charFormat();
+  };
+  QTextEdit* const pane = d.Preview()->TargetSegmentEdit();
+  ASSERT_EQ(pane->toPlainText(), target);
+  const int code = static_cast<int>(target.indexOf(QStringLiteral("brelox")));
+  const int reported = static_cast<int>(target.lastIndexOf(QStringLiteral("brelox")));
+  EXPECT_EQ(formatAt(pane, reported).fontWeight(), QFont::Bold);
+  EXPECT_NE(formatAt(pane, code).fontWeight(), QFont::Bold);
+  const QColor text = pane->palette().color(QPalette::Text);
+  for (QTextEdit* p : {pane, d.Preview()->SourceSegmentEdit()}) {
+    const int tag = static_cast<int>(p->toPlainText().indexOf(QStringLiteral("<ut>")));
+    const QColor muted = formatAt(p, tag).foreground().color();
+    EXPECT_NE(muted, text);
+    EXPECT_EQ(formatAt(p, tag + 6).foreground().color(), muted);  // the code inside too
+  }
+  Dialog.reset();  // before the run it reviews
+}
+
+TEST_F(ConfirmDialogTest, AScatteredSelectionIsBuiltWithTheKeyboardInEitherList) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);
+  const QStringList words = LeftTexts(d);
+  // Alt+Down moves the focus alone, Ctrl+Space adds the focused word; the idle update keeps it.
+  QTreeView* const left = d.WordListView();
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                  std::pair{Qt::Key_Space, Qt::ControlModifier}})
+    Keys(left, key, mods);
+  EXPECT_EQ(left->currentIndex().row(), 2);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  // Ctrl+Space takes a word out again; Alt+Up walks back without touching the selection.
+  Keys(left, Qt::Key_Down, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Up, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  Keys(left, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), (QStringList{words[0], words[2]}));
+
+  // The same keys in the right list: both entries end up selected, and Ctrl+Left moves them back.
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  Keys(d.ExcludedListBox(), Qt::Key_Down, Qt::AltModifier);
+  Keys(d.ExcludedListBox(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
 }
 
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
@@ -308,46 +412,39 @@ TEST_F(ConfirmDialogTest, StoreResultsInDiscardMode) {
   EXPECT_EQ(d.Pending().Count(), 0);
 }
 
-TEST_F(ConfirmDialogTest, StoreResultsInAcceptModeMatchesTheRightListIgnoringCase) {
-  // In wmAccept a left word is reported with the same word in other letter case on the right;
-  // in wmDiscard the left/right test is exact. The lists are in key order.
+TEST_F(ConfirmDialogTest, OkReportsExactlyTheWordsTheListsHoldInEitherMode) {
+  // A case variant is a word of its own: confirming "brelox" (or discarding it) says nothing about
+  // "BRELOX", and the ligature and folded forms of a word stay apart as well.
   struct Case {
     TWorkingMode Mode;
     QStringList Confirmed, Discarded;
   };
   const Case cases[] = {
-      {wmAccept, {QStringLiteral("navo"), QStringLiteral("NAVO")}, {}},
-      {wmDiscard, {QStringLiteral("fout"), QStringLiteral("NAVO")}, {QStringLiteral("navo")}},
+      {wmAccept, {QStringLiteral("brelox")}, {}},
+      {wmDiscard, {QStringLiteral("BRELOX"), QStringLiteral("fout"), QStringLiteral("stra\u00DFe")},
+       {QStringLiteral("brelox")}},
   };
   for (const Case& c : cases) {
-    TRun run({QStringLiteral("NAVO navo fout")}, {QStringLiteral("NAVO"), QStringLiteral("navo"), QStringLiteral("fout")});
+    SCOPED_TRACE(int(c.Mode));
+    const QStringList words = {QStringLiteral("BRELOX"), QStringLiteral("brelox"), QStringLiteral("fout"),
+                               QStringLiteral("stra\u00DFe")};
+    TRun run({words.join(QLatin1Char(' '))}, words);
     run.Options.WorkingMode = c.Mode;
-    TSpellerConfirmDialog d;
-    d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
-    ASSERT_TRUE(d.RunCheck(false));
-    d.DiscardWord(QStringLiteral("navo"));
-    d.StoreResults();
-    EXPECT_EQ(TextsOf(run.Confirmed), c.Confirmed) << int(c.Mode);
-    EXPECT_EQ(TextsOf(run.Discarded), c.Discarded) << int(c.Mode);
+    WhenReviewShows([](TSpellerConfirmDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      QTreeView* const view = d.WordListView();
+      const int row = d.UnknownWords().IndexOfText(QStringLiteral("brelox"));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+      d.MainActionListUpdate();
+      QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+      QTest::keyClick(view, Qt::Key_Return);
+    });
+    ASSERT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded,
+                                             run.Speller),
+              1);
+    EXPECT_EQ(TextsOf(run.Confirmed), c.Confirmed);
+    EXPECT_EQ(TextsOf(run.Discarded), c.Discarded);
   }
-}
-
-TEST_F(ConfirmDialogTest, AcceptModeMatchesLettersOneForOneIgnoringCase) {
-  // The right list's search folds letter by letter: CAFÉ matches café, but STRASSE does not match
-  // straße (ß is one letter, SS two).
-  const QStringList words = {QStringLiteral("CAF\u00C9"), QStringLiteral("caf\u00E9"), QStringLiteral("STRASSE"),
-                             QStringLiteral("stra\u00DFe")};
-  TRun run({words.join(QLatin1Char(' '))}, words);
-  run.Options.WorkingMode = wmAccept;
-  TSpellerConfirmDialog d;
-  d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller);
-  ASSERT_TRUE(d.RunCheck(false));
-  d.DiscardWord(words[1]);
-  d.DiscardWord(words[3]);
-  d.StoreResults();
-  QStringList confirmed = TextsOf(run.Confirmed);
-  confirmed.sort();
-  EXPECT_EQ(confirmed, (QStringList{words[0], words[1], words[3]}));
 }
 
 TEST_F(ConfirmDialogTest, ReCheckKeepsTheRightListAndDropsWordsNoLongerFound) {
@@ -478,6 +575,32 @@ TEST_F(ConfirmDialogTest, LeavingTheExpandedOptionsFrameDropsUnappliedChanges) {
   EXPECT_FALSE(frame->CheckBox(CZvsoExcludeAbbreviations)->isChecked());
   EXPECT_EQ(Run.Speller->Reloads, 1);  // no check ran
   EXPECT_FALSE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+}
+
+TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse);
+    QTest::mouseClick(frame->ExpandButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame->Expanded());
+    QCheckBox* const abbreviations = frame->CheckBox(CZvsoExcludeAbbreviations);
+    QTest::mouseClick(abbreviations, Qt::LeftButton, {}, QPoint(8, abbreviations->height() / 2));
+    ASSERT_TRUE(abbreviations->isChecked());
+    if (byMouse)
+      QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
+    else
+      QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+    (void)QTest::qWaitFor([abbreviations] { return !abbreviations->isChecked(); });  // the button's animated click
+    d.MainActionListUpdate();
+    EXPECT_TRUE(frame->Expanded());
+    EXPECT_FALSE(abbreviations->isChecked());
+    EXPECT_TRUE(frame->CheckBox(0)->hasFocus());
+    EXPECT_FALSE(frame->DefaultsButton()->isEnabled());
+    d.WordListView()->setFocus();
+    d.MainActionListUpdate();
+    ASSERT_FALSE(frame->Expanded());
+  }
 }
 
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
@@ -644,29 +767,51 @@ TEST_F(ConfirmDialogTest, EveryFontSizeKeepsTheControlsApartAndVisible) {
   }
 }
 
-TEST_F(ConfirmDialogTest, ActivationAfterAnotherOwnWindowResetsFontAndSelection) {
+// Another modal window of ours comes and goes, closed with Esc.
+void ShowAndEscapeOwnWindow(QWidget* aOwner) {
+  QDialog other(aOwner);
+  QTimer::singleShot(0, &other, [&other] {
+    (void)QTest::qWaitFor([&other] { return QApplication::activeWindow() == &other; });
+    QTest::keyClick(&other, Qt::Key_Escape);
+  });
+  other.exec();
+  aOwner->activateWindow();
+  (void)QTest::qWaitFor([aOwner] { return QApplication::activeWindow() == aOwner; });
+  QCoreApplication::processEvents();
+}
+
+TEST_F(ConfirmDialogTest, BackFromAnotherOwnWindowTheListKeepsItsSelectionAndFocus) {
   auto& d = Open(wmDiscard);
   d.DiscardWord(QStringLiteral("vaut"));
-  d.DiscardWord(QStringLiteral("NAVO"));
   d.ApplyFontSize(13);
-  d.WordListView()->selectionModel()->setCurrentIndex(d.WordListView()->model()->index(2, 0),
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  d.ExcludedListBox()->item(1)->setSelected(true);
-  {
-    // Another modal window of ours comes and goes.
-    QDialog other(&d);
-    QTimer::singleShot(0, &other, [&other] {
-      (void)QTest::qWaitForWindowActive(&other);
-      other.accept();
-    });
-    other.exec();
-  }
-  d.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  // Two words chosen in the left list: after the other window the next move carries those two.
+  ClickRow(1);
+  ClickRow(2, Qt::ControlModifier);
+  d.MainActionListUpdate();
+  const QStringList chosen = {d.UnknownWords().At(1)->Text(), d.UnknownWords().At(2)->Text()};
+  ShowAndEscapeOwnWindow(&d);
   EXPECT_EQ(d.FontSize(), 10);
+  EXPECT_TRUE(d.WordListView()->hasFocus());
+  EXPECT_EQ(d.WordListView()->currentIndex().row(), 2);
+  Keys(d.WordListView(), Qt::Key_Right, Qt::ControlModifier);
+  QStringList moved = d.RightListTexts();
+  moved.removeOne(QStringLiteral("vaut"));
+  EXPECT_EQ(QSet<QString>(moved.begin(), moved.end()), QSet<QString>(chosen.begin(), chosen.end()));
+
+  // The right list, worked in last, gets the focus back with its own selection.
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(1);
+  ShowAndEscapeOwnWindow(&d);
+  EXPECT_TRUE(d.ExcludedListBox()->hasFocus());
+  ASSERT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
+  EXPECT_EQ(d.ExcludedListBox()->row(d.ExcludedListBox()->selectedItems()[0]), 1);
+
+  // A list without a focused word gets its first one.
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  d.WordListView()->setFocus();
+  d.WordListView()->selectionModel()->clear();
+  ShowAndEscapeOwnWindow(&d);
   EXPECT_EQ(d.WordListView()->currentIndex().row(), 0);
-  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 1);
-  EXPECT_EQ(d.ExcludedListBox()->row(d.ExcludedListBox()->selectedItems()[0]), 0);
 }
 
 TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
@@ -820,18 +965,6 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
 
 // ---- Execute -------------------------------------------------------------------------------------------
 
-// Runs aStep once the modal review is up.
-void WhenReviewShows(const std::function<void(TSpellerConfirmDialog&)>& aStep) {
-  QTimer::singleShot(0, [aStep] {
-    auto* const dialog = qobject_cast<TSpellerConfirmDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      WhenReviewShows(aStep);
-      return;
-    }
-    aStep(*dialog);
-  });
-}
-
 TEST_F(ConfirmDialogTest, ExecuteWithEnterIsOk) {
   Run.Options.WorkingMode = wmDiscard;
   bool progressGoneWhileShown = false;
@@ -867,6 +1000,48 @@ TEST_F(ConfirmDialogTest, ExecuteWithEscapeIsCancelAndChangesNothing) {
   EXPECT_EQ(Run.Options.WorkingMode, wmDiscard);
   EXPECT_EQ(Run.Confirmed.Count(), 0);
   EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("fout")});
+}
+
+TEST_F(ConfirmDialogTest, CancellingAChangedReviewAsksOnceAndNoKeepsItOpen) {
+  // Each way of cancelling, after a change made with the keyboard: the question comes with No as
+  // its default (Enter keeps the review), and Yes throws the review away.
+  enum TCancel { ByEscape, ByButton, ByClose };
+  enum TChange { ByMove, ByModeSwitch };
+  for (const auto& [cancel, change] : {std::pair{ByEscape, ByMove}, std::pair{ByButton, ByMove},
+                                      std::pair{ByClose, ByMove}, std::pair{ByEscape, ByModeSwitch}}) {
+    SCOPED_TRACE(cancel * 10 + change);
+    TRun run{kTargets, kUnknown};
+    QStringList questions;
+    bool openAfterNo = false;
+    WhenReviewShows([&](TSpellerConfirmDialog& d) {
+      (void)QTest::qWaitForWindowActive(&d);
+      platform::SetMessageHandler([](const QString&, const QString&, platform::MessageKind) {});
+      QTest::keyClick(d.WordListView(), change == ByMove ? Qt::Key_Right : Qt::Key_M, Qt::ControlModifier);
+      const auto doCancel = [&d, cancel] {
+        if (cancel == ByEscape) QTest::keyClick(d.WordListView(), Qt::Key_Escape);
+        if (cancel == ByButton) QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        if (cancel == ByClose) d.close();
+      };
+      WhenShown<QMessageBox>([&, doCancel](QMessageBox& box) {
+        questions << box.windowTitle() + QStringLiteral(": ") + box.text();
+        QTest::keyClick(&box, Qt::Key_Return);  // No
+        QTimer::singleShot(0, &d, [&, doCancel] {
+          openAfterNo = d.isVisible();
+          WhenShown<QMessageBox>([&](QMessageBox& again) {
+            questions << again.text();
+            QTest::mouseClick(again.button(QMessageBox::Yes), Qt::LeftButton);
+          }, &d);
+          doCancel();
+        });
+      }, &d);
+      doCancel();
+    });
+    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 2);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(questions, (QStringList{QStringLiteral("Velto Zorvik SpellChecker: Discard the changes of this review?"),
+                                      QStringLiteral("Discard the changes of this review?")}));
+    EXPECT_EQ(run.Confirmed.Count(), 0);
+  }
 }
 
 TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {

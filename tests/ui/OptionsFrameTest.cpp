@@ -79,6 +79,7 @@ TEST_F(OptionsFrameTest, StartsCollapsedWithTheDefaultsTickedAndNoOptionsInForce
       QStringLiteral("Words in UPPERCASE"),
       QStringLiteral("Words in UPPERCASE with a match in source text"),
       QStringLiteral("Abbreviations"),
+      QStringLiteral("Compounds of known words"),
   };
   for (int i = 0; i < kSpellerOptionCount; ++i) EXPECT_EQ(FFrame->CheckBox(i)->text(), captions[i]);
   EXPECT_EQ(Box(5)->x(), Box(4)->x() + 16) << "box 5 stands indented under box 4";
@@ -101,6 +102,8 @@ TEST_F(OptionsFrameTest, SummaryNamesTheOptionsInOrder) {
       {TZVSpellerOptions::FromByte(0x3F),
        QStringLiteral("Currently Excluding: Words with numbers, Mixed case words in source, Segments with "
                       "source=target, UPPERCASE words, Abbreviations")},
+      {{O::CZvsoExcludeCompounds, O::CZvsoExcludeMixedCase},
+       QStringLiteral("Currently Excluding: Mixed case words in source, Compounds of known words")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TSpellerConfirmOptionsFrame::BuildSummary(c.Options), c.Expected);
@@ -215,7 +218,7 @@ TEST_F(OptionsFrameTest, LayoutFollowsTheFont) {
     EXPECT_EQ(Box(2)->y() - Box(1)->y(), h + 3);
     EXPECT_EQ(FFrame->ApplyButton()->size(), QSize(w + 24, h + 11));
     EXPECT_EQ(FFrame->DefaultsButton()->x(), FFrame->ApplyButton()->geometry().right() + 1 + 6);
-    const int groupHeight = 7 * (h + 3) + 3;
+    const int groupHeight = 8 * (h + 3) + 3;  // a row for each of the seven boxes, and one above
     const int applyTop = 4 + groupHeight + 4;
     EXPECT_EQ(FFrame->ApplyButton()->y(), applyTop);
     EXPECT_EQ(FFrame->ExpandedSize(), QSize(4 * (w + 24) + 16, (h + 9) + applyTop + (h + 11) + 6));

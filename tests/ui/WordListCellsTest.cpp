@@ -91,6 +91,32 @@ TEST(BuildSample, ExcerptsFitTheCellAndKeepTheMarkOnTheWord) {
   }
 }
 
+TEST(BuildSample, CodeIsNeverMarkedNorCutAndIsReportedAsCode) {
+  const QFontMetrics fm(FixedFont());
+  // The word also stands in protected code before its reported place: the mark goes to the text.
+  const QString code = QStringLiteral("Met <ut>--brelox-dir=</ut> zet u brelox aan");
+  const TSample whole = BuildSample(code, QStringLiteral("brelox"), QRect(0, 0, 2000, 16), fm);
+  EXPECT_EQ(whole.Start, static_cast<int>(code.lastIndexOf(QStringLiteral("brelox"))) + 1);
+  EXPECT_EQ(whole.Code, (std::vector<TTextRange>{{4, 22}}));
+  // An excerpt never begins or ends inside a tag or a code run; its code ranges are its own.
+  const QString longer = QStringLiteral("een twee drie vier vijf zes zeven <ut>--exclude-dir=GLOB</ut> acht brelox negen "
+                                        "tien <b>elf</b> twaalf dertien veertien vijftien zestien");
+  for (const int avail : {10, 200, 300, 400}) {
+    SCOPED_TRACE(avail);
+    const TSample s = BuildSample(longer, QStringLiteral("brelox"), QRect(0, 0, avail, 16), fm);
+    EXPECT_EQ(Marked(s), QStringLiteral("brelox"));
+    EXPECT_FALSE(s.Text.startsWith(QStringLiteral("...ut>")) || s.Text.startsWith(QStringLiteral("...exclude")));
+    EXPECT_EQ(s.Text.count(QStringLiteral("<ut>")), s.Text.count(QStringLiteral("</ut>"))) << s.Text.toStdString();
+    EXPECT_EQ(s.Text.count(u'<'), s.Text.count(u'>')) << s.Text.toStdString();
+    for (const TTextRange& r : s.Code) {
+      const QString piece = s.Text.mid(r.Start, r.Length);
+      EXPECT_TRUE(piece.startsWith(u'<') && piece.endsWith(u'>')) << piece.toStdString();
+    }
+  }
+  EXPECT_EQ(WholeWordMarks(code, QStringLiteral("brelox")),
+            (std::vector<TTextRange>{{static_cast<int>(code.lastIndexOf(QStringLiteral("brelox"))), 6}}));
+}
+
 TEST(WholeWordMarks, MarksEveryWholeOccurrenceInAnyCase) {
   struct Case {
     const char* text;
@@ -230,6 +256,38 @@ TEST(WordListPainter, SampleCellMarksExactlyTheWord) {
   cell.Word = &prefix;
   QPainter again(&image);
   EXPECT_TRUE(PaintWordListCell(again, rect, font, colors, cell).isEmpty());
+}
+
+TEST(WordListPainter, CodeInTheSampleIsDrawnMuted) {
+  TSegmentData segment(nullptr, {}, QStringLiteral("<ut>XXXXXXXX</ut> fout"));
+  TUnknownWord word(QStringLiteral("fout"));
+  word.Add(&segment);
+  const TListColors colors = TListColors::FromPalette(QApplication::palette());
+  const QFont font = FixedFont();
+  QImage image(400, 20, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TWordListCell cell;
+  cell.Word = &word;
+  cell.Column = TUnknownWordsModel::ColSample;
+  const QRect rect(0, 0, 300, 20);
+  const QRect hot = PaintWordListCell(painter, rect, font, colors, cell);
+  painter.end();
+  // Every inked pixel left of the word is in the muted colour (or blended towards the background).
+  const QColor muted = MutedColor(colors.WindowText, colors.Window);
+  int inked = 0, text = 0;
+  for (int x = rect.left(); x < hot.left(); ++x)
+    for (int y = 0; y < 20; ++y) {
+      const QColor c(image.pixel(x, y));
+      if (c == colors.Window) continue;
+      ++inked;
+      if (c == colors.WindowText) ++text;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(text, 0);
+  bool mutedSeen = false;
+  for (int x = rect.left(); x < hot.left() && !mutedSeen; ++x)
+    for (int y = 0; y < 20 && !mutedSeen; ++y) mutedSeen = QColor(image.pixel(x, y)) == muted;
+  EXPECT_TRUE(mutedSeen);
 }
 
 // ---- Hot areas and the tip --------------------------------------------------------------------------------

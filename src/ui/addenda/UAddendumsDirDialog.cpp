@@ -24,6 +24,14 @@ QString TrimControls(const QString& aText) {
   return aText.sliced(begin, end - begin);
 }
 
+// A leading "~" stands for the user's home folder, as in a shell.
+QString ExpandHome(const QString& aText) {
+  if (aText == u'~') return QDir::homePath();
+  if (aText.startsWith(QLatin1String("~/")) || aText.startsWith(QLatin1String("~\\")))
+    return QDir::homePath() + aText.sliced(1);
+  return aText;
+}
+
 }  // namespace
 
 TAddendumsDirDialog::TAddendumsDirDialog(QWidget* aOwner)
@@ -105,7 +113,17 @@ void TAddendumsDirDialog::done(int aResult) {
                           platform::MessageKind::Error);
     return;
   }
-  AddendumsDir = typed;
+  // A relative path would name another folder whenever the host starts in another folder.
+  const QString folder = ExpandHome(typed);
+  if (QDir::isRelativePath(folder)) {
+    platform::ShowMessage(platform::MessageCaption(),
+                          QStringLiteral("The addendum folder must be a full path, such as %1 (a leading ~ stands "
+                                         "for your home folder).")
+                              .arg(QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Woordenlijsten"))),
+                          platform::MessageKind::Error);
+    return;
+  }
+  AddendumsDir = folder;
   QDir().mkpath(AddendumsDir);  // a failure shows later as a folder that does not exist
   QDialog::done(aResult);
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -104,10 +105,7 @@ int TManageAddendumsDialog::ShowModal(TVtAddendumFilesList* aAddendumList) {
   FList = aAddendumList;
   FAddendumList->clear();
   if (!FList) return mrCancel;
-  for (int i = 0; i < FList->AddendumCount(); ++i) {
-    const TVtAddendumFile* const file = FList->GetAddendum(i);
-    AppendEntry(file->Name(), file->IsActive());
-  }
+  FillEntries();
   FActivated = false;
   return exec() == mrOk ? mrOk : mrCancel;
 }
@@ -137,9 +135,28 @@ void TManageAddendumsDialog::FormActivate() {
   TAddendumsDirDialog dirDialog(this);
   dirDialog.AddendumsDir = dir;
   try {
-    if (dirDialog.ShowModal() == mrOk) FList->SetBaseDir(dirDialog.AddendumsDir);
+    if (dirDialog.ShowModal() != mrOk) return;
+    FList->SetBaseDir(dirDialog.AddendumsDir);
+    FAddendumList->clear();
   } catch (const EVelto& e) {
     platform::ShowMessage(platform::MessageCaption(), e.Message(), platform::MessageKind::Error);
+    return;
+  }
+  // The chosen folder's addenda, as they would show when the window opened on it.
+  FillEntries();
+}
+
+void TManageAddendumsDialog::FillEntries() {
+  // Entries shown already keep their check boxes: the switches take effect only on Close.
+  QHash<QString, bool> shown;
+  for (int i = 0; i < FAddendumList->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* const item = FAddendumList->topLevelItem(i);
+    shown.insert(item->text(0), item->checkState(0) == Qt::Checked);
+  }
+  FAddendumList->clear();
+  for (int i = 0; i < FList->AddendumCount(); ++i) {
+    const TVtAddendumFile* const file = FList->GetAddendum(i);
+    AppendEntry(file->Name(), shown.value(file->Name(), file->IsActive()));
   }
 }
 
@@ -152,19 +169,31 @@ void TManageAddendumsDialog::AddendumsActionListUpdate() {
 void TManageAddendumsDialog::AddActionExecute() {
   if (!FList) return;
   bool ok = false;
-  const QString name = QInputDialog::getText(this, BoxCaption(), QStringLiteral("Enter a Name for the new Addendum"),
-                                             QLineEdit::Normal, QString(), &ok);
-  if (!ok || name.isEmpty()) return;
-  // The list file keeps one name per line: a pasted line break would split the name in two.
-  if (std::any_of(name.begin(), name.end(), [](QChar c) { return c == u'\r' || c == u'\n'; })) return;
-  // AddAddendum looks the name up by the form it is stored under (characters that no file name may
-  // hold replaced): an addendum found that way already exists, and a second one of the same name
-  // would share its file and overwrite its words.
-  const int before = FList->AddendumCount();
+  const QString typed = QInputDialog::getText(this, BoxCaption(), QStringLiteral("Enter a Name for the new Addendum"),
+                                              QLineEdit::Normal, QString(), &ok);
+  if (!ok) return;
+  // Spaces around a name are never meant; a name that cannot be used is refused with the reason.
+  // One that exists already ignoring case would share its file on a system that ignores case.
+  const QString name = typed.trimmed();
+  if (const QString refusal = FList->NewNameRefusal(name); !refusal.isEmpty()) {
+    platform::ShowMessage(BoxCaption(), refusal, platform::MessageKind::Warning);
+    return;
+  }
   TVtAddendumFile* const file = FList->AddAddendum(name);
-  if (FList->AddendumCount() == before) return;
-  AppendEntry(file->Name(), true);
-  FList->SaveToDisk();
+  const QString shown = file->Name();
+  const TAddendumSaveErrors errors = FList->SaveToDisk();
+  const bool listSaved = std::none_of(errors.begin(), errors.end(), [this](const TAddendumSaveError& e) {
+    return e.FileName == FList->ListFileName();
+  });
+  if (!listSaved) {
+    // Not created: an addendum that no list file names would be gone at the next run.
+    FList->WithdrawAddendum(shown);
+    ReportAddendumSaveErrors(errors, QStringLiteral("The addendum \"%1\" was not created.").arg(shown));
+  } else {
+    ReportAddendumSaveErrors(errors, QString());
+  }
+  // The save shows what other hosts changed meanwhile too.
+  FillEntries();
 }
 
 void TManageAddendumsDialog::EditActionExecute() {

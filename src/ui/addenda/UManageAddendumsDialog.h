@@ -38,6 +38,8 @@ private:
   void EditActionExecute();
   void DeleteActionExecute();
   void AppendEntry(const QString& aName, bool aChecked);
+  // One entry per addendum of the list, in list order.
+  void FillEntries();
   QPushButton* ActionButton(QAction* aAction);
 
   TVtAddendumFilesList* FList = nullptr;  // not owned

@@ -28,10 +28,19 @@ QString ExecutableFile() {
 
 }  // namespace
 
+QString TShared::ProgramNameOf(const QString& aExecutable) {
+  // Only the last extension goes, as with "Host.exe"; "zorvik-qa" has none.
+  const QString name = QFileInfo(aExecutable).completeBaseName().toLower();
+  // The name becomes a folder below "Velto/": one that is no plain file name there ("" or "." would
+  // be "Velto/" itself, ".." its parent) is replaced by a fixed one.
+  const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                     !name.contains(u'/') && !name.contains(u'\\');
+  return plain ? name : QStringLiteral("host");
+}
+
 QString TShared::ProgramName() {
   std::optional<QString>& cached = CachedProgramName();
-  // Only the last extension goes, as with "Host.exe"; "zorvik-qa" has none.
-  if (!cached) cached = QFileInfo(ExecutableFile()).completeBaseName().toLower();
+  if (!cached) cached = ProgramNameOf(ExecutableFile());
   return *cached;
 }
 
@@ -43,7 +52,7 @@ QString TShared::UserDataDir() {
   QString dir = appData;
   if (!dir.endsWith(u'/')) dir += u'/';
   dir += QStringLiteral("Velto/");
-  if (const QString program = ProgramName(); !program.isEmpty()) dir += program + u'/';
+  dir += ProgramName() + u'/';
   if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) throw EVelto(QStringLiteral("Cannot create UserData directory"));
   cached = dir;
   return dir;

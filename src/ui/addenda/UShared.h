@@ -17,6 +17,9 @@ public:
   // The host program's file name without its extension, in lower case ("zorvik-qa" for
   // /usr/bin/zorvik-qa, "host" for Host.exe).
   static QString ProgramName();
+  // The same for a program file: a name that is not a plain file name (empty, ".", "..", or with a
+  // path separator) gives the fixed name "host".
+  static QString ProgramNameOf(const QString& aExecutable);
   // The roaming application-data folder + "Velto/" + ProgramName() + "/", created with its parents.
   // Raises EVelto when there is no such folder or it cannot be created.
   static QString UserDataDir();

@@ -2,9 +2,11 @@
 
 #include "model/UZVSpellerClasses.h"
 #include "ui/review/UReviewText.h"
+#include "ui/review/UWordListColors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -120,6 +122,21 @@ void TInstancePreview::Forget() {
   FShownText.clear();
 }
 
+// Tags and protected code runs of a pane's text are drawn muted; the text itself is unchanged.
+void TInstancePreview::MuteCode(QTextEdit* aPane, const QString& aText) {
+  const std::vector<TTextRange> code = CodeRanges(aText);
+  if (code.empty()) return;
+  const QPalette palette = aPane->palette();
+  QTextCharFormat muted;
+  muted.setForeground(MutedColor(palette.color(QPalette::Text), palette.color(QPalette::Base)));
+  QTextCursor cursor(aPane->document());
+  for (const TTextRange& range : code) {
+    cursor.setPosition(range.Start);
+    cursor.setPosition(range.End(), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(muted);
+  }
+}
+
 void TInstancePreview::ShowInstance(const TUnknownWord* aWord, int aInstance, const QString& aText) {
   const int count = aWord ? static_cast<int>(aWord->Data().size()) : 0;
   if (!aWord || aInstance <= 0) {
@@ -133,7 +150,10 @@ void TInstancePreview::ShowInstance(const TUnknownWord* aWord, int aInstance, co
   FSegmentCountLabel->setText(QStringLiteral("of %1").arg(count));
   FSourceSegmentEdit->setPlainText(segment ? segment->Source() : QString());
   FTargetSegmentEdit->setPlainText(segment ? segment->Target() : QString());
-  if (!segment || aText.isEmpty()) return;
+  if (!segment) return;
+  MuteCode(FSourceSegmentEdit, segment->Source());
+  MuteCode(FTargetSegmentEdit, segment->Target());
+  if (aText.isEmpty()) return;
 
   QTextCharFormat mark;
   mark.setFontWeight(QFont::Bold);

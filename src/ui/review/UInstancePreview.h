@@ -51,6 +51,8 @@ public:
   QTextEdit* TargetSegmentEdit() const { return FTargetSegmentEdit; }
 
 private:
+  static void MuteCode(QTextEdit* aPane, const QString& aText);
+
   QLabel* FInstanceLabel;
   TInstanceSpinBox* FCurrentSegmentEdit;
   QLabel* FSegmentCountLabel;

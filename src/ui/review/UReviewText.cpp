@@ -1,6 +1,7 @@
 #include "ui/review/UReviewText.h"
 
 #include "model/UZVSpellerClasses.h"
+#include "lang/USegment.h"
 #include "lang/UTextScan.h"
 
 #include <QFontMetrics>
@@ -18,15 +19,41 @@ bool HasCapital(QStringView aText) {
   return std::any_of(aText.begin(), aText.end(), [](QChar c) { return vtl::IsUpper(c.unicode()); });
 }
 
-// The first occurrence of aWord in aText with neither a letter nor a digit right before or after
-// it; -1 when there is none.
-qsizetype FindSampleWord(QStringView aText, QStringView aWord) {
+// The code range that [aStart, aEnd) overlaps, or nil.
+const TTextRange* OverlappedCode(const std::vector<TTextRange>& aCode, qsizetype aStart, qsizetype aEnd) {
+  for (const TTextRange& code : aCode)
+    if (code.Start < aEnd && aStart < code.End()) return &code;
+  return nullptr;
+}
+
+// The code range that aPos lies strictly inside (not at its edges), or nil.
+const TTextRange* CodeAround(const std::vector<TTextRange>& aCode, qsizetype aPos) {
+  for (const TTextRange& code : aCode)
+    if (code.Start < aPos && aPos < code.End()) return &code;
+  return nullptr;
+}
+
+// The first occurrence of aWord in aText outside code with neither a letter nor a digit right
+// before or after it; -1 when there is none.
+qsizetype FindSampleWord(QStringView aText, QStringView aWord, const std::vector<TTextRange>& aCode) {
   for (qsizetype at = aText.indexOf(aWord); at >= 0; at = aText.indexOf(aWord, at + 1)) {
     const qsizetype end = at + aWord.size();
-    if ((at == 0 || !IsLetterOrDigit(aText[at - 1])) && (end == aText.size() || !IsLetterOrDigit(aText[end])))
+    if ((at == 0 || !IsLetterOrDigit(aText[at - 1])) && (end == aText.size() || !IsLetterOrDigit(aText[end])) &&
+        !OverlappedCode(aCode, at, end))
       return at;
   }
   return -1;
+}
+
+// The code ranges of aText that lie in [aFrom, aTo), moved to start at aShift.
+std::vector<TTextRange> CodeWithin(const std::vector<TTextRange>& aCode, qsizetype aFrom, qsizetype aTo, int aShift) {
+  std::vector<TTextRange> within;
+  for (const TTextRange& code : aCode) {
+    const qsizetype start = std::max<qsizetype>(code.Start, aFrom);
+    const qsizetype end = std::min<qsizetype>(code.End(), aTo);
+    if (start < end) within.push_back({static_cast<int>(start - aFrom) + aShift, static_cast<int>(end - start)});
+  }
+  return within;
 }
 
 // One word step away from the match: over the separators, then over one run of letters and
@@ -56,6 +83,20 @@ QStringView ProbePrefix(QStringView aText, int aWidth, const QFontMetrics& aMetr
 
 }  // namespace
 
+std::vector<TTextRange> CodeRanges(QStringView aText) {
+  std::vector<TTextRange> code;
+  if (aText.isEmpty() || !aText.contains(u'<')) return code;
+  const TVtLWordList tokens(aText);
+  for (const TVtLWord& token : tokens.Words()) {
+    if (token.FClass != wcTag) continue;
+    if (!code.empty() && code.back().End() == token.FPos)
+      code.back().Length += token.FLen;
+    else
+      code.push_back({token.FPos, token.FLen});
+  }
+  return code;
+}
+
 bool NarrowerThan(QStringView aText, int aWidth, const QFontMetrics& aMetrics) {
   const QStringView probe = ProbePrefix(aText, aWidth, aMetrics);
   if (probe.size() < aText.size() && aMetrics.horizontalAdvance(probe.toString()) >= aWidth) return false;
@@ -79,12 +120,14 @@ QString LowerKeepingIndexes(QStringView aText) {
 }
 
 TSample BuildSample(const QString& aText, const QString& aWord, const QRect& aRect, const QFontMetrics& aMetrics) {
-  TSample sample{aText, 0, 0};
+  TSample sample{aText, 0, 0, {}};
   if (aWord.isEmpty()) return sample;
   const bool anyCase = !HasCapital(aWord);
   const QString text = anyCase ? LowerKeepingIndexes(aText) : aText;
   const QString word = anyCase ? LowerKeepingIndexes(aWord) : aWord;
-  const qsizetype match = FindSampleWord(text, word);
+  const std::vector<TTextRange> code = CodeRanges(aText);
+  sample.Code = code;
+  const qsizetype match = FindSampleWord(text, word, code);
   if (match < 0) return sample;
   sample.Start = static_cast<int>(match) + 1;
   sample.Length = static_cast<int>(aWord.size());
@@ -103,16 +146,21 @@ TSample BuildSample(const QString& aText, const QString& aWord, const QRect& aRe
       if (StepLeft(text, r)) ++taken;
       if (StepRight(text, q)) ++taken;
     }
+    // A tag or a code run is shown whole or not at all.
+    if (const TTextRange* inside = CodeAround(code, r)) r = inside->Start;
+    if (const TTextRange* inside = CodeAround(code, q)) q = inside->End();
     excerpt = aText.mid(r, q - r);
     if (budget <= 6 || aMetrics.horizontalAdvance(excerpt) + 3 < avail - 8) break;
   }
+  const int lead = r > 0 ? static_cast<int>(kEllipsis.size()) : 0;
   if (r > 0) {
     excerpt.prepend(kEllipsis);
-    sample.Start += static_cast<int>(kEllipsis.size());
+    sample.Start += lead;
   }
   if (q < text.size()) excerpt.append(kEllipsis);
   sample.Start -= static_cast<int>(r);
   sample.Text = excerpt;
+  sample.Code = CodeWithin(code, r, q, lead);
   return sample;
 }
 
@@ -121,6 +169,7 @@ std::vector<TTextRange> WholeWordMarks(const QString& aText, const QString& aWor
   if (aWord.isEmpty()) return marks;
   const QString text = LowerKeepingIndexes(aText);
   const QString word = LowerKeepingIndexes(aWord);
+  const std::vector<TTextRange> code = CodeRanges(aText);
   // FindWholeWord sees only the rest of the text: a find at the very start of the rest is whole
   // only if the character before the rest is no letter either.
   qsizetype from = 0;
@@ -131,7 +180,7 @@ std::vector<TTextRange> WholeWordMarks(const QString& aText, const QString& aWor
       from = at + 1;
       continue;
     }
-    marks.push_back({static_cast<int>(at), static_cast<int>(word.size())});
+    if (!OverlappedCode(code, at, at + word.size())) marks.push_back({static_cast<int>(at), static_cast<int>(word.size())});
     from = at + word.size();
   }
   return marks;

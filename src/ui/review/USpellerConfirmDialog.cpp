@@ -10,6 +10,7 @@
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
 #include "ui/review/URightList.h"
+#include "ui/review/URowSelection.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -330,7 +332,7 @@ void TSpellerConfirmDialog::CreateButtonColumn(QLayout* aLayout) {
   FOkButton->setDefault(true);
   connect(FOkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
   FCancelButton = button(QStringLiteral("Cancel"), "CancelButton");
-  connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(FCancelButton, &QPushButton::clicked, this, &TSpellerConfirmDialog::reject);
   FHelpButton = button(QStringLiteral("Help"), "HelpButton");
   FollowAction(FHelpButton, Action(ActionHelpHelp));
   FAboutButton = button(QStringLiteral("About..."), "AboutButton");
@@ -587,6 +589,7 @@ void TSpellerConfirmDialog::SwapLists() {
 // ---- Working mode and the other commands ---------------------------------------------------------------------------
 
 void TSpellerConfirmDialog::SwapWorkingMode() {
+  FChanged = true;
   if (WorkingMode() == wmAccept) {
     SetWorkingMode(wmDiscard);
     platform::ShowMessage(platform::MessageCaption(),
@@ -602,6 +605,7 @@ void TSpellerConfirmDialog::SwapWorkingMode() {
 
 void TSpellerConfirmDialog::OptionsFrameApply() {
   PlaceOptionsFrame();  // collapsed by Apply: across the word area's width of now
+  if (FOptions.Speller != FOptionsFrame->Options()) FChanged = true;
   FOptions.Speller = FOptionsFrame->Options();
   RunCheck(true);
   FWordListView->setFocus();
@@ -654,7 +658,11 @@ void TSpellerConfirmDialog::changeEvent(QEvent* aEvent) {
   if (isActiveWindow()) {
     // Activation: at the first show, and when the focus comes back from another window of ours
     // (a message box, the About box, an addendum dialog) — not from another program.
-    if (!FActivatedOnce || FLostToOwnWindow) FormActivate();
+    if (!FActivatedOnce) {
+      FormActivate();
+    } else if (FLostToOwnWindow) {
+      ReturnFromOwnWindow();
+    }
     FActivatedOnce = true;
     FLostToOwnWindow = false;
   } else {
@@ -677,12 +685,39 @@ void TSpellerConfirmDialog::FormActivate() {
   }
 }
 
+// Back from another window of ours (a message box, the About box, an addendum dialog): the list
+// the user worked in takes the focus again with its selection as it was, so that the next move
+// carries exactly the words the user chose. Only a list without a focused entry gets its first
+// one.
+void TSpellerConfirmDialog::ReturnFromOwnWindow() {
+  ApplyFontSize(10);
+  QWidget* const list = FActiveList ? FActiveList : FWordListView;
+  if (list == FWordListView) {
+    if (FWordListView->FocusedRow() < 0 && FUnknownWords.Count() > 0) FWordListView->SelectRow(0, true);
+  } else if (FExcludedListBox->currentRow() < 0 && FExcludedListBox->count() > 0) {
+    FExcludedListBox->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+  }
+  list->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TSpellerConfirmDialog::contextMenuEvent(QContextMenuEvent* aEvent) {
   BackgroundMenu()->popup(aEvent->globalPos());
   aEvent->accept();
 }
 
-void TSpellerConfirmDialog::reject() { done(mrCancel); }
+// Cancel, Esc and closing the window throw the review away: once the user has moved a word or
+// changed an option, only after a No-by-default question, so that a stray Esc loses nothing.
+void TSpellerConfirmDialog::reject() {
+  if (FChanged) {
+    QMessageBox question(QMessageBox::Question, platform::MessageCaption(),
+                         QStringLiteral("Discard the changes of this review?"), QMessageBox::Yes | QMessageBox::No,
+                         this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) return;
+  }
+  done(mrCancel);
+}
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == FOptionsFrame->ExpandButton() && IsEnterKey(aEvent)) {
@@ -696,6 +731,10 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       FCommands->InstallListShortcuts(left);
     } else if (aEvent->type() == QEvent::FocusOut) {
       FCommands->RemoveListShortcuts();
+    } else if (aEvent->type() == QEvent::KeyPress &&
+               HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {
+      if (left) FWordListView->NoteSelectionWalk();
+      return true;
     } else if (aEvent->type() == QEvent::ShortcutOverride) {
       // The item views would take Ctrl+arrows for themselves; the move commands come first.
       const auto* key = static_cast<QKeyEvent*>(aEvent);

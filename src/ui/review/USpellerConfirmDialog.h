@@ -127,6 +127,7 @@ protected:
   void hideEvent(QHideEvent* aEvent) override;
   void contextMenuEvent(QContextMenuEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Cancel, Esc and closing the window; asks first when the review has changes.
   void reject() override;
 
 private:
@@ -137,6 +138,7 @@ private:
   void CreateStatusBar(QLayout* aLayout);
   QToolButton* NewMoveButton(TReviewAction aAction, const QString& aCaption, int aPixelSize);
   void FormActivate();
+  void ReturnFromOwnWindow();
 
   bool DoSpellCheck();
   void SaveRightList();
@@ -165,6 +167,7 @@ private:
   void AcceptWhere(TWordTest aTest);
   void ExportWords(bool aFromRightList, TExportTarget aTarget);
   void FocusActiveList(QWidget* aFallback);
+  void KeepCurrentsInSelections();
   void PopupBelow(QToolButton* aAnchor, QMenu* aMenu);
 
   // The addendum commands and the opening of the lists' context menus, which gives them one
@@ -177,7 +180,8 @@ private:
   void miExcludedAddToAddendumClick(int aIndex);
   // Puts the forms of aWord that the user picks into aFile and drops the instances they cover;
   // false when the user cancelled the choice (nothing changed).
-  bool AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile);
+  // Saves the words just added to aFile; when that fails, forgets them and says why.
+  bool SaveAddedWords(TVtAddendumFile& aFile);
   std::unique_ptr<TUnknownWord> TakeIfNoInstanceLeft(const TUnknownWord& aWord);
   void ManageAddendums();
   void SetAddendumsDir();
@@ -209,6 +213,8 @@ private:
   int FFontSize = 9;
   bool FActivatedOnce = false;
   bool FLostToOwnWindow = false;
+  // The user moved a word, changed the working mode or applied other exclusions: Cancel asks.
+  bool FChanged = false;
 
   // Parts (children of the dialog)
   TReviewCommands* FCommands = nullptr;

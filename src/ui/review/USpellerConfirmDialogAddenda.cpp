@@ -19,10 +19,13 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QLocale>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,8 +73,37 @@ bool HoldsLeftOutForm(QStringView aTarget, const TWordFormList& aForms) {
   });
 }
 
+// The word keeps exactly the instances that still hold a form the user left out.
+void KeepLeftOutInstances(TUnknownWord& aWord, const TWordFormList& aForms) {
+  for (int i = static_cast<int>(aWord.Data().size()) - 1; i >= 0; --i) {
+    const TSegmentData* const segment = aWord.Data()[static_cast<size_t>(i)];
+    if (!segment || !HoldsLeftOutForm(segment->Target(), aForms)) aWord.DeleteInstance(i);
+  }
+}
+
+// The forms of aWord to add: all of them when there is one, else those the user ticks in the
+// selection window; nothing when the user cancels it.
+std::optional<TWordFormList> ChooseForms(QWidget* aOwner, const TUnknownWord& aWord) {
+  TWordFormList forms = FormsOf(aWord);
+  if (forms.Count() > 1) {
+    TAddendumWordsSelectDialog select(aOwner);
+    select.SetWordList(&forms);
+    if (select.exec() == mrCancel) return std::nullopt;
+  }
+  return forms;
+}
+
+void AddTickedForms(TVtAddendumFile& aFile, const TWordFormList& aForms) {
+  for (const TWordFormList::TForm& form : aForms.Forms())
+    if (form.Marker == 1) aFile.Add(form.Text);
+}
+
 // A menu caption shown exactly as given: an "&" is a character, not an accelerator.
 QString LiteralCaption(QString aText) { return aText.replace(u'&', QStringLiteral("&&")); }
+
+// Addendum names are shown up to about this many characters in a menu; the whole name is the
+// item's tip.
+constexpr int kMenuNameChars = 48;
 
 }  // namespace
 
@@ -98,31 +130,28 @@ void TSpellerConfirmDialog::RebuildAddendumItems(QMenu* aMenu, std::vector<QActi
   const TVtAddendumFilesList* const addenda = FOptions.Addendums;
   if (!addenda) return;
   QAction* const manage = Action(ActionManageAddendums);
+  aMenu->setToolTipsVisible(true);
   for (int i = 0; i < addenda->AddendumCount(); ++i) {
     const TVtAddendumFile* const file = addenda->GetAddendum(i);
     if (!file->IsActive()) continue;
-    auto* const item = new QAction(LiteralCaption(kAddToAddendum + file->Name()), aMenu);
+    const QFontMetrics metrics(aMenu->font());
+    const QString shown = metrics.elidedText(file->Name(), Qt::ElideMiddle, metrics.averageCharWidth() * kMenuNameChars);
+    auto* const item = new QAction(LiteralCaption(kAddToAddendum + shown), aMenu);
+    item->setToolTip(file->Name());
     connect(item, &QAction::triggered, this, [this, aClick, i] { (this->*aClick)(i); });
     aMenu->insertAction(manage, item);
     aItems.push_back(item);
   }
 }
 
-bool TSpellerConfirmDialog::AddWordToAddendum(TUnknownWord& aWord, TVtAddendumFile& aFile) {
-  TWordFormList forms = FormsOf(aWord);
-  if (forms.Count() > 1) {
-    TAddendumWordsSelectDialog select(this);
-    select.SetWordList(&forms);
-    if (select.exec() == mrCancel) return false;
-  }
-  for (const TWordFormList::TForm& form : forms.Forms())
-    if (form.Marker == 1) aFile.Add(form.Text);
-  // The word keeps exactly the instances that still hold a form the user left out.
-  for (int i = static_cast<int>(aWord.Data().size()) - 1; i >= 0; --i) {
-    const TSegmentData* const segment = aWord.Data()[static_cast<size_t>(i)];
-    if (!segment || !HoldsLeftOutForm(segment->Target(), forms)) aWord.DeleteInstance(i);
-  }
-  return true;
+bool TSpellerConfirmDialog::SaveAddedWords(TVtAddendumFile& aFile) {
+  TAddendumSaveError error;
+  if (aFile.SaveToDisk(&error)) return true;
+  // Not learnt: the words stay in the lists, to be added again once the file can be written.
+  aFile.DiscardUnsaved();
+  ReportAddendumSaveErrors({error}, QStringLiteral("The words were not added to the addendum \"%1\" and stay in the list.")
+                                        .arg(aFile.Name()));
+  return false;
 }
 
 // The word, taken out of the pending words, when it has no instance left; null otherwise.
@@ -140,18 +169,26 @@ void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
   if (selected.isEmpty() || !file) return;
   std::vector<int> rows;
   for (const QModelIndex& index : selected) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  // The forms are chosen word by word from the bottom up, then saved at once; the lists change only
+  // once the file holds them.
+  std::vector<std::pair<int, TWordFormList>> chosen;
+  for (const int row : rows)
+    if (std::optional<TWordFormList> forms = ChooseForms(this, *FUnknownWords.At(row)))
+      chosen.emplace_back(row, std::move(*forms));
+  if (chosen.empty()) return;
+  for (const auto& [row, forms] : chosen) AddTickedForms(*file, forms);
+  if (!SaveAddedWords(*file)) return;
   int last = -1;
   {
     // The list's row count follows the words at the end, also when an error leaves the loop.
     const TPaintSuspender suspend{FWordListView};
     const TBulkChange bulk(*FModel);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-      const int row = *it;
+    for (const auto& [row, forms] : chosen) {
       FWordListView->selectionModel()->select(FModel->index(row, 0),
                                               QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
       TUnknownWord* const word = FUnknownWords.At(row);
-      if (!AddWordToAddendum(*word, *file)) continue;
+      KeepLeftOutInstances(*word, forms);
       if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {
         FUnknownWords.Delete(row);
         last = row;
@@ -161,30 +198,34 @@ void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
   last = std::min(last, FUnknownWords.Count() - 1);
   if (last >= 0) FWordListView->SelectOnly(last);
   FPreview->Forget();  // the shown word may have lost instances or be gone
-  file->SaveToDisk();  // a failure keeps the words unsaved: the run's save tries again
 }
 
 void TSpellerConfirmDialog::miExcludedAddToAddendumClick(int aIndex) {
   TVtAddendumFile* const file = FOptions.Addendums ? FOptions.Addendums->GetAddendum(aIndex) : nullptr;
   if (FExcludedListBox->selectedItems().isEmpty() || !file) return;
-  int last = -1;
-  const TPaintSuspender suspend{FExcludedListBox};
   // The selected rows read at once: asking each entry whether it is selected costs a search of
   // the list per entry once entries have moved.
   const std::vector<int> selected = FRightList->SelectedRows();
-  for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-    const int i = *row;
-    TUnknownWord* const word = RightListWord(i);
-    if (!AddWordToAddendum(*word, *file)) continue;
+  std::vector<std::pair<int, TWordFormList>> chosen;
+  for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+    if (std::optional<TWordFormList> forms = ChooseForms(this, *RightListWord(*row)))
+      chosen.emplace_back(*row, std::move(*forms));
+  if (chosen.empty()) return;
+  for (const auto& [row, forms] : chosen) AddTickedForms(*file, forms);
+  if (!SaveAddedWords(*file)) return;
+  int last = -1;
+  const TPaintSuspender suspend{FExcludedListBox};
+  for (const auto& [row, forms] : chosen) {
+    TUnknownWord* const word = RightListWord(row);
+    KeepLeftOutInstances(*word, forms);
     if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {
-      delete FExcludedListBox->takeItem(i);
-      last = i;
+      delete FExcludedListBox->takeItem(row);
+      last = row;
     }
   }
   last = std::min(last, FExcludedListBox->count() - 1);
   if (last >= 0) FExcludedListBox->setCurrentRow(last, QItemSelectionModel::ClearAndSelect);
   FPreview->Forget();  // the shown word may have lost instances or be gone
-  file->SaveToDisk();
 }
 
 void TSpellerConfirmDialog::ManageAddendums() {

@@ -49,6 +49,7 @@ void TSpellerConfirmDialog::CreateMoveCommands() {
 void TSpellerConfirmDialog::DiscardSelection() {
   const std::vector<int> rows = SelectedRowsOf(*FWordListView->selectionModel());
   if (rows.empty()) return;
+  FChanged = true;
   const int focused = FWordListView->FocusedRow();
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
@@ -62,6 +63,7 @@ void TSpellerConfirmDialog::DiscardSelection() {
       const auto before = std::lower_bound(rows.begin(), rows.end(), focused) - rows.begin();
       FWordListView->SelectOnly(std::min(focused - static_cast<int>(before), FUnknownWords.Count() - 1));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FWordListView);
 }
@@ -89,6 +91,7 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
         if (!PassesWordTest(aTest, *word)) continue;
         moved.insert(word->Text());
         DiscardItem(i);
+        FChanged = true;
       }
     }
     selected.removeIf([&moved](const QString& aText) { return moved.contains(aText); });
@@ -117,6 +120,7 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
       if (noSelectionLeft) FWordListView->SelectRow(anchor, false);
       FWordListView->scrollTo(FModel->index(anchor, 0));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FWordListView);
 }
@@ -145,6 +149,7 @@ void TSpellerConfirmDialog::AcceptWhere(const std::function<bool(const QListWidg
 // Moves the right-list entries at aRows (ascending) back to the left list, where they end up
 // selected at their sorted places, the first of them in alphabetical order focused.
 void TSpellerConfirmDialog::AcceptRows(const std::vector<int>& aRows) {
+  if (!aRows.empty()) FChanged = true;
   {
     TPaintSuspender suspend{FWordListView, FExcludedListBox};
     std::vector<TUnknownWord*> moved;
@@ -175,6 +180,7 @@ void TSpellerConfirmDialog::AcceptRows(const std::vector<int>& aRows) {
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
       FWordListView->scrollTo(FModel->index(anchor, 0));
     }
+    KeepCurrentsInSelections();
   }
   FocusActiveList(FExcludedListBox);
 }
@@ -200,6 +206,14 @@ void TSpellerConfirmDialog::ExportWords(bool aFromRightList, TExportTarget aTarg
                                                      : QStringLiteral("Real misspellings");
   if (!FOffice) FOffice = std::make_unique<TDesktopOfficeExport>();
   ::ExportWords(words, aTarget, title, *FOffice, windowTitle());
+}
+
+// After a move the current entry of each list is one the user sees selected, so that the panes,
+// which follow the current entry of the active list, show a selected word.
+void TSpellerConfirmDialog::KeepCurrentsInSelections() {
+  FRightList->Place();
+  KeepCurrentInSelection(*FWordListView->selectionModel());
+  KeepCurrentInSelection(*FExcludedListBox->selectionModel());
 }
 
 void TSpellerConfirmDialog::FocusActiveList(QWidget* aFallback) {

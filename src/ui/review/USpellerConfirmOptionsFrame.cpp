@@ -26,6 +26,7 @@ constexpr TOptionText kOptionTexts[kSpellerOptionCount] = {
     {"Words in UPPERCASE", "UPPERCASE words"},
     {"Words in UPPERCASE with a match in source text", "UPPERCASE words in source"},
     {"Abbreviations", "Abbreviations"},
+    {"Compounds of known words", "Compounds of known words"},
 };
 
 constexpr int kBoxIndent = 16;  // box 5 stands under box 4
@@ -178,8 +179,10 @@ void TSpellerConfirmOptionsFrame::ActionApplyExecute() {
 }
 
 void TSpellerConfirmOptionsFrame::ActionSetDefaultsExecute() {
-  SetChecks(kDefaultSpellerOptions);
+  // Box 1 takes the focus before the defaults disable the button that may hold it: a disabled
+  // focus widget would pass the focus on, out of the frame, which would collapse it.
   CheckBox(0)->setFocus(Qt::OtherFocusReason);
+  SetChecks(kDefaultSpellerOptions);
 }
 
 // What the original ran at idle time runs here after every change: the summary, box 5's enabled
@@ -210,7 +213,7 @@ void TSpellerConfirmOptionsFrame::SetFontSize(int /*aSize*/) {
   const int groupLeft = 8;
   const int groupTop = 4;
   const int groupWidth = 4 * buttonWidth;
-  const int groupHeight = 7 * r + 3;
+  const int groupHeight = (kSpellerOptionCount + 1) * r + 3;
   FGroupBox->setGeometry(groupLeft, groupTop, groupWidth, groupHeight);
   for (int i = 0; i < kSpellerOptionCount; ++i) {
     const int left = 8 + (i == CZvsoExcludeUppercaseWordsInSource ? kBoxIndent : 0);

@@ -1,7 +1,7 @@
 #pragma once
-// The strip across the top of the review's word area in which the user sees and changes the six
+// The strip across the top of the review's word area in which the user sees and changes the seven
 // exclusion options. Collapsed it is one row: the button "Exclusions ▼" and a framed summary of
-// the options in force. Expanded it drops down over the word lists with the six boxes and the
+// the options in force. Expanded it drops down over the word lists with the seven boxes and the
 // buttons "&Apply" and "&Defaults". The frame knows nothing of its owner: Apply is reported
 // through the Applied signal.
 //

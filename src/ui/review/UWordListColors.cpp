@@ -51,3 +51,9 @@ QColor SortedTextColor(const TListColors& aColors, int aBitsPerPixel) {
   return aBitsPerPixel < 15 ? kBlue : aColors.FontColorSorted;
 }
 
+
+QColor MutedColor(const QColor& aText, const QColor& aBackground) {
+  const auto half = [](int a, int b) { return (a + b) / 2; };
+  return QColor(half(aText.red(), aBackground.red()), half(aText.green(), aBackground.green()),
+                half(aText.blue(), aBackground.blue()));
+}

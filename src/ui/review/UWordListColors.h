@@ -40,3 +40,7 @@ TItemColors GetItemColors(const TListColors& aColors, bool aFocused, bool aSelec
 // fewer than 15 bits per pixel, where the tint may not show.
 QColor SortedTextColor(const TListColors& aColors, int aBitsPerPixel);
 
+
+// The colour of code (tags and protected runs) in a text drawn in aText on aBackground: halfway
+// between the two, so that it reads as set apart on any row.
+QColor MutedColor(const QColor& aText, const QColor& aBackground);

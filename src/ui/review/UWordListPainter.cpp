@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,36 @@ int DrawPart(QPainter& aPainter, const QRect& aRect, const QString& aText, bool 
   return aMeasure ? fm.horizontalAdvance(aText) : 0;
 }
 
+// Draws [aFrom, aTo) of aText from aRect's left edge like DrawPart, the code ranges of aCode in
+// aMuted and the rest in the painter's pen; returns the width when aMeasure is set.
+int DrawRuns(QPainter& aPainter, QRect aRect, const QString& aText, int aFrom, int aTo,
+             const std::vector<TTextRange>& aCode, const QColor& aMuted, bool aMeasure) {
+  const int left = aRect.left();
+  int at = aFrom;
+  while (at < aTo) {
+    int end = aTo;
+    bool muted = false;
+    for (const TTextRange& code : aCode) {
+      if (code.End() <= at || code.Start >= aTo) continue;
+      if (code.Start <= at) {
+        muted = true;
+        end = std::min(aTo, code.End());
+        break;
+      }
+      end = std::min(end, code.Start);
+    }
+    const QString part = aText.mid(at, end - at);
+    if (muted) {
+      aPainter.save();
+      aPainter.setPen(aMuted);
+    }
+    aRect.setLeft(aRect.left() + DrawPart(aPainter, aRect, part, true));
+    if (muted) aPainter.restore();
+    at = end;
+  }
+  return aMeasure ? aRect.left() - left : 0;
+}
+
 void DrawElided(QPainter& aPainter, const QRect& aRect, const QString& aText, Qt::Alignment aAlign) {
   const QString shown = ElidedRight(aText, aRect.width(), aPainter.fontMetrics());
   aPainter.drawText(aRect, kLineFlags | aAlign, shown);
@@ -54,11 +86,13 @@ QRect PaintSample(QPainter& aPainter, QRect aRect, const TItemColors& aColors, c
   if (!segment) return {};
   TSample sample = BuildSample(segment->Target(), aCell.Word->Text(), aRect, aPainter.fontMetrics());
   sample.Text = OneLine(std::move(sample.Text));
+  const QColor muted = MutedColor(aColors.Text, aColors.Background);
   if (sample.Length == 0) {
-    DrawElided(aPainter, aRect, sample.Text, Qt::AlignLeft);
+    const QString shown = ElidedRight(sample.Text, aRect.width(), aPainter.fontMetrics());
+    DrawRuns(aPainter, aRect, shown, 0, static_cast<int>(shown.size()), sample.Code, muted, false);
     return {};
   }
-  aRect.setLeft(aRect.left() + DrawPart(aPainter, aRect, sample.Text.left(sample.Start - 1), true));
+  aRect.setLeft(aRect.left() + DrawRuns(aPainter, aRect, sample.Text, 0, sample.Start - 1, sample.Code, muted, true));
 
   const QString marked = sample.Text.mid(sample.Start - 1, sample.Length);
   QFont underlined = aPainter.font();
@@ -74,7 +108,8 @@ QRect PaintSample(QPainter& aPainter, QRect aRect, const TItemColors& aColors, c
   const QRect hot(QPoint(aRect.left(), aRect.top()), QPoint(aRect.left() + w + 1, aRect.bottom()));
   aRect.setLeft(aRect.left() + w);
 
-  DrawPart(aPainter, aRect, sample.Text.mid(sample.Start - 1 + sample.Length), false);
+  DrawRuns(aPainter, aRect, sample.Text, sample.Start - 1 + sample.Length, static_cast<int>(sample.Text.size()),
+           sample.Code, muted, false);
   return hot;
 }
 

@@ -8,6 +8,7 @@
 
 #include "QABoundary.h"
 #include "TextCodec.h"
+#include "platform/RunEnvironment.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -93,9 +94,9 @@ void SetText(char16_t (&to)[qa::kDescriptionLength], const char16_t* from) {
 }
 
 __attribute__((constructor)) void OnLoad() {
-  const char* batch = std::getenv("ZORVIK_SPELLER_NONINTERACTIVE");
+  const char* batch = std::getenv(runenv::kNonInteractive);
   Log(std::string("load noninteractive=") + (batch ? batch : "unset"));
-  if (const char* run = std::getenv("ZORVIK_SPELLER_RUN_OPTIONS")) Log(std::string("run options=") + run);
+  if (const char* run = std::getenv(runenv::kRunOptions)) Log(std::string("run options=") + run);
   SetText(gInfo.Description, u"Records every call");
   SetText(gInfo.Keywords, u"test, record");
   const char* forms = std::getenv("ZV_RECORD_FORMS");
