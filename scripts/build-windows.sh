@@ -331,17 +331,25 @@ run_wine_checks() {
   posix_only+=":AddendaDialogsTest.NoUserDataFolderStopsTheProposalBeforeTheWindowShows"
   posix_only+=":ConfirmDialogAddendaTest.NoUserDataFolderForTheProposalIsReportedAndChangesNothing"
   posix_only+=":VersionInfo.FileWithoutTranslationIsReadUnderTheDefaultTable"
+  # A folder made read-only by its permission bits, a shell script as the desktop's xdg-mime, and
+  # a backslash that is no folder separator: POSIX systems only.
+  posix_only+=":ConfirmDialogAddendaTest.AFailedSaveIsReportedOnceAndTheWordStaysInTheList"
+  posix_only+=":AddendaDialogsTest.ManageReportsANewAddendumThatCannotBeSavedAndDoesNotShowIt"
+  posix_only+=":ConfirmCommandsTest.AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFile"
+  posix_only+=":ProgramName.IsAPlainFolderNameBelowVelto"
+  # Windows' converter (MultiByteToWideChar) replaces a truncated or invalid UTF-8 sequence by
+  # fewer U+FFFD than iconv does: the counts of that test are iconv's.
+  posix_only+=":CodePage.UndecodableBytesBecomeReplacementCharacters"
   # The locale's number formats and collation come from Windows (GetLocaleInfoEx, CompareStringW).
   posix_only+=":ConfirmStatusBarTest.CountsAndRatesCarryTheLocalesThousandsSeparator"
   posix_only+=":ConfirmMovesTest.CaseVariantsAreFoundHoweverTheCollationOrdersThem"
   # The plug-in DLL carries its own Qt (linked in): the test program's Qt cannot reach the windows
   # of a whole run through the DLL, so the interactive runs of RunTest stay with the POSIX build
   # (the same code's files are tested directly, in RunSettingsFiles).
+  # They are the tests of RunTest.cpp that turn the run interactive (SetBatch(false)).
   local run
-  for run in AWordAddedToAnAddendumInTheReviewIsNoLongerReported ActiveAddendaHideTheirWordsAndOnlyAShownReviewRewritesTheirList \
-             CancelInTheReviewReportsAndWritesNothing CancelWhileCollectingEndsTheRunWithoutReview \
-             ExclusionsSetForOneRunApplyButAreNotSaved ModeLeftInTheReviewChoosesTheRememberedList \
-             OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd RunWithoutSegmentsReportsNothing; do
+  for run in $(awk '/^TEST_F\(RunTest, / {name = $2; sub(/\).*/, "", name)} /SetBatch\(false\)/ && name {print name; name = ""}' \
+                 "$ROOT/tests/plugin/RunTest.cpp"); do
     posix_only+=":RunTest.$run"
   done
   # Text metrics of wine's substitute fonts (no Segoe UI): labels, menus and tips measured against
@@ -350,6 +358,7 @@ run_wine_checks() {
   posix_only+=":ConfirmDialogTest.FirstCheckGroupsOccurrencesAndOrdersByCount:ConfirmDialogTest.AcceptModeOrdersAscendingAndCaptionsFollow"
   posix_only+=":ConfirmCommandsTest.TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons"
   posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces"
+  posix_only+=":WordListPainter.CodeInTheSampleIsDrawnMuted"
   local test
   for test in platform model lang speller plugin ui; do
     (cd "$BUILD/tests" && unset DISPLAY && QT_QPA_PLATFORM=offscreen wine "./test_$test.exe" --gtest_brief=1 \
