@@ -163,8 +163,9 @@ TEST(HandOver, LiteralMarkupMarksAreNeverChecked) {
         const std::u16string rest = checked(qa::HandOver(s, true).Text);
         SCOPED_TRACE(form);
         EXPECT_EQ(rest.find_first_of(u"<>&"), std::u16string::npos) << qa::ToUtf8(rest);
-        if (form.find(' ') != std::string::npos && !std::string(rule.Code).starts_with("<"))
+        if (form.find(' ') != std::string::npos && !std::string(rule.Code).starts_with("<")) {
           EXPECT_EQ((u' ' + rest).find(qa::FromUtf8(std::string(" ") + rule.CodeWord)), std::u16string::npos) << qa::ToUtf8(rest);
+        }
       }
 }
 
