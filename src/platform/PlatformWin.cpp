@@ -2,11 +2,14 @@
 // user's temporary and roaming application-data folders, the login name, and the settings store
 // under the registry key HKEY_CURRENT_USER\Software\Velto\Zorvik\Speller.
 #include "platform/Platform.h"
+#include "platform/IniText.h"
 #include "platform/PlatformPrivate.h"
 
 #include <QDir>
 #include <QSettings>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -72,8 +75,24 @@ QString UserName() {
   return FromWide(buffer, size - 1);  // size counts the terminator
 }
 
+// The value is read as the registry holds it, and only as a text (REG_SZ): QSettings would turn a
+// text that it takes for a typed value ("@Variant(...)") into a variant, with no bound on its
+// nesting or on the sizes it claims. Such a value, or a value of another kind, counts as absent.
 QVariant ReadSetting(const QString& key, const QVariant& fallback) {
-  return OpenStore()->value(QStringLiteral("Speller/") + key, fallback);
+  constexpr DWORD kMaxValueBytes = 1024 * 1024;
+  const std::wstring name = key.toStdWString();
+  const wchar_t* const subKey = L"Software\\Velto\\Zorvik\\Speller";
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, subKey, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
+      bytes > kMaxValueBytes)
+    return fallback;
+  std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CURRENT_USER, subKey, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer.data(), &bytes) !=
+      ERROR_SUCCESS)
+    return fallback;
+  const std::optional<QString> text = StoredText(QString::fromWCharArray(buffer.data()));
+  return text ? QVariant(*text) : fallback;
 }
 
 void WriteSetting(const QString& key, const QVariant& value) {

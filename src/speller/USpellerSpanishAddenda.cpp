@@ -446,8 +446,17 @@ void TVtAddendumFilesList::DeleteAddendum(const QString& aName) {
     QString reason;
     if (const TUniqueFd* const folder = FolderForWriting(reason))
       ::unlinkat(folder->Get(), EntryBytes((*it)->FolderEntryName()).constData(), 0);  // a failure is ignored
-    Note({TListChange::Deleted, (*it)->Name(), false});
+    const QString name = (*it)->Name();
     FList.erase(it);
+    // One created here and never saved just goes, rather than being deleted from the file, where
+    // another host may have created one of that name meanwhile.
+    const bool createdHere = std::any_of(FChanges.begin(), FChanges.end(), [&](const TListChange& c) {
+      return c.Kind == TListChange::Created && SameName(c.Name, name);
+    });
+    if (createdHere)
+      std::erase_if(FChanges, [&](const TListChange& c) { return SameName(c.Name, name); });
+    else
+      Note({TListChange::Deleted, name, false});
     return;
   }
 }

@@ -233,6 +233,25 @@ TEST(SettingsStore, LivesUnderTheRegistryKey) {
   const QSettings key(QStringLiteral("HKEY_CURRENT_USER\\Software\\Velto\\Zorvik\\Speller"), QSettings::NativeFormat);
   EXPECT_EQ(key.value(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("C:/mijn/addenda"));
 }
+
+// A registry text that QSettings would take for a typed value is never decoded: it counts as
+// absent, as does a value of another kind; a doubled '@' is the text's own.
+TEST(SettingsStore, OnlyPlainTextsAreTakenFromTheRegistry) {
+  const wchar_t* const key = L"Software\\Velto\\Zorvik\\Speller";
+  auto setText = [key](const wchar_t* aText) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AddendumsDir", REG_SZ, aText,
+                           static_cast<DWORD>((wcslen(aText) + 1) * sizeof(wchar_t)));
+  };
+  ASSERT_EQ(setText(L"@Variant(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)"), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(7));
+  ASSERT_EQ(setText(L"@@at"), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(QStringLiteral("@at")));
+  const DWORD number = 5;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AddendumsDir", REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7), QVariant(7));
+  platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("@home"));
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")), QVariant(QStringLiteral("@home")));
+}
 #endif
 
 }  // namespace

@@ -290,6 +290,18 @@ TEST_F(AddendaTest, ChangesMadeOnDiskBetweenReadAndSaveAreKept) {
   EXPECT_TRUE(a->IsDirty());
 }
 
+TEST_F(AddendaTest, AnAddendumCreatedAndDeletedBeforeASaveTouchesNoOtherOfItsName) {
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  list.AddAddendum(QStringLiteral("Medisch"));
+  list.DeleteAddendum(QStringLiteral("Medisch"));
+  // Meanwhile another host created and saved one of that name.
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  list.AddAddendum(QStringLiteral("Juridisch"));
+  EXPECT_TRUE(list.SaveToDisk().empty());
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
+}
+
 #ifndef _WIN32  // separate processes by fork; symbolic links and named pipes of POSIX file systems
 TEST_F(AddendaTest, HostsSavingAtOnceLoseNothing) {
   testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -384,6 +386,30 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
   list.LoadFromDisk();
   EXPECT_EQ(Names(list).size(), 4);
   EXPECT_FALSE(QFileInfo::exists(AddendumFile(QStringLiteral("Med_isch"))));
+}
+
+TEST_F(AddendaDialogsTest, ManageReportsANewAddendumThatCannotBeSavedAndDoesNotShowIt) {
+  const QString listFile = Dir + u'/' + kBase + QStringLiteral("addendums.cfg");
+  testenv::WriteFile(listFile, testenv::Utf16le(u"1Medisch\r\n"));
+  TVtAddendumFilesList list(kBase);
+  list.LoadFromDisk();
+  QStringList shown;
+  WhenShown<TManageAddendumsDialog>([&](TManageAddendumsDialog& d) {
+    testenv::ScopedReadOnlyFolder readOnly(Dir);
+    PressAccelerator(d, Qt::Key_A, AnswerInputBox(QStringLiteral("Juridisch")));
+    shown = Entries(d);
+    QTest::mouseClick(Button(d, "CloseButton"), Qt::LeftButton);
+  });
+  TManageAddendumsDialog dialog;
+  EXPECT_EQ(dialog.ShowModal(&list), mrOk);
+  EXPECT_EQ(Messages, QStringList{kInfoCaption + QStringLiteral(": The addendum file could not be saved.\n\n") +
+                                  QDir::toNativeSeparators(listFile) + u'\n' +
+                                  QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                  QStringLiteral("\n\nThe addendum \"Juridisch\" was not created.")});
+  EXPECT_EQ(shown, QStringList{QStringLiteral("[x] Medisch")});
+  EXPECT_EQ(Names(list), QStringList{QStringLiteral("1Medisch")});
+  EXPECT_TRUE(list.SaveToDisk().empty()) << "nothing of it is left to save";
+  EXPECT_EQ(testenv::ReadFile(listFile), testenv::Utf16le(u"1Medisch\r\n"));
 }
 
 TEST_F(AddendaDialogsTest, ManageEditsDeletesAndSwitchesAnAddendumWithAnUnsafeName) {

@@ -233,6 +233,38 @@ TEST_F(ConfirmDialogTest, ThePanesMarkTheReportedWordAndMuteTheCode) {
   Dialog.reset();  // before the run it reviews
 }
 
+TEST_F(ConfirmDialogTest, AScatteredSelectionIsBuiltWithTheKeyboardInEitherList) {
+  auto& d = Open(wmDiscard);
+  ClickRow(0);
+  const QStringList words = LeftTexts(d);
+  // Alt+Down moves the focus alone, Ctrl+Space adds the focused word; the idle update keeps it.
+  QTreeView* const left = d.WordListView();
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                  std::pair{Qt::Key_Space, Qt::ControlModifier}})
+    Keys(left, key, mods);
+  EXPECT_EQ(left->currentIndex().row(), 2);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  // Ctrl+Space takes a word out again; Alt+Up walks back without touching the selection.
+  Keys(left, Qt::Key_Down, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Up, Qt::AltModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  Keys(left, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(left->selectionModel()->selectedRows().size(), 2);
+  Keys(left, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(d.RightListTexts(), (QStringList{words[0], words[2]}));
+
+  // The same keys in the right list: both entries end up selected, and Ctrl+Left moves them back.
+  d.ExcludedListBox()->setFocus();
+  ClickRightEntry(0);
+  Keys(d.ExcludedListBox(), Qt::Key_Down, Qt::AltModifier);
+  Keys(d.ExcludedListBox(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->selectedItems().size(), 2);
+  Keys(d.ExcludedListBox(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(d.ExcludedListBox()->count(), 0);
+}
+
 TEST_F(ConfirmDialogTest, MoveButtonsAndDoubleListSelection) {
   auto& d = Open(wmDiscard);
   ClickRow(0);
@@ -569,6 +601,35 @@ TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults)
     d.MainActionListUpdate();
     ASSERT_FALSE(frame->Expanded());
   }
+}
+
+TEST_F(ConfirmDialogTest, TheExclusionsOpenFromTheKeyboardAndTabWalksTheirControls) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  Keys(d.WordListView(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(frame->Expanded());
+  EXPECT_EQ(QApplication::focusWidget(), frame->CheckBox(0));
+  // Tab walks the boxes and Apply (Defaults is disabled with the defaults ticked) inside the frame.
+  QList<QWidget*> walked;
+  for (int i = 0; i < kSpellerOptionCount; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  QList<QWidget*> expected;
+  for (int i = 1; i < kSpellerOptionCount; ++i) expected << frame->CheckBox(i);
+  expected << frame->ApplyButton();
+  EXPECT_EQ(walked, expected);
+  // Space ticks a box, Alt+A applies: the frame closes and the check runs with the new option.
+  for (int i = CZvsoExcludeAbbreviations; i < kSpellerOptionCount; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), frame->CheckBox(CZvsoExcludeAbbreviations));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+  (void)QTest::qWaitFor([frame] { return !frame->Expanded(); });
+  EXPECT_TRUE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+  // The main menu's "Settings › Exclusions..." opens it too.
+  d.Action(ActionExclusions)->trigger();
+  EXPECT_TRUE(frame->Expanded());
 }
 
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
@@ -911,7 +972,7 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
   auto* const menuBar = d.findChild<QMenuBar*>();
   ASSERT_TRUE(menuBar);
   EXPECT_EQ(MenuText(menuBar->actions()),
-            QStringLiteral("Addendums[Manage Addendums...]|Settings[Change Working Mode|Set Addendum Folder...]|"
+            QStringLiteral("Addendums[Manage Addendums...]|Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
                            "Help[Help|About...]"));
   EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
             QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));

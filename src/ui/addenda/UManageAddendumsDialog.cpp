@@ -182,12 +182,15 @@ void TManageAddendumsDialog::AddActionExecute() {
   TVtAddendumFile* const file = FList->AddAddendum(name);
   const QString shown = file->Name();
   const TAddendumSaveErrors errors = FList->SaveToDisk();
-  if (!errors.empty()) {
+  const bool listSaved = std::none_of(errors.begin(), errors.end(), [this](const TAddendumSaveError& e) {
+    return e.FileName == FList->ListFileName();
+  });
+  if (!listSaved) {
     // Not created: an addendum that no list file names would be gone at the next run.
     FList->WithdrawAddendum(shown);
     ReportAddendumSaveErrors(errors, QStringLiteral("The addendum \"%1\" was not created.").arg(shown));
-    FillEntries();
-    return;
+  } else {
+    ReportAddendumSaveErrors(errors, QString());
   }
   // The save shows what other hosts changed meanwhile too.
   FillEntries();

@@ -4,6 +4,8 @@
 // per row; these read the ranges once and select all rows with one call.
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -50,4 +52,26 @@ inline void KeepCurrentInSelection(QItemSelectionModel& aSelection) {
   const std::vector<int> rows = SelectedRowsOf(aSelection);
   if (!rows.empty())
     aSelection.setCurrentIndex(aSelection.model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+}
+
+// The keys that build a scattered selection from the keyboard (Ctrl+Up and Ctrl+Down belong to
+// the instance commands): Alt+Up and Alt+Down move the current row alone, Ctrl+Space adds it to
+// the selection or takes it out. Returns whether aKey was one of them.
+inline bool HandleSelectionWalkKey(QAbstractItemView& aView, const QKeyEvent& aKey) {
+  QItemSelectionModel* const selection = aView.selectionModel();
+  const QAbstractItemModel* const model = aView.model();
+  if (!selection || !model || model->rowCount() == 0) return false;
+  const Qt::KeyboardModifiers mods = aKey.modifiers() & ~Qt::KeypadModifier;
+  const int current = selection->currentIndex().isValid() ? selection->currentIndex().row() : -1;
+  if (mods == Qt::AltModifier && (aKey.key() == Qt::Key_Up || aKey.key() == Qt::Key_Down)) {
+    const int row = std::clamp(current + (aKey.key() == Qt::Key_Up ? -1 : 1), 0, model->rowCount() - 1);
+    selection->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
+    aView.scrollTo(model->index(row, 0));
+    return true;
+  }
+  if (mods == Qt::ControlModifier && aKey.key() == Qt::Key_Space && current >= 0) {
+    selection->select(model->index(current, 0), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    return true;
+  }
+  return false;
 }

@@ -10,12 +10,14 @@
 #include "ui/review/UPaintSuspender.h"
 #include "ui/review/UReviewMenus.h"
 #include "ui/review/URightList.h"
+#include "ui/review/URowSelection.h"
 #include "ui/review/USpellerConfirmOptionsFrame.h"
 #include "ui/review/UUnknownWordsModel.h"
 #include "ui/review/UWordListView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -216,6 +218,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
+  c.Bind(ActionExclusions, [this] { OpenExclusions(); });
   CreateAddendumCommands();
   CreateInstanceCommands();
 }
@@ -610,6 +613,13 @@ void TSpellerConfirmDialog::OptionsFrameApply() {
   FWordListView->setFocus();
 }
 
+// The exclusions from the keyboard: the frame opens (as its button opens it) with the focus on
+// its first box, from where Tab walks its boxes and buttons.
+void TSpellerConfirmDialog::OpenExclusions() {
+  if (!FOptionsFrame->Expanded()) FOptionsFrame->ActionSettings()->trigger();
+  FOptionsFrame->CheckBox(0)->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TSpellerConfirmDialog::ShowHelp() {
   // A missing file or viewer is reported by the desktop itself.
   QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ModuleDir() + kHelpFile));
@@ -730,6 +740,10 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       FCommands->InstallListShortcuts(left);
     } else if (aEvent->type() == QEvent::FocusOut) {
       FCommands->RemoveListShortcuts();
+    } else if (aEvent->type() == QEvent::KeyPress &&
+               HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {
+      if (left) FWordListView->NoteSelectionWalk();
+      return true;
     } else if (aEvent->type() == QEvent::ShortcutOverride) {
       // The item views would take Ctrl+arrows for themselves; the move commands come first.
       const auto* key = static_cast<QKeyEvent*>(aEvent);

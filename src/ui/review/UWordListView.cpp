@@ -60,6 +60,8 @@ TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
   connect(head, &QHeaderView::sectionHandleDoubleClicked, this, [this] { RequestRefit(); });
   connect(head, &QHeaderView::sectionClicked, this, &TWordListView::ColumnClicked);
   connect(FSuggestions, &TSuggestionSource::Ready, this, &TWordListView::SuggestionsReady);
+  // Any other change of the selection ends a walk (the walk's own toggle notes it again after).
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FSelectionWalk = false; });
 }
 
 TUnknownWord* TWordListView::WordAt(int aRow) const { return FModel->WordAt(aRow); }
@@ -75,9 +77,11 @@ void TWordListView::RefitColumns() {
   FRefitting = false;
 }
 
+void TWordListView::NoteSelectionWalk() { FSelectionWalk = true; }
+
 void TWordListView::IdleUpdate() {
   const int focused = FocusedRow();
-  if (SelectedCount() <= 1 && FModel->rowCount() > 0 && focused >= 0 && !selectionModel()->isRowSelected(focused, {})) {
+  if (!FSelectionWalk && SelectedCount() <= 1 && FModel->rowCount() > 0 && focused >= 0 && !selectionModel()->isRowSelected(focused, {})) {
     ClearSelection();
     SelectRow(focused, false);
   }

@@ -38,6 +38,10 @@ public:
   // columns are refitted when the width changed or a refit was asked for.
   void IdleUpdate();
 
+  // The user moves the focused row apart from the selection (HandleSelectionWalkKey): until the
+  // selection changes otherwise, a lone selection no longer follows the focused row.
+  void NoteSelectionWalk();
+
   // The focused row, or -1.
   int FocusedRow() const;
   int SelectedCount() const;
@@ -109,7 +113,8 @@ private:
   TUnknownWordsModel* FModel;
   TWordListDelegate* FDelegate;
   bool FDoListResize = false;
-  bool FTypingAhead = false;  // the type-ahead's own move selects the found word alone
+  bool FTypingAhead = false;
+  bool FSelectionWalk = false;  // see NoteSelectionWalk  // the type-ahead's own move selects the found word alone
   bool FRefitting = false;  // the refit's own section resizes are not the user's
   int FLastWidth = 0;
 
