@@ -603,6 +603,35 @@ TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults)
   }
 }
 
+TEST_F(ConfirmDialogTest, TheExclusionsOpenFromTheKeyboardAndTabWalksTheirControls) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  Keys(d.WordListView(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(frame->Expanded());
+  EXPECT_EQ(QApplication::focusWidget(), frame->CheckBox(0));
+  // Tab walks the boxes and Apply (Defaults is disabled with the defaults ticked) inside the frame.
+  QList<QWidget*> walked;
+  for (int i = 0; i < kSpellerOptionCount; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  QList<QWidget*> expected;
+  for (int i = 1; i < kSpellerOptionCount; ++i) expected << frame->CheckBox(i);
+  expected << frame->ApplyButton();
+  EXPECT_EQ(walked, expected);
+  // Space ticks a box, Alt+A applies: the frame closes and the check runs with the new option.
+  for (int i = CZvsoExcludeAbbreviations; i < kSpellerOptionCount; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), frame->CheckBox(CZvsoExcludeAbbreviations));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+  (void)QTest::qWaitFor([frame] { return !frame->Expanded(); });
+  EXPECT_TRUE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+  // The main menu's "Settings › Exclusions..." opens it too.
+  d.Action(ActionExclusions)->trigger();
+  EXPECT_TRUE(frame->Expanded());
+}
+
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
   auto& d = Open(wmDiscard);
   d.resize(900, 700);
@@ -943,7 +972,7 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
   auto* const menuBar = d.findChild<QMenuBar*>();
   ASSERT_TRUE(menuBar);
   EXPECT_EQ(MenuText(menuBar->actions()),
-            QStringLiteral("Addendums[Manage Addendums...]|Settings[Change Working Mode|Set Addendum Folder...]|"
+            QStringLiteral("Addendums[Manage Addendums...]|Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
                            "Help[Help|About...]"));
   EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
             QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));

@@ -45,6 +45,7 @@ constexpr TReviewCommandSpec kCommands[] = {
     {ActionAddendumsDir, "ActionAddendumsDir", "Speller", "Set Addendum Folder...", kNoKey, R::Always},
     {ActionHelpHelp, "ActionHelpHelp", "Help", "Help", QKeyCombination(Qt::Key_F1), R::Always},
     {ActionHelpAbout, "ActionHelpAbout", "Help", "About...", kNoKey, R::Always},
+    {ActionExclusions, "ActionExclusions", "Speller", "Exclusions...", Qt::CTRL | Qt::SHIFT | Qt::Key_X, R::Always},
 };
 
 constexpr bool InEnumOrder() {

@@ -16,6 +16,7 @@ TReviewMenus::TReviewMenus(QWidget* aOwner, TReviewCommands& aCommands)
   QMenu* const addendums = FMenuBar->addMenu(QStringLiteral("Addendums"));
   addendums->addAction(act(ActionManageAddendums));
   QMenu* const settings = FMenuBar->addMenu(QStringLiteral("Settings"));
+  settings->addAction(act(ActionExclusions));
   settings->addAction(act(ActionLayoutSwapWorkingMode));
   settings->addAction(act(ActionAddendumsDir));
   QMenu* const help = FMenuBar->addMenu(QStringLiteral("Help"));

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -220,6 +221,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
+  c.Bind(ActionExclusions, [this] { OpenExclusions(); });
   CreateAddendumCommands();
   CreateInstanceCommands();
 }
@@ -612,6 +614,13 @@ void TSpellerConfirmDialog::OptionsFrameApply() {
   FOptions.Speller = FOptionsFrame->Options();
   RunCheck(true);
   FWordListView->setFocus();
+}
+
+// The exclusions from the keyboard: the frame opens (as its button opens it) with the focus on
+// its first box, from where Tab walks its boxes and buttons.
+void TSpellerConfirmDialog::OpenExclusions() {
+  if (!FOptionsFrame->Expanded()) FOptionsFrame->ActionSettings()->trigger();
+  FOptionsFrame->CheckBox(0)->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TSpellerConfirmDialog::ShowHelp() {
