@@ -117,6 +117,8 @@ public:
   bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) override {
     if (ProgressDialog) return TProgressWindowReport::SegmentChecked(aIndex, aReported, aWordCount, aPendingCount);
     const std::uint32_t now = platform::TickCount();
+    // The bar is looked at on every 4096th segment (& 0xFFF), the progress window's rhythm, and
+    // moves only when a second has passed: a repaint costs more than many short segments.
     if (aIndex == 0) {
       FDeadline = now + 1000;
     } else if ((aIndex & 0xFFF) == 0 && static_cast<std::int32_t>(now - FDeadline) > 0) {
@@ -130,7 +132,7 @@ public:
   void Finished() override {
     if (!ProgressDialog) return;
     ProgressDialog->UpdateData();
-    QThread::msleep(10);
+    QThread::msleep(10);  // a pause too short to see, so that the last counts reach the screen first
     if (QWidget* window = ProgressDialog->Window(); window && !ProgressDialog->UserCancel()) window->show();
   }
 
@@ -200,6 +202,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   typeface.setFamily(QStringLiteral("Tahoma"));
 #endif
   setFont(typeface);
+  // 9 points while it is built; the first activation lays it out again at 10, with its real size.
   ApplyFontSize(9);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
