@@ -45,6 +45,7 @@ enum TReviewAction : std::uint8_t {
   ActionAddendumsDir,
   ActionHelpHelp,
   ActionHelpAbout,
+  ActionExclusions,
   ReviewActionCount  // not a command: the number of commands
 };
 constexpr int kReviewActionCount = ReviewActionCount;
