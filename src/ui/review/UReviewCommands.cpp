@@ -33,6 +33,7 @@ constexpr TReviewCommandSpec kCommands[] = {
     {ActionAcceptCopy, "ActionAcceptCopy", "Accept", "Copy to Clipboard", kNoKey, R::RightHasEntries},
     {ActionAcceptOpenMSWord, "ActionAcceptOpenMSWord", "Accept", "Open in MS Word", kNoKey, R::RightHasEntries},
     {ActionAcceptOpenMSExcel, "ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", kNoKey, R::RightHasEntries},
+    // Down goes back and Up forward, as the instance spinner's arrows count down and up.
     {ActionInstancePrevious, "ActionInstancePrevious", "Instance", "Previous Instance", Ctrl(Qt::Key_Down), R::Always},
     {ActionInstanceNext, "ActionInstanceNext", "Instance", "Next Instance", Ctrl(Qt::Key_Up), R::Always},
     {ActionLayoutIncFontSize, "ActionLayoutIncFontSize", "Layout", "Enlarge Font", Ctrl(Qt::Key_B), R::FontBelowMax},
