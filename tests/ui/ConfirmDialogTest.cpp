@@ -967,13 +967,66 @@ QString MenuText(const QList<QAction*>& aActions) {
   return items.join(QLatin1Char('|'));
 }
 
+// The items of a menu that show their keys, as "caption=keys".
+QStringList ShownKeys(const QMenu* aMenu) {
+  QStringList items;
+  for (const QAction* a : aMenu->actions()) {
+    if (a->menu()) items << ShownKeys(a->menu());
+    if (!a->shortcut().isEmpty() && a->isVisible())
+      items << a->text() + u'=' + a->shortcut().toString(QKeySequence::PortableText);
+  }
+  return items;
+}
+
+TEST_F(ConfirmDialogTest, MenusAreReachedFromTheKeyboardAndShowTheListsKeys) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.WordListView()->setFocus();
+  // F10 opens the main menu's first menu, Alt+S the Settings menu.
+  Keys(d.WordListView(), Qt::Key_F10);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title(), QStringLiteral("Adde&ndums"));
+  popup->close();
+  QTest::keyClick(&d, Qt::Key_S, Qt::AltModifier);
+  popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title(), QStringLiteral("&Settings"));
+  popup->close();
+
+  // Shift+F10 opens the focused list's menu, which shows the keys that work in that list.
+  struct Case {
+    QWidget* List;
+    QStringList Keys;
+  };
+  const Case cases[] = {
+      {d.WordListView(),
+       {"Discard Selected Words=Ctrl+Right", "Discard All Words=Ctrl+Shift+Right", "Previous Instance=Ctrl+Down",
+        "Next Instance=Ctrl+Up", "Open in MS Word=Ctrl+W", "Open in MS Excel=Ctrl+E", "Copy to Clipboard=Ctrl+C",
+        "Enlarge Font=Ctrl+B", "Reduce Font=Ctrl+S", "Change Working Mode=Ctrl+M"}},
+      {d.ExcludedListBox(),
+       {"Accept Selected Words=Ctrl+Left", "Accept All Words=Ctrl+Shift+Left", "Previous Instance=Ctrl+Down",
+        "Next Instance=Ctrl+Up", "Open in MS Word=Ctrl+W", "Open in MS Excel=Ctrl+E", "Copy to Clipboard=Ctrl+C",
+        "Enlarge Font=Ctrl+B", "Reduce Font=Ctrl+S", "Change Working Mode=Ctrl+M"}},
+  };
+  for (const Case& c : cases) {
+    c.List->setFocus();
+    Keys(c.List, Qt::Key_F10, Qt::ShiftModifier);
+    popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup, c.List == d.WordListView() ? d.LeftListMenu() : d.RightListMenu());
+    EXPECT_EQ(ShownKeys(popup), c.Keys);
+    popup->close();
+  }
+}
+
 TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
   auto& d = Open(wmDiscard);
   auto* const menuBar = d.findChild<QMenuBar*>();
   ASSERT_TRUE(menuBar);
   EXPECT_EQ(MenuText(menuBar->actions()),
-            QStringLiteral("Addendums[Manage Addendums...]|Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
-                           "Help[Help|About...]"));
+            QStringLiteral("Adde&ndums[Manage Addendums...]|&Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
+                           "&Help[Help|About...]"));
   EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
             QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));
   const QString tail = QStringLiteral(

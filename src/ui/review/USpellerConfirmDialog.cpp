@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -92,6 +93,12 @@ bool IsEnterKey(const QEvent* aEvent) {
   if (aEvent->type() != QEvent::KeyPress) return false;
   const int key = static_cast<const QKeyEvent*>(aEvent)->key();
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsShiftF10(const QEvent* aEvent) {
+  if (aEvent->type() != QEvent::KeyPress) return false;
+  const auto* const key = static_cast<const QKeyEvent*>(aEvent);
+  return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
 QString DialogCaption() {
@@ -173,6 +180,12 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   CreateCommands();
   FMenus = new TReviewMenus(this, *FCommands);
   layout()->setMenuBar(FMenus->MenuBar());
+  // F10 takes the keyboard to the main menu, opening its first menu.
+  auto* const toMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(toMenu, &QShortcut::activated, this, [this] {
+    QMenuBar* const bar = FMenus->MenuBar();
+    if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
+  });
   connect(FWordListView, &QWidget::customContextMenuRequested, this, &TSpellerConfirmDialog::WordListPopupPopup);
   connect(FExcludedListBox, &QWidget::customContextMenuRequested, this, &TSpellerConfirmDialog::ExcludedPopupPopup);
   // A double click moves the selection across.
@@ -742,7 +755,18 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       FActiveList = static_cast<QWidget*>(aWatched);
       FCommands->InstallListShortcuts(left);
     } else if (aEvent->type() == QEvent::FocusOut) {
-      FCommands->RemoveListShortcuts();
+      // While a menu is open over the list its keys stay, and the menu shows them.
+      if (static_cast<QFocusEvent*>(aEvent)->reason() != Qt::PopupFocusReason) FCommands->RemoveListShortcuts();
+    } else if (IsShiftF10(aEvent)) {
+      // Shift+F10 opens the list's menu, as the Menu key does, at its current entry.
+      auto* const view = static_cast<QAbstractItemView*>(aWatched);
+      const QModelIndex current = view->currentIndex();
+      const QPoint at = current.isValid() ? view->visualRect(current).center() : QPoint(5, 5);
+      if (left)
+        WordListPopupPopup(at);
+      else
+        ExcludedPopupPopup(at);
+      return true;
     } else if (aEvent->type() == QEvent::KeyPress &&
                HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {
       if (left) FWordListView->NoteSelectionWalk();
