@@ -411,103 +411,176 @@ int TVtLTokenizer::LeadingBreakSplit(int aStart, int aEnd, bool& aFound) {
   return k;
 }
 
-void TVtLTokenizer::Scan(QStringView w, const TVtLSpecialWordList* sw) {
+namespace {
+
+// One scan of a working text: it cuts the text into white-space runs, word runs, tags and "<ut>"
+// runs, and recognises special words at the end of word runs. The run being collected is
+// [FRunStart, FPos); the state says what kind of run it is and doubles as its token class.
+class TRunScan {
+public:
+  TRunScan(TVtLTokenizer& aTokenizer, QStringView aWorking, const TVtLSpecialWordList* aSpecialWords)
+      : FTokenizer(aTokenizer), FText(aWorking), FEnd(TextEnd(aWorking)), FTags(aWorking, FEnd),
+        FSpecialWords(aSpecialWords) {
+    FState = FEnd > 0 && WhiteSpaceAt(0) ? stWhiteSpace : StartsWith(0, "<ut>") ? stUnit : stWord;
+  }
+
+  void Run() {
+    while (FPos < FEnd) {
+      switch (FState) {
+        case stWhiteSpace: StepWhiteSpace(); break;
+        case stWord: StepWord(); break;
+        case stUnit: StepUnit(); break;
+      }
+    }
+    Finish();
+  }
+
+private:
   enum TState { stWhiteSpace, stWord, stUnit };
-  const int size = int(w.size());
-  int n = 0;
-  while (n < size && w[n] != QChar(0)) ++n;
-  const TTagParser tags(w, n);
-  auto startsWith = [&](int p, const char* lit) { return MatchesAt(w, p, n, lit); };
 
-  int b = 0;
-  int p = 0;
-  TState state = n > 0 && IsWhiteSpace(w[0].unicode()) ? stWhiteSpace : startsWith(0, "<ut>") ? stUnit : stWord;
-  auto flush = [&](TWordClass cls) {
-    AddWord(TVtLWord(&FList, b, p - b, cls), -1);
-    b = p;
-  };
-  // A special word at the end of the word run [b, p); see the scan below for how it continues.
-  auto trySpecialWord = [&]() {
-    if (!sw || sw->Count() == 0) return false;
-    int q = b;
-    while (q < p && !IsLetter(w[q].unicode())) ++q;
-    if (q == p) return false;
-    while (q > b && IsAsciiDigit(w[q - 1].unicode())) --q;
-    int index = -1;
-    if (!sw->Find(w.sliced(q, n - q), index)) return false;
-    for (const char* prefix : kHostPrefixes)
-      if (startsWith(q, prefix)) return false;
-    const int e = q + int(sw->Items(index).FText.size());
-    if (e < n && (IsLetterOrDigit(w[e].unicode()) || w[e] == u'@' || startsWith(e, "://"))) return false;
-    if (q > b) AddWord(TVtLWord(&FList, b, q - b, wcWord), -1);
-    TVtLWord special(&FList, q, e - q, wcOther);
-    special.FFlags = sw->Items(index).FType;
-    Words().push_back(special);
-    b = e;
-    if (e < p) return false;
-    p = e;
-    state = e < n && IsWhiteSpace(w[e].unicode()) ? stWhiteSpace : stWord;
-    return true;
-  };
-
-  while (p < n) {
-    switch (state) {
-      case stWhiteSpace:
-        if (IsWhiteSpace(w[p].unicode())) {
-          ++p;
-        } else {
-          if (p > b) flush(wcWhiteSpace);
-          state = stWord;
-        }
-        break;
-      case stWord:
-        if (startsWith(p, "<ut>")) {
-          const int unitStart = p;
-          if (p > b) {
-            if (trySpecialWord()) {
-              if (p > unitStart) break;  // the special word reached over the run's start
-            } else if (p > b) {
-              flush(wcWord);
-            }
-          }
-          p += 4;
-          state = stUnit;
-        } else if (const int tagEnd = w[p] == u'<' ? tags.Parse(p) : p; tagEnd > p) {
-          const int tagStart = p;
-          if (p > b) {
-            if (trySpecialWord()) {
-              if (p > tagStart) break;  // the special word reached over the tag
-            } else if (p > b) {
-              flush(wcWord);
-            }
-          }
-          AddWord(TVtLWord(&FList, tagStart, tagEnd - tagStart, wcTag), -1);
-          b = p = tagEnd;
-          state = stWord;
-        } else if (IsWhiteSpace(w[p].unicode())) {
-          if (p > b && trySpecialWord()) break;
-          if (p > b) flush(wcWord);
-          state = stWhiteSpace;
-        } else {
-          ++p;
-        }
-        break;
-      case stUnit:
-        if (startsWith(p, "</ut>")) {
-          p += 5;
-          flush(wcTag);
-          state = stWord;
-        } else {
-          ++p;
-        }
-        break;
-    }
+  // The scan ends at the first U+0000: what follows gets no token.
+  static int TextEnd(QStringView w) {
+    const int size = int(w.size());
+    int n = 0;
+    while (n < size && w[n] != QChar(0)) ++n;
+    return n;
   }
-  if (p > b) {
-    if (state == stWord) {
-      if (!trySpecialWord() && p > b) flush(wcWord);
+
+  bool StartsWith(int p, const char* lit) const { return MatchesAt(FText, p, FEnd, lit); }
+  bool WhiteSpaceAt(int p) const { return IsWhiteSpace(FText[p].unicode()); }
+
+  void Append(int aPos, int aLen, TWordClass aClass) {
+    FTokenizer.AddWord(TVtLWord(&FTokenizer.List(), aPos, aLen, aClass), -1);
+  }
+  // The run so far becomes one token, and the next run starts here.
+  void Flush(TWordClass aClass) {
+    Append(FRunStart, FPos - FRunStart, aClass);
+    FRunStart = FPos;
+  }
+
+  void StepWhiteSpace() {
+    if (WhiteSpaceAt(FPos)) {
+      ++FPos;
+      return;
+    }
+    if (FPos > FRunStart) Flush(wcWhiteSpace);
+    FState = stWord;
+  }
+
+  void StepWord() {
+    const int p = FPos;
+    if (StartsWith(p, "<ut>")) {
+      if (EndWordRunAtMarkup()) return;
+      FPos += 4;  // the run start stays at "<ut>", which opens the tag run
+      FState = stUnit;
+    } else if (const int tagEnd = FText[p] == u'<' ? FTags.Parse(p) : p; tagEnd > p) {
+      if (EndWordRunAtMarkup()) return;
+      Append(p, tagEnd - p, wcTag);
+      FRunStart = FPos = tagEnd;
+      FState = stWord;
+    } else if (WhiteSpaceAt(p)) {
+      if (EndWordRun()) return;
+      FState = stWhiteSpace;
     } else {
-      flush(state == stWhiteSpace ? wcWhiteSpace : wcTag);
+      ++FPos;
     }
   }
+
+  // The whole run from "<ut>" through "</ut>" is one tag token.
+  void StepUnit() {
+    if (StartsWith(FPos, "</ut>")) {
+      FPos += 5;
+      Flush(wcTag);
+      FState = stWord;
+    } else {
+      ++FPos;
+    }
+  }
+
+  // What is left at the end of the text; an unterminated "<ut>" run is a tag up to the end.
+  void Finish() {
+    if (FPos == FRunStart) return;
+    if (FState == stWord) EndWordRun();
+    else Flush(FState == stWhiteSpace ? wcWhiteSpace : wcTag);
+  }
+
+  // Ends the word run where a boundary is met: with a special word at its end, or as a word token.
+  // True when a special word ended it; the scan then goes on from the position and state that the
+  // special word left.
+  bool EndWordRun() {
+    if (FPos == FRunStart) return false;
+    if (TrySpecialWord()) return true;
+    if (FPos > FRunStart) Flush(wcWord);
+    return false;
+  }
+  // EndWordRun before markup that starts at FPos. True when a special word reached over the
+  // markup's start, so that the markup is not taken there.
+  bool EndWordRunAtMarkup() {
+    const int markup = FPos;
+    return EndWordRun() && FPos > markup;
+  }
+
+  // A special word at the end of the run. The entry may reach beyond the run (over white space into
+  // later words): then it succeeds and the scan continues behind it. When it ends inside the run it
+  // fails after appending it, and the caller flushes the rest of the run as a word.
+  bool TrySpecialWord() {
+    if (!FSpecialWords || FSpecialWords->Count() == 0) return false;
+    const int start = SpecialWordStart();
+    if (start < 0) return false;
+    int index = -1;
+    const int end = MatchSpecialWord(start, index);
+    if (end < 0) return false;
+    AppendSpecialWord(start, end, index);
+    FRunStart = end;
+    if (end < FPos) return false;
+    FPos = end;
+    FState = end < FEnd && WhiteSpaceAt(end) ? stWhiteSpace : stWord;
+    return true;
+  }
+
+  // Where a special word in the run may start: at its first letter, moved back over the ASCII
+  // digits before it (an entry may begin with digits); -1 when the run holds no letter.
+  int SpecialWordStart() const {
+    int q = FRunStart;
+    while (q < FPos && !IsLetter(FText[q].unicode())) ++q;
+    if (q == FPos) return -1;
+    while (q > FRunStart && IsAsciiDigit(FText[q - 1].unicode())) --q;
+    return q;
+  }
+
+  // The end of the longest entry that the rest of the text from aStart begins with, its index in
+  // aIndex; -1 when there is none, or when the text there is an address or the entry only the
+  // beginning of a longer word.
+  int MatchSpecialWord(int aStart, int& aIndex) const {
+    if (!FSpecialWords->Find(FText.sliced(aStart, FEnd - aStart), aIndex)) return -1;
+    for (const char* prefix : kHostPrefixes)
+      if (StartsWith(aStart, prefix)) return -1;
+    const int e = aStart + int(FSpecialWords->Items(aIndex).FText.size());
+    if (e < FEnd && (IsLetterOrDigit(FText[e].unicode()) || FText[e] == u'@' || StartsWith(e, "://"))) return -1;
+    return e;
+  }
+
+  // The run's text before the entry as a word, then the entry itself, classified by its type and
+  // neither flagged nor split.
+  void AppendSpecialWord(int aStart, int aEnd, int aIndex) {
+    if (aStart > FRunStart) Append(FRunStart, aStart - FRunStart, wcWord);
+    TVtLWord special(&FTokenizer.List(), aStart, aEnd - aStart, wcOther);
+    special.FFlags = FSpecialWords->Items(aIndex).FType;
+    FTokenizer.Words().push_back(special);
+  }
+
+  TVtLTokenizer& FTokenizer;
+  const QStringView FText;
+  const int FEnd;
+  const TTagParser FTags;
+  const TVtLSpecialWordList* const FSpecialWords;
+  int FRunStart = 0;
+  int FPos = 0;
+  TState FState = stWord;
+};
+
+}  // namespace
+
+void TVtLTokenizer::Scan(QStringView aWorking, const TVtLSpecialWordList* aSpecialWordList) {
+  TRunScan(*this, aWorking, aSpecialWordList).Run();
 }

@@ -12,6 +12,14 @@ constexpr qint64 kMaxFormsBytes = qint64(64) << 20;
 
 size_t HashOf(QStringView aForm) { return qHash(aForm, 0); }
 
+// A slot holds 1 + the form's offset in the low half and bits of the form's hash in the high half,
+// so that a probe compares texts only where the hashes agree: most questions are misses.
+std::uint64_t SlotOf(std::uint32_t aStart, size_t aHash) {
+  return (std::uint64_t(aHash >> 32 ^ aHash) << 32) | (std::uint64_t(aStart) + 1);
+}
+std::uint32_t StartOf(std::uint64_t aSlot) { return static_cast<std::uint32_t>(aSlot) - 1; }
+bool SameHash(std::uint64_t aSlot, size_t aHash) { return (aSlot >> 32) == (std::uint64_t(aHash >> 32 ^ aHash) & 0xFFFFFFFFu); }
+
 // A form ends at the tab before its marks or at the end of its line.
 bool EndsForm(QChar c) { return c == u'\n' || c == u'\t' || c == u'\r'; }
 
@@ -44,17 +52,18 @@ void TWordForms::LoadFromText(QStringView aText) {
   FSlots.assign(size, 0);
   for (const std::uint32_t start : starts) {
     const QStringView form = FormAt(start);
-    size_t slot = HashOf(form) & (size - 1);
+    const size_t hash = HashOf(form);
+    size_t slot = hash & (size - 1);
     bool duplicate = false;
     while (FSlots[slot] != 0) {
-      if (FormAt(FSlots[slot] - 1) == form) {
+      if (SameHash(FSlots[slot], hash) && FormAt(StartOf(FSlots[slot])) == form) {
         duplicate = true;
         break;
       }
       slot = (slot + 1) & (size - 1);
     }
     if (duplicate) continue;
-    FSlots[slot] = start + 1;
+    FSlots[slot] = SlotOf(start, hash);
     ++FCount;
   }
 }
@@ -86,8 +95,10 @@ std::uint8_t TWordForms::MarksAt(std::uint32_t aStart) const {
 TWordForms::TEntry TWordForms::Find(QStringView aForm) const {
   if (FSlots.empty() || aForm.isEmpty()) return {};
   const size_t mask = FSlots.size() - 1;
-  for (size_t slot = HashOf(aForm) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t start = FSlots[slot] - 1;
+  const size_t hash = HashOf(aForm);
+  for (size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+    if (!SameHash(FSlots[slot], hash)) continue;
+    const std::uint32_t start = StartOf(FSlots[slot]);
     if (FormAt(start) == aForm) return {true, MarksAt(start)};
   }
   return {};

@@ -49,6 +49,6 @@ private:
   std::uint8_t MarksAt(std::uint32_t aStart) const;
 
   QString FText;                      // the file's lines, the last one ended by a line feed too
-  std::vector<std::uint32_t> FSlots;  // open addressing: 1 + a form's offset in FText, 0 when free
+  std::vector<std::uint64_t> FSlots;  // open addressing, 0 when free (see SlotOf)
   int FCount = 0;
 };

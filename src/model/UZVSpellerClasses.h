@@ -148,7 +148,7 @@ constexpr TZVSpellerOptions kDefaultSpellerOptions{
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions);
 TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits);
 
-// ---- Working mode (declared with the review dialog on the original platform) --------------------------
+// ---- Working mode and modal result (here so that the run and the review share them) -------------------
 
 // wmDiscard: the user moves false alarms out of the unknown words and everything left is reported.
 // wmAccept: the user moves real misspellings into a second list and only those are reported.

@@ -201,7 +201,10 @@ TEST_F(SpecialWordScan, MatchesWholeEntriesAcrossSpaces) {
       {u"x-Amsterdam", {{0, 1, W, 4}, {1, 1, Y, 10}, {2, 9, O, 103}}},
       // Host prefixes are never special words.
       {u"www.x", {{0, 5, O, 2}}},
+      // Markup ends the run: an entry at its end, or inside it with the rest as a word.
       {u"New York<b>", {{0, 8, O, 103}, {8, 3, T, 0}}},
+      {u"zo NASA<ut>x</ut>", {{0, 2, W, 4}, {2, 1, S, 1}, {3, 4, O, 104}, {7, 10, T, 0}}},
+      {u"NASA-x<b>", {{0, 4, O, 104}, {4, 1, Y, 10}, {5, 1, W, 4}, {6, 3, T, 0}}},
   }, &FList);
 }
 
