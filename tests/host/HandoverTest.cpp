@@ -235,6 +235,19 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceCase, ::testing::Values(
     TPlaceCase{"nowhere_stays_at_the_start", u"een", {u"twee"}, {0}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(HandOver, ResultsWhoseWordStandsWholeInTheSourceAreDropped) {
+  qa::TSegment s;
+  s.Source = u"the QQTerm here, zo'n termijn, e-mail";
+  s.Target = u"x";
+  std::vector<qa::TCheckResult> results;
+  for (const std::u16string key : {u"qqterm", u"qqander", u"zo'n", u"term", u"e-mail", u"mail-"})
+    results.push_back({&s, key, key, 0, 1});
+  qa::DropWordsInSource(results);
+  std::vector<std::u16string> kept;
+  for (const qa::TCheckResult& r : results) kept.push_back(r.Text);
+  EXPECT_EQ(kept, (std::vector<std::u16string>{u"qqander", u"term", u"mail-"}));
+}
+
 TEST(HandOver, OriginRunsGiveBackEveryOrigin) {
   for (const std::vector<std::uint32_t>& origin : std::vector<std::vector<std::uint32_t>>{
            {0}, {0, 1, 2, 3}, {0, 0, 0, 0, 1, 2, 4, 5, 5, 6}, {3, 3, 4, 4, 5, 9, 10}, {0, 2, 4, 6}}) {

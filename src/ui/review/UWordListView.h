@@ -27,7 +27,6 @@ public:
   explicit TWordListView(TUnknownWordsModel* aModel, QWidget* aParent = nullptr);
 
   TUnknownWordsModel* WordsModel() const { return FModel; }
-  TWordListDelegate* Delegate() const { return FDelegate; }
   // The word shown in a row, or nil.
   TUnknownWord* WordAt(int aRow) const;
 
