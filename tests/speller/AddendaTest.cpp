@@ -484,7 +484,8 @@ TEST_F(AddendaTest, SetBaseDirSwitchesFolders) {
   testenv::WriteFile(other + u'/' + kBase + QStringLiteral("addendums.cfg"), Utf16le(QStringLiteral("0Juridisch\r\n")));
   list.SetBaseDir(other);
   EXPECT_EQ(list.BaseDir(), other);
-  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), other);
+  // Stored with the system's separators.
+  EXPECT_EQ(QDir::fromNativeSeparators(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString()), other);
   EXPECT_EQ(list.AsBuffer(), QStringLiteral("0Juridisch\r\n"));
   EXPECT_EQ(list.FindAddendum(QStringLiteral("Juridisch"))->FileName(),
             other + u'/' + kBase + QStringLiteral("Juridisch.txt"));
