@@ -344,21 +344,6 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-// True when `word` stands in `text` as a whole word, whatever the case of ASCII and Latin letters.
-bool StandsAsWholeWord(std::u16string_view word, std::u16string_view text) {
-  const auto lower = qa::LowerCaseUnit;
-  const auto letter = qa::IsLetterOrDigitUnit;
-  if (word.empty() || word.size() > text.size()) return false;
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < word.size() && lower(text[i + k]) == lower(word[k])) ++k;
-    if (k == word.size() && (i == 0 || !letter(text[i - 1])) &&
-        (i + k == text.size() || !letter(text[i + k])))
-      return true;
-  }
-  return false;
-}
-
 struct TInputs {
   qa::TSegments Segments;
   std::size_t Files = 0;
@@ -461,7 +446,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
     return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
   });
   if (options.DropWordsInSource)
-    std::erase_if(results, [](const qa::TCheckResult& r) { return StandsAsWholeWord(r.Text, r.Segment->Source); });
+    qa::DropWordsInSource(results);
   if (!options.SortByWord)
     std::stable_sort(results.begin(), results.end(), [](const qa::TCheckResult& a, const qa::TCheckResult& b) {
       // Segments stand in file order, and in line order within a file.

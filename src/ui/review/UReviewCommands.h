@@ -95,7 +95,6 @@ public:
 
   // Gives a command its work. A command without work stays disabled.
   void Bind(TReviewAction aAction, std::function<void()> aWork);
-  bool IsBound(TReviewAction aAction) const { return FBound[aAction]; }
 
   // An item (a submenu, a menu item under another caption) that is enabled by aRule.
   void Follow(QAction* aItem, TEnableRule aRule);

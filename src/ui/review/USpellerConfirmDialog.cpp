@@ -49,6 +49,7 @@ const QString kFallbackCaption = QStringLiteral("Velto Zorvik Spell Checker");
 const QString kHelpFile = QStringLiteral("ZorvikSpellerOLH.html");
 
 constexpr int kRightListWidth = 140;
+constexpr int kLeftListShare = 4;  // of the width beyond the lists' least widths, per share of the right list
 constexpr int kButtonColumnWidth = 80;
 constexpr int kMoveButtonWidth = 28;
 constexpr int kMenuButtonWidth = 16;
@@ -244,7 +245,10 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FWordArea = area;
   FWordArea->setObjectName(QStringLiteral("WordPanel"));
   FWordArea->setMinimumHeight(120);
-  area->OnResize = [this] { PlaceOptionsFrame(); };
+  area->OnResize = [this] {
+    PlaceOptionsFrame();
+    if (FExcludedListBox) UpdateRightListCaption();  // the long caption once the right list is wide enough
+  };
 
   // The frame belongs to the dialog and lies over the word area's top: expanded, it drops down
   // over the lists, and over the segment area when the splitter left the word area too short.
@@ -269,7 +273,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   connect(FModel, &TUnknownWordsModel::BulkChangeEnded, FRightList, &TRightList::Place);
   FExcludedListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FExcludedListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  FExcludedListBox->setFixedWidth(kRightListWidth);
+  // At least its first width; beyond it the right list takes a share of what the window gains.
+  FExcludedListBox->setMinimumWidth(kRightListWidth);
   FExcludedLabel = new QLabel(FWordArea);
   FExcludedLabel->setObjectName(QStringLiteral("ExcludedLabel"));
   FExcludedLabel->setBuddy(FExcludedListBox);
@@ -313,7 +318,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   grid->addWidget(FExcludedListBox, 1, 4);
   grid->setColumnMinimumWidth(1, 4);
   grid->setColumnMinimumWidth(3, 8);
-  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(0, kLeftListShare);
+  grid->setColumnStretch(4, 1);
   grid->setRowStretch(1, 1);
   FOptionsFrame->raise();
 }
