@@ -75,7 +75,6 @@ public:
   // The file's lines as last read, header and comment lines included, followed by the words added
   // here and not saved yet.
   const QStringList& Entries() const { return FEntries; }
-  TVtAddendumFilesList* Parent() const { return FParent; }
   // The file's last-write time at the last load as a DOS date and time; -1 when not loaded or
   // when there was no file.
   std::int32_t TimeStamp() const { return FTimeStamp; }
@@ -251,7 +250,7 @@ private:
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and
 // the active addenda, under the exclusion options. Check may run on several threads at once
 // after PrepareConcurrentCheck; everything else belongs to one thread.
-class TSpellerSpanish final : public IZVSpeller {
+class TSpellerSpanish final : public IZVSpeller, public IZVSpellerThreading {
 public:
   TSpellerSpanish();
   // aAddendumFilesList must outlive the speller; it may be null. Each reload of the special words
@@ -275,6 +274,7 @@ public:
                     int& aTotalWords, const TProc& aProc) override;
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override;
   void ReloadSpecialWords() override;
+  IZVSpellerThreading* Threading() override { return this; }
   // Another handle on this speller's dictionary, once that dictionary has opened here (the
   // library is loaded then and the files are known to be there).
   IZVSpellerPtr NewBackgroundSpeller() override;

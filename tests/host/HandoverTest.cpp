@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(ProtectCodeOfCatalogues, HandOverCase, ::testing::Value
               "Voor TYPE in [doux], C sizeof(char), zie yum(1); conv=notrunc count=BLOKKEN [optioneel] a=b", true,
               "Voor TYPE in [<ut>doux</ut>], C <ut>sizeof(char)</ut>, zie <ut>yum(1)</ut>; <ut>conv=notrunc</ut> "
               "<ut>count=</ut>BLOKKEN [optioneel] a=b"},
+    THandCase{"comparison_beside_the_msgids_options", Po, "", "  arg1 -lt arg2   True if ARG1 is less than ARG2",
+              "  RKS1 < RKS2   waar als RKS1 kleiner is dan RKS2", true,
+              "  RKS1 <ut>&lt;</ut> RKS2   waar als RKS1 kleiner is dan RKS2"},
     THandCase{"metavariable_translated_in_capitals_is_text", Po, "", "  --full-name FULL_NAME, LC_ALL",
               "  --full-name VOLLEDIGE_NAAM, LC_ALL", true, "  <ut>--full-name</ut> VOLLEDIGE_NAAM, <ut>LC_ALL</ut>"}),
     [](const auto& info) { return std::string(info.param.Name); });
