@@ -74,7 +74,6 @@ public:
   // The file's lines as last read, header and comment lines included, followed by the words added
   // here and not saved yet.
   const QStringList& Entries() const { return FEntries; }
-  TVtAddendumFilesList* Parent() const { return FParent; }
   // The file's last-write time at the last load as a DOS date and time; -1 when not loaded or
   // when there was no file.
   std::int32_t TimeStamp() const { return FTimeStamp; }
