@@ -275,6 +275,27 @@ TEST_F(WordListViewTest, TheWordColumnFitsTheLongestWordWithinACapAndTheUsersDra
   EXPECT_EQ(head->sectionSize(0), dragged);
 }
 
+TEST_F(WordListViewTest, ATypedInstanceNumberShowsClampedAtOnce) {
+  QStringList targets;
+  for (int i = 1; i <= 3; ++i) targets << QStringLiteral("drie %1").arg(i);
+  auto& d = Open(targets, {QStringLiteral("drie")});
+  ClickRow(0);
+  QSpinBox& field = Spinner();
+  field.setFocus();
+  field.selectAll();
+  QTest::keyClicks(&field, QStringLiteral("999"));
+  d.MainActionListUpdate();
+  EXPECT_TRUE(field.hasFocus());
+  EXPECT_EQ(field.text(), QStringLiteral("3"));
+  EXPECT_EQ(Pane(1).toPlainText(), QStringLiteral("drie 3"));
+  // Within the range the number typed stands as typed.
+  field.selectAll();
+  QTest::keyClicks(&field, QStringLiteral("2"));
+  d.MainActionListUpdate();
+  EXPECT_EQ(field.text(), QStringLiteral("2"));
+  EXPECT_EQ(Pane(1).toPlainText(), QStringLiteral("drie 2"));
+}
+
 TEST_F(WordListViewTest, SpinnerClampsAcrossWordsAndStopsAtTheEnds) {
   // Five instances of "vijf", three of "drie", two of "twee".
   QStringList targets;
