@@ -7,7 +7,8 @@
 // with lines inside the file and in order. The text handed over for each target and source is valid
 // UTF-16, its "<ut>" runs (when the file brings none of its own) are balanced and never nested, it
 // is at most 14 units per target unit, and every unit traces back to a place in the target in
-// order. Results placed on words of the handed text land inside the target, on a line of the file.
+// order. Results placed on words of the handed text land inside the target, on a line of the file,
+// and dropping those whose word stands in the source keeps the others in order.
 // An XLIFF document in plain UTF-8 reads the same once written as UTF-16 with a byte-order mark.
 //
 // Long inputs: with both bits of 0x30 in the first byte (a quarter of the inputs, so that the
@@ -141,6 +142,15 @@ void CheckPlacing(const qa::TSegments& segments, bool protect, int lineCount) {
     if (r.Offset > r.Segment->Target.size() || r.Written.size() > r.Segment->Target.size() - r.Offset)
       Fail("result placed outside its target", r.Segment->Target);
     if (r.Line < 1 || r.Line > lineCount) Fail("result line outside the file", r.Segment->Target);
+  }
+  // Dropping the words that stand in the source keeps the others, in order.
+  std::vector<qa::TCheckResult> kept = results;
+  qa::DropWordsInSource(kept);
+  for (std::size_t i = 0, k = 0; i < kept.size(); ++i, ++k) {
+    while (k < results.size() && (results[k].Segment != kept[i].Segment || results[k].Text != kept[i].Text ||
+                                  results[k].Offset != kept[i].Offset))
+      ++k;
+    if (k == results.size()) Fail("dropping words in the source changed the results");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qa {
 
@@ -152,6 +153,28 @@ std::u16string Lowered(std::u16string_view text) {
   return out;
 }
 
+// Calls `found(at)` for every place of `key` in `text` (overlapping ones too), in order, until it
+// returns false; in time linear in both (Knuth-Morris-Pratt, on lower-cased units when `anyCase`).
+template <typename Found>
+void ForEachPlace(std::u16string_view text, std::u16string_view key, bool anyCase, Found found) {
+  if (key.empty()) return;
+  const auto unit = [&](char16_t c) { return anyCase ? LowerCaseUnit(c) : c; };
+  std::vector<std::size_t> border(key.size(), 0);
+  for (std::size_t i = 1, k = 0; i < key.size(); ++i) {
+    while (k > 0 && unit(key[i]) != unit(key[k])) k = border[k - 1];
+    if (unit(key[i]) == unit(key[k])) ++k;
+    border[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
+    while (k > 0 && unit(text[i]) != unit(key[k])) k = border[k - 1];
+    if (unit(text[i]) == unit(key[k])) ++k;
+    if (k == key.size()) {
+      if (!found(i + 1 - k)) return;
+      k = border[k - 1];
+    }
+  }
+}
+
 // The places of results' words in one handed-over text, outside markup and "<ut>" runs, in text
 // order; a key with lower case letters matches whatever the case, one without only as written.
 // Whole words come first, then places inside longer words. The text's words are indexed once, so
@@ -170,7 +193,7 @@ public:
         if (end != std::u16string_view::npos) skipTo = end + 1;
       }
       if (skipTo > i) {
-        std::fill(fSkipped.begin() + i, fSkipped.begin() + skipTo, true);
+        std::fill(fSkipped.begin() + std::ptrdiff_t(i), fSkipped.begin() + std::ptrdiff_t(skipTo), true);
         i = skipTo;
         continue;
       }
@@ -220,24 +243,13 @@ private:
     return (i == 0 || IsWordEdge(fText, i - 1)) && IsWordEdge(fText, i + length);
   }
 
-  // Every place of `key` outside markup and code, in order, in time linear in the text and the
-  // key (Knuth-Morris-Pratt, on lower-cased units for a key of any case).
+  // Every place of `key` outside markup and code, in order.
   std::vector<std::size_t> Occurrences(std::u16string_view key, bool anyCase) const {
-    const auto unit = [&](char16_t c) { return anyCase ? LowerCaseUnit(c) : c; };
-    std::vector<std::size_t> border(key.size(), 0), out;
-    for (std::size_t i = 1, k = 0; i < key.size(); ++i) {
-      while (k > 0 && unit(key[i]) != unit(key[k])) k = border[k - 1];
-      if (unit(key[i]) == unit(key[k])) ++k;
-      border[i] = k;
-    }
-    for (std::size_t i = 0, k = 0; i < fText.size(); ++i) {
-      while (k > 0 && unit(fText[i]) != unit(key[k])) k = border[k - 1];
-      if (unit(fText[i]) == unit(key[k])) ++k;
-      if (k == key.size()) {
-        if (!fSkipped[i + 1 - k]) out.push_back(i + 1 - k);
-        k = border[k - 1];
-      }
-    }
+    std::vector<std::size_t> out;
+    ForEachPlace(fText, key, anyCase, [&](std::size_t at) {
+      if (!fSkipped[at]) out.push_back(at);
+      return true;
+    });
     return out;
   }
 
@@ -248,7 +260,8 @@ private:
     const bool anyCase = AnyCase(key);
     const std::vector<std::size_t>* candidates = nullptr;
     if (IsLetterOrDigitUnit(key[0])) {
-      const std::size_t head = std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin();
+      const std::size_t head = static_cast<std::size_t>(
+          std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin());
       const auto word = fWords.find(Lowered(key.substr(0, head)));
       if (word == fWords.end()) return out;
       candidates = &word->second;
@@ -298,6 +311,32 @@ std::size_t CountWords(std::u16string_view text) {
     inWord = letter;
   }
   return words;
+}
+
+void DropWordsInSource(std::vector<TCheckResult>& results) {
+  // The lower-cased words of each source, made once per segment.
+  std::unordered_map<const TSegment*, std::unordered_set<std::u16string>> sourceWords;
+  std::erase_if(results, [&](const TCheckResult& r) {
+    const std::u16string_view source = r.Segment->Source, word = r.Text;
+    if (word.empty()) return false;
+    if (std::all_of(word.begin(), word.end(), IsLetterOrDigitUnit)) {
+      auto [words, fresh] = sourceWords.try_emplace(r.Segment);
+      if (fresh)
+        for (std::size_t i = 0; i < source.size();) {
+          const std::size_t e = static_cast<std::size_t>(
+              std::find_if_not(source.begin() + std::ptrdiff_t(i), source.end(), IsLetterOrDigitUnit) - source.begin());
+          if (e > i) words->second.insert(Lowered(source.substr(i, e - i)));
+          i = e + 1;
+        }
+      return words->second.count(Lowered(word)) > 0;
+    }
+    bool whole = false;
+    ForEachPlace(source, word, true, [&](std::size_t at) {
+      whole = (at == 0 || IsWordEdge(source, at - 1)) && IsWordEdge(source, at + word.size());
+      return !whole;
+    });
+    return whole;
+  });
 }
 
 void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed) {

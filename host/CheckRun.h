@@ -73,6 +73,9 @@ private:
 // of that word in the handed-over text `handed(segment, origins)`, mapped back to the target.
 void PlaceResults(std::vector<TCheckResult>& results, const std::function<THandedText(const TSegment&)>& handed);
 
+// Drops the results whose word stands as a whole word in their segment's source, whatever the case.
+void DropWordsInSource(std::vector<TCheckResult>& results);
+
 // The words of a handed-over text as the host counts them for its summary: runs of letters outside
 // markup and "<ut>" runs.
 std::size_t CountWords(std::u16string_view text);

@@ -336,6 +336,27 @@ bool IsNameWithSeparators(Text core) {
   return separated;
 }
 
+// A call with its arguments or a manual page with its section: sizeof(char), printf(2).
+bool IsCall(Text core) {
+  if (core.size() < 4 || core.back() != u')' || !IsWordStart(core[0])) return false;
+  const std::size_t open = SkipWhile(core, 0, IsWordUnit);
+  if (open + 2 >= core.size() || core[open] != u'(') return false;
+  return std::all_of(core.begin() + open + 1, core.end() - 1, [](char16_t c) { return IsWordUnit(c) || c == u',' || c == u'*'; });
+}
+
+// The length of the name of an assignment name=value (the name in ASCII letters, digits and '_'),
+// or 0.
+std::size_t AssignedName(Text core) {
+  const std::size_t eq = core.find(u'=');
+  if (eq == Text::npos || eq == 0 || eq + 1 == core.size() || !IsAsciiLetter(core[0])) return 0;
+  return std::all_of(core.begin(), core.begin() + eq, IsWordUnit) ? eq : 0;
+}
+
+// Letters in brackets that stand for a set of them: [bdfgiMnRrV], [doux].
+bool IsLetterSet(Text core) {
+  return core.size() >= 2 && std::all_of(core.begin(), core.end(), [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c); });
+}
+
 // A path under a shell variable: $XDG_DATA_DIR/gnome-shell/search-providers, ${HOME}/.config.
 bool IsVariablePath(Text core) {
   if (!core.starts_with(u"$")) return false;
@@ -422,8 +443,8 @@ std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
     const Text chunk = t.substr(cb, ce - cb);
     const std::array<std::size_t, 3> firstOpen = {chunk.find(u'('), chunk.find(u'['), chunk.find(u'{')};
     const auto opened = [&](char16_t close) {
-      const int k = close == u')' ? 0 : close == u']' ? 1 : close == u'}' ? 2 : -1;
-      return k >= 0 && firstOpen[k] != Text::npos && cb + firstOpen[k] < ce;
+      const std::size_t k = close == u')' ? 0 : close == u']' ? 1 : close == u'}' ? 2 : firstOpen.size();
+      return k < firstOpen.size() && firstOpen[k] != Text::npos && cb + firstOpen[k] < ce;
     };
     while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
     const Text core = t.substr(cb, ce - cb);
@@ -431,12 +452,16 @@ std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
     // A metavariable in capitals that the source does not hold (VOLLEDIGE_NAAM for FULL_NAME) is
     // translated text, to be checked; one that stands there as it is (LC_ALL) is code.
     const bool translatedMetavariable = IsCapitalsName(core) && !source.Has(core);
+    const std::size_t assigned = AssignedName(core);  // conv=notrunc, count=BLOCKS
     if (IsOption(core) || IsOptionList(core) || (IsIdentifier(core) && !translatedMetavariable) || IsFileName(core) ||
         IsVariablePath(core) || (IsOptionCluster(core) && (bracketed || source.Has(core))) ||
-        (IsNameWithSeparators(core) && source.Has(core))) {
+        ((IsNameWithSeparators(core) || IsCall(core) || assigned) && source.Has(core)) ||
+        (bracketed && IsLetterSet(core) && source.Has(t.substr(cb - 1, ce - cb + 2)))) {
       AddSpan(spans, cb, ce);
       continue;
     }
+    // The name of an assignment that the source holds is code; its value may be translated text.
+    if (assigned && source.Has(core.substr(0, assigned + 1))) AddSpan(spans, cb, cb + assigned + 1);
     // Shell variables, POSIX classes and printf conversions that the source holds as they are
     // (an entry whose format flag was lost) stand anywhere in a chunk.
     for (std::size_t k = b; k < i; ++k) {
@@ -583,9 +608,10 @@ std::size_t MarkupAlsoIn(Text t, std::size_t at, TOtherText& source) {
   const Text tag = t.substr(at, close + 1 - at);
   if (source.Has(tag)) return close + 1;
   const bool end = tag[1] == u'/';
-  const std::size_t nameEnd = std::find_if(tag.begin() + (end ? 2 : 1), tag.end(), [](char16_t c) {
-                                return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_');
-                              }) - tag.begin();
+  const std::size_t nameEnd = static_cast<std::size_t>(
+      std::find_if(tag.begin() + (end ? 2 : 1), tag.end(),
+                   [](char16_t c) { return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_'); }) -
+      tag.begin());
   const std::u16string name(tag.substr(0, nameEnd));
   if (nameEnd == (end ? 2u : 1u) || (end && nameEnd + 1 != tag.size())) return at;
   if (end) return source.Has(name + u'>') ? close + 1 : at;

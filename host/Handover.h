@@ -5,7 +5,8 @@
 //     untranslatable runs "<ut>...</ut>", which the plug-in never checks;
 //   - with code protection, spans that are plainly code (options and option lists, shell variables
 //     and paths under them, POSIX classes, identifiers, file names; option letters, dotted names,
-//     paths, entities and quoted spans that stand identically in the source) become such runs;
+//     paths, calls, assignments, letter sets, entities and quoted spans that stand identically in
+//     the source) become such runs;
 //   - a PO entry's accelerator mark ('_' or '&' before a letter, in a one-line msgid that uses it
 //     so) is removed, so that the word is checked whole;
 //   - a literal '<', '>' or '&' of a PO target goes escaped inside such a run, so that it is taken

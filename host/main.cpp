@@ -75,9 +75,9 @@ constexpr const char* kCheckUsage =
     "  --skip-fuzzy           leave fuzzy PO entries out\n"
     "  --protect-code         hand over spans that are plainly code (options and option lists,\n"
     "                         $VARS and paths under them, [[:classes:]], identifiers, file names;\n"
-    "                         option letters, dotted names, paths, entities and quoted spans that\n"
-    "                         stand in the source) as code, never checked; on by default for PO,\n"
-    "                         off for XLIFF and TSV\n"
+    "                         option letters, dotted names, paths, calls, assignments, letter sets,\n"
+    "                         entities and quoted spans that stand in the source) as code, never\n"
+    "                         checked; on by default for PO, off for XLIFF and TSV\n"
     "  --no-protect-code      do not\n"
     "  --exclude LIST         turn these exclusions on for this run (comma-separated names)\n"
     "  --include LIST         turn these exclusions off for this run\n"
@@ -344,21 +344,6 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
-// True when `word` stands in `text` as a whole word, whatever the case of ASCII and Latin letters.
-bool StandsAsWholeWord(std::u16string_view word, std::u16string_view text) {
-  const auto lower = qa::LowerCaseUnit;
-  const auto letter = qa::IsLetterOrDigitUnit;
-  if (word.empty() || word.size() > text.size()) return false;
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < word.size() && lower(text[i + k]) == lower(word[k])) ++k;
-    if (k == word.size() && (i == 0 || !letter(text[i - 1])) &&
-        (i + k == text.size() || !letter(text[i + k])))
-      return true;
-  }
-  return false;
-}
-
 struct TInputs {
   qa::TSegments Segments;
   std::size_t Files = 0;
@@ -446,7 +431,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
         qa::THandedText target = qa::HandOver(s, protect, true);
-        origins[&s - segments.data()] = qa::TOriginRuns(target.Origin);
+        origins[static_cast<std::size_t>(&s - segments.data())] = qa::TOriginRuns(target.Origin);
         words += qa::CountWords(target.Text);
         return qa::TSegmentTextsOut{qa::HandOverSource(s, protect), std::move(target.Text)};
       },
@@ -457,11 +442,11 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
 
   std::vector<qa::TCheckResult>& results = outcome.Results;
   qa::PlaceResults(results, [&](const qa::TSegment& s) {
-    const std::size_t index = &s - segments.data();
+    const std::size_t index = static_cast<std::size_t>(&s - segments.data());
     return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
   });
   if (options.DropWordsInSource)
-    std::erase_if(results, [](const qa::TCheckResult& r) { return StandsAsWholeWord(r.Text, r.Segment->Source); });
+    qa::DropWordsInSource(results);
   if (!options.SortByWord)
     std::stable_sort(results.begin(), results.end(), [](const qa::TCheckResult& a, const qa::TCheckResult& b) {
       // Segments stand in file order, and in line order within a file.

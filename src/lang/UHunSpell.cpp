@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <mutex>
@@ -46,28 +47,41 @@ bool IsUtf8Name(const std::string& aName) {
          QByteArrayView(aName).compare("UTF8", Qt::CaseInsensitive) == 0;
 }
 
-// Whether a .dic file can give Hunspell any word: its first line (after a UTF-8 byte-order mark)
-// must be the positive word count that Hunspell requires, and a word must follow. Hunspell itself
-// opens an empty or garbled file as a dictionary without words, which would report every word as
-// misspelled without a word of explanation. Only the start of the file is read.
+// Whether a .dic file can give Hunspell its words: its first line (after a UTF-8 byte-order mark)
+// must be the positive word count that Hunspell requires, and at least a tenth of that many word
+// lines must follow. Hunspell itself opens an empty or garbled file as a dictionary without words,
+// and a file cut short as one with few: either would report every word, or nearly every word, as
+// misspelled without a word of explanation. (The count is a size hint, so only a file far short of
+// it is refused.)
 bool DictionaryHasWords(const QString& aDicFile) {
-  constexpr qint64 kHeadBytes = 64 * 1024;
-  const platform::TReadResult read = platform::ReadPlainFile(aDicFile, kHeadBytes);
+  constexpr qint64 kMaxDicBytes = qint64(512) << 20;
+  const platform::TReadResult read = platform::ReadPlainFile(aDicFile, kMaxDicBytes);
   if (!read.Read()) return false;
-  QByteArrayView head(read.Bytes);
-  if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
-  const qsizetype lineEnd = head.indexOf('\n');
+  QByteArrayView text(read.Bytes);
+  if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+  const qsizetype lineEnd = text.indexOf('\n');
   if (lineEnd < 0) return false;
   // The count as atoi reads it: blanks, then digits; anything after them does not matter.
   qsizetype i = 0;
-  while (i < lineEnd && (head[i] == ' ' || head[i] == '\t')) ++i;
+  while (i < lineEnd && (text[i] == ' ' || text[i] == '\t')) ++i;
   qint64 count = 0;
-  for (; i < lineEnd && std::isdigit(static_cast<unsigned char>(head[i])) && count < (qint64(1) << 40); ++i)
-    count = count * 10 + (head[i] - '0');
+  for (; i < lineEnd && std::isdigit(static_cast<unsigned char>(text[i])) && count < (qint64(1) << 40); ++i)
+    count = count * 10 + (text[i] - '0');
   if (count <= 0) return false;
-  for (qsizetype k = lineEnd + 1; k < head.size(); ++k)
-    if (!std::isspace(static_cast<unsigned char>(head[k]))) return true;
-  return false;
+  const qint64 needed = std::max<qint64>(1, count / 10);
+  qint64 words = 0;
+  for (qsizetype start = lineEnd + 1; start < text.size() && words < needed;) {
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0) end = text.size();
+    for (qsizetype k = start; k < end; ++k) {
+      if (!std::isspace(static_cast<unsigned char>(text[k]))) {
+        ++words;
+        break;
+      }
+    }
+    start = end + 1;
+  }
+  return words >= needed;
 }
 
 }  // namespace
@@ -229,7 +243,7 @@ void THunSpell::Open(TOpening& o) {
     }
   }
   if (!DictionaryHasWords(o.Dic)) {
-    o.Messages << QStringLiteral("Dictionary file holds no words: ") + o.Dic;
+    o.Messages << QStringLiteral("Dictionary file holds no words or is cut short: ") + o.Dic;
     return;
   }
   const auto& lib = HunspellEntryPoints();

@@ -41,7 +41,6 @@ inline bool IsLetterOrDigit(char16_t c) { return CharBits(c) & (cbLower | cbUppe
 inline bool IsLower(char16_t c) { return CharBits(c) & cbLower; }
 inline bool IsUpper(char16_t c) { return CharBits(c) & cbUpper; }
 inline bool IsPunct(char16_t c) { return CharBits(c) & cbPunct; }
-inline bool IsSymbolChar(char16_t c) { return CharBits(c) & cbSymbol; }
 inline bool IsBreak(char16_t c) { return CharBits(c) & cbBreak; }
 inline bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool IsHexDigit(char16_t c) { return CharBits(c) & cbHexDigit; }

@@ -148,7 +148,7 @@ constexpr TZVSpellerOptions kDefaultSpellerOptions{
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions);
 TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits);
 
-// ---- Working mode (declared with the review dialog on the original platform) --------------------------
+// ---- Working mode and modal result (here so that the run and the review share them) -------------------
 
 // wmDiscard: the user moves false alarms out of the unknown words and everything left is reported.
 // wmAccept: the user moves real misspellings into a second list and only those are reported.
@@ -160,13 +160,17 @@ enum TModalResult : int { mrOk = 1, mrCancel = 2 };
 
 // ---- The speller interface ----------------------------------------------------------------------------
 
-// What a speller made of a segment ahead of its check (see IZVSpeller::Prepare); each speller
-// knows its own kind.
+// What a speller made of a segment ahead of its check (see IZVSpellerThreading::Prepare); each
+// speller knows its own kind.
 class TPreparedSegment {
 public:
   virtual ~TPreparedSegment() = default;
 };
 
+class IZVSpellerThreading;
+
+// The four operations of a check. All of them belong to the caller's thread unless the speller
+// offers IZVSpellerThreading, whose rules then say what may run elsewhere.
 class IZVSpeller {
 public:
   virtual ~IZVSpeller() = default;
@@ -179,29 +183,46 @@ public:
   virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
   // Reloads the special words and the active addenda; called before each check pass.
   virtual void ReloadSpecialWords() = 0;
+  // What the speller allows beyond its own thread; null when nothing (every call then comes
+  // from one thread). The object is the speller's and lives as long as it does.
+  virtual IZVSpellerThreading* Threading() { return nullptr; }
+};
+using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;
+
+// How a speller takes part in work on other threads: a second handle for suggestions, and a check
+// pass that calls Check from several threads at once, with the part of each segment's check that
+// needs no dictionary made ahead. The rules:
+// - NewBackgroundSpeller, PrepareConcurrentCheck and EndConcurrentCheck are called on the caller's
+//   thread (the one that owns the speller); only what they allow runs elsewhere.
+// - A concurrent pass: ReloadSpecialWords, then PrepareConcurrentCheck; when it answers true,
+//   Check and CheckPrepared may be called from several threads at once (each call reporting
+//   through its own aProc) until the next ReloadSpecialWords; EndConcurrentCheck follows once the
+//   pass has ended and its threads have stopped, however it ended.
+// - Prepare may be called from any number of threads at once between ReloadSpecialWords and the
+//   pass, or during a concurrent pass; CheckPrepared only with what Prepare made of that segment
+//   under the same options.
+class IZVSpellerThreading {
+public:
   // A second speller on the same dictionary whose GetSuggestions may run on another thread (one
   // dictionary handle serves one thread at a time); nil when the speller offers none. It is
   // created and freed on the caller's thread.
-  virtual std::shared_ptr<IZVSpeller> NewBackgroundSpeller() { return nullptr; }
-  // Called on the caller's thread after ReloadSpecialWords, before a check pass that calls Check
-  // from several threads at once. True when the speller allows that (each call then reports
-  // through its own aProc) until the next ReloadSpecialWords; false when Check must be called
-  // from one thread only.
-  virtual bool PrepareConcurrentCheck() { return false; }
-  // Called on the caller's thread once a pass that PrepareConcurrentCheck allowed has ended, its
-  // threads stopped, however it ended: whatever the speller started for the pass stops.
-  virtual void EndConcurrentCheck() {}
+  virtual IZVSpellerPtr NewBackgroundSpeller() = 0;
+  // Called after ReloadSpecialWords, before a check pass that would call Check from several
+  // threads at once. True when the speller allows that; false when Check must be called from one
+  // thread only.
+  virtual bool PrepareConcurrentCheck() = 0;
+  // Called once a pass that PrepareConcurrentCheck allowed has ended, its threads stopped, however
+  // it ended: whatever the speller started for the pass stops.
+  virtual void EndConcurrentCheck() = 0;
   // The part of a segment's check that needs no dictionary (reading its target into words), made
-  // ahead so that it can run while the dictionary is still opening. Called from any number of
-  // threads at once between ReloadSpecialWords and the check pass, or during a concurrent pass;
-  // null when the speller makes nothing ahead (then CheckPrepared is never called).
-  virtual std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& /*aSegment*/, TZVSpellerOptions /*aOptions*/) {
-    return nullptr;
-  }
+  // ahead so that it can run while the dictionary is still opening; null when the speller makes
+  // nothing ahead (then CheckPrepared is never called).
+  virtual std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) = 0;
   // Check, with what Prepare made of this segment under the same options; exactly Check's result.
-  virtual int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& /*aPrepared*/,
-                            TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) {
-    return Check(aSegment, aOptions, aTotalWords, aProc);
-  }
+  virtual int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared,
+                            TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) = 0;
+
+protected:
+  // Never freed through this interface: it belongs to its speller.
+  ~IZVSpellerThreading() = default;
 };
-using IZVSpellerPtr = std::shared_ptr<IZVSpeller>;

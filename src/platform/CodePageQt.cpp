@@ -1,5 +1,5 @@
-// The Qt forms of the code-page conversions (CodePage.cpp holds the plain C++ part that the host
-// shares).
+// The Qt forms of the code-page conversions over the plain C++ ones (CodePagePosix.cpp and
+// CodePageWin.cpp), which the host shares.
 #include "platform/CodePage.h"
 
 namespace platform {

@@ -160,8 +160,8 @@ bool DecodeRunSettings(QByteArrayView aRecord, TWorkingMode& aWorkingMode, TZVSp
   aWorkingMode = static_cast<TWorkingMode>(mode);
   const auto optionCount = static_cast<std::int32_t>(GetLE32(aRecord, 8));
   if (optionCount > 0) {
-    // A record of the six original options may hold anything in its higher bits: an option
-    // added later is read only from a record that counts it.
+    // A record written when there were six options may hold anything in its higher bits: an
+    // option added later is read only from a record that counts it.
     auto bits = static_cast<std::int32_t>(GetLE32(aRecord, 12));
     if (optionCount < kSpellerOptionCount) bits &= (1 << kOriginalOptionCount) - 1;
     aOptions = BitsToSpellerOptions(bits);

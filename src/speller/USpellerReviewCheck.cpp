@@ -61,8 +61,10 @@ struct TPieceFindings {
 // threads and waits for them.
 class TParallelCheck {
 public:
-  TParallelCheck(IZVSpeller& aSpeller, const TSegmentDataList& aSegments, TZVSpellerOptions aOptions)
+  TParallelCheck(IZVSpeller& aSpeller, IZVSpellerThreading& aThreading, const TSegmentDataList& aSegments,
+                 TZVSpellerOptions aOptions)
       : FSpeller(aSpeller),
+        FThreading(aThreading),
         FSegments(aSegments),
         FOptions(aOptions),
         FPieces((aSegments.size() + kPieceSegments - 1) / kPieceSegments),
@@ -180,7 +182,7 @@ private:
       try {
         made.reserve(last - first);
         for (size_t i = first; i < last && Preparing(); ++i) {
-          made.push_back(FSpeller.Prepare(*FSegments[i], FOptions));
+          made.push_back(FThreading.Prepare(*FSegments[i], FOptions));
           if (!made.back()) {
             made.pop_back();
             more = false;
@@ -221,7 +223,7 @@ private:
         TSegmentFinding segment;
         const size_t k = i - first;
         segment.Reported = k < prepared.size()
-                               ? FSpeller.CheckPrepared(*FSegments[i], *prepared[k], FOptions, segment.Total, collect)
+                               ? FThreading.CheckPrepared(*FSegments[i], *prepared[k], FOptions, segment.Total, collect)
                                : FSpeller.Check(*FSegments[i], FOptions, segment.Total, collect);
         segment.WordsEnd = findings.Words.size();
         findings.Segments.push_back(segment);
@@ -235,6 +237,7 @@ private:
   bool Stopping() const { return FStop.load(std::memory_order_relaxed); }
 
   IZVSpeller& FSpeller;
+  IZVSpellerThreading& FThreading;
   const TSegmentDataList& FSegments;
   const TZVSpellerOptions FOptions;
 
@@ -254,7 +257,7 @@ private:
 // Stops the threads of a concurrent pass and tells the speller that the pass has ended.
 struct TPassEnd {
   TParallelCheck& Work;
-  IZVSpeller& Speller;
+  IZVSpellerThreading& Speller;
   ~TPassEnd() {
     Work.Stop();
     Speller.EndConcurrentCheck();
@@ -304,6 +307,26 @@ bool TakeOverInOrder(TParallelCheck& aWork, const TSegmentDataList& aSegments, T
   return true;
 }
 
+// On worker threads when the speller allows a concurrent pass, else one segment after the other.
+bool CheckOnThreads(IZVSpeller& aSpeller, IZVSpellerThreading& aThreading, const TSegmentDataList& aSegments,
+                    TZVSpellerOptions aOptions, TUnknownWordList& aPending, TReviewProgress& aProgress, int aWorkers,
+                    TReviewCheck& aCheck) {
+  // The threads read segments ahead while this thread waits for the dictionary; one core is
+  // left to the opening of the dictionary.
+  const int workers = aWorkers > 0 ? aWorkers : DefaultCheckWorkers();
+  const int preparing = std::clamp(QThread::idealThreadCount() - 1, 1, workers);
+  TParallelCheck work(aSpeller, aThreading, aSegments, aOptions);
+  const bool started = work.Start(workers, preparing);
+  if (started && aThreading.PrepareConcurrentCheck()) {
+    // However the pass ends, the speller hears of it once the threads have stopped.
+    const TPassEnd end{work, aThreading};
+    work.BeginChecking();
+    return TakeOverInOrder(work, aSegments, aPending, aProgress, aCheck);
+  }
+  work.Stop();
+  return CheckInOrder(aSpeller, aSegments, aOptions, aPending, aProgress, aCheck);
+}
+
 }  // namespace
 
 int DefaultCheckWorkers() { return std::clamp(QThread::idealThreadCount(), 1, kMaxCheckWorkers); }
@@ -322,22 +345,10 @@ TReviewCheck CheckSegments(IZVSpeller* aSpeller, const TSegmentDataList& aSegmen
   bool completed = false;
   if (aSegments.empty()) {
     completed = true;
+  } else if (IZVSpellerThreading* const threading = aSpeller->Threading()) {
+    completed = CheckOnThreads(*aSpeller, *threading, aSegments, aOptions, aPending, aProgress, aWorkers, run.Check);
   } else {
-    // The threads read segments ahead while this thread waits for the dictionary; one core is
-    // left to the opening of the dictionary.
-    const int workers = aWorkers > 0 ? aWorkers : DefaultCheckWorkers();
-    const int preparing = std::clamp(QThread::idealThreadCount() - 1, 1, workers);
-    TParallelCheck work(*aSpeller, aSegments, aOptions);
-    const bool started = work.Start(workers, preparing);
-    if (started && aSpeller->PrepareConcurrentCheck()) {
-      // However the pass ends, the speller hears of it once the threads have stopped.
-      const TPassEnd end{work, *aSpeller};
-      work.BeginChecking();
-      completed = TakeOverInOrder(work, aSegments, aPending, aProgress, run.Check);
-    } else {
-      work.Stop();
-      completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
-    }
+    completed = CheckInOrder(*aSpeller, aSegments, aOptions, aPending, aProgress, run.Check);
   }
   run.StopClock();
   if (!completed) return run.Check;

@@ -7,12 +7,11 @@
 #include "platform/BriefLock.h"
 #include "platform/PrivateFolder.h"
 #include "speller/UDictionaryPool.h"
+#include "speller/UKnownWords.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -75,7 +74,6 @@ public:
   // The file's lines as last read, header and comment lines included, followed by the words added
   // here and not saved yet.
   const QStringList& Entries() const { return FEntries; }
-  TVtAddendumFilesList* Parent() const { return FParent; }
   // The file's last-write time at the last load as a DOS date and time; -1 when not loaded or
   // when there was no file.
   std::int32_t TimeStamp() const { return FTimeStamp; }
@@ -224,34 +222,10 @@ void SetAddendumWriteLimitForTesting(qint64 aBytes);
 // or a digit. Characters below U+0021 are blanks.
 bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
 
-// The dictionary's answers to texts, shared by the threads of a check. Split into shards with a
-// lock each, so that threads seldom wait for one another. Bounded: a shard is emptied when it
-// grows past its share of aMaxEntries. A thread with a TThreadAnswersScope also keeps a copy of
-// the answers it used (see UThreadAnswers.h).
-class TKnownWords {
-public:
-  explicit TKnownWords(qsizetype aMaxEntries);
-  // 1 when the text is known, 0 when not, -1 when no answer is remembered.
-  int Find(const QString& aText) const;
-  void Insert(const QString& aText, bool aKnown);
-
-private:
-  static constexpr size_t kShards = 32;
-  struct TShard {
-    mutable platform::TBriefLock Lock;
-    QHash<QString, bool> Answers;
-  };
-  TShard& ShardOf(const QString& aText) const;
-
-  qsizetype FMaxPerShard;
-  mutable std::array<TShard, kShards> FShards;
-  const std::uint64_t FId;  // the memo's name for the threads' copies of its answers
-};
-
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and
 // the active addenda, under the exclusion options. Check may run on several threads at once
 // after PrepareConcurrentCheck; everything else belongs to one thread.
-class TSpellerSpanish final : public IZVSpeller {
+class TSpellerSpanish final : public IZVSpeller, public IZVSpellerThreading {
 public:
   TSpellerSpanish();
   // aAddendumFilesList must outlive the speller; it may be null. Each reload of the special words
@@ -275,6 +249,7 @@ public:
                     int& aTotalWords, const TProc& aProc) override;
   int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) override;
   void ReloadSpecialWords() override;
+  IZVSpellerThreading* Threading() override { return this; }
   // Another handle on this speller's dictionary, once that dictionary has opened here (the
   // library is loaded then and the files are known to be there).
   IZVSpellerPtr NewBackgroundSpeller() override;

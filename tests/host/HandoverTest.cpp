@@ -115,6 +115,14 @@ INSTANTIATE_TEST_SUITE_P(ProtectCodeOfCatalogues, HandOverCase, ::testing::Value
     THandCase{"entities_the_msgid_writes_out", Po, "", "valid entities are: &amp; &quot; &lt; &#39;",
               "geldige entiteiten zijn: &amp; &quot; &lt; &#39; &gt;", true,
               "geldige entiteiten zijn: <ut>&amp;amp;</ut> <ut>&amp;quot;</ut> <ut>&amp;lt;</ut> <ut>&amp;#39;</ut> <ut>&amp;</ut>gt;"},
+    THandCase{"calls_assignments_and_letter_sets_of_the_source", Po, "",
+              "For TYPE in [doux], C sizeof(char), see yum(1); conv=notrunc count=BLOCKS",
+              "Voor TYPE in [doux], C sizeof(char), zie yum(1); conv=notrunc count=BLOKKEN [optioneel] a=b", true,
+              "Voor TYPE in [<ut>doux</ut>], C <ut>sizeof(char)</ut>, zie <ut>yum(1)</ut>; <ut>conv=notrunc</ut> "
+              "<ut>count=</ut>BLOKKEN [optioneel] a=b"},
+    THandCase{"comparison_beside_the_msgids_options", Po, "", "  arg1 -lt arg2   True if ARG1 is less than ARG2",
+              "  RKS1 < RKS2   waar als RKS1 kleiner is dan RKS2", true,
+              "  RKS1 <ut>&lt;</ut> RKS2   waar als RKS1 kleiner is dan RKS2"},
     THandCase{"metavariable_translated_in_capitals_is_text", Po, "", "  --full-name FULL_NAME, LC_ALL",
               "  --full-name VOLLEDIGE_NAAM, LC_ALL", true, "  <ut>--full-name</ut> VOLLEDIGE_NAAM, <ut>LC_ALL</ut>"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -158,8 +166,9 @@ TEST(HandOver, LiteralMarkupMarksAreNeverChecked) {
         const std::u16string rest = checked(qa::HandOver(s, true).Text);
         SCOPED_TRACE(form);
         EXPECT_EQ(rest.find_first_of(u"<>&"), std::u16string::npos) << qa::ToUtf8(rest);
-        if (form.find(' ') != std::string::npos && !std::string(rule.Code).starts_with("<"))
+        if (form.find(' ') != std::string::npos && !std::string(rule.Code).starts_with("<")) {
           EXPECT_EQ((u' ' + rest).find(qa::FromUtf8(std::string(" ") + rule.CodeWord)), std::u16string::npos) << qa::ToUtf8(rest);
+        }
       }
 }
 
@@ -228,6 +237,19 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceCase, ::testing::Values(
     TPlaceCase{"never_in_code_or_markup", u"%s <b>fout</b> fout", {u"s", u"b", u"fout"}, {0, 0, 6}},
     TPlaceCase{"nowhere_stays_at_the_start", u"een", {u"twee"}, {0}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HandOver, ResultsWhoseWordStandsWholeInTheSourceAreDropped) {
+  qa::TSegment s;
+  s.Source = u"the QQTerm here, zo'n termijn, e-mail";
+  s.Target = u"x";
+  std::vector<qa::TCheckResult> results;
+  for (const std::u16string key : {u"qqterm", u"qqander", u"zo'n", u"term", u"e-mail", u"mail-"})
+    results.push_back({&s, key, key, 0, 1});
+  qa::DropWordsInSource(results);
+  std::vector<std::u16string> kept;
+  for (const qa::TCheckResult& r : results) kept.push_back(r.Text);
+  EXPECT_EQ(kept, (std::vector<std::u16string>{u"qqander", u"term", u"mail-"}));
+}
 
 TEST(HandOver, OriginRunsGiveBackEveryOrigin) {
   for (const std::vector<std::uint32_t>& origin : std::vector<std::vector<std::uint32_t>>{

@@ -186,8 +186,9 @@ TEST_F(HunSpellTest, ACheckWhileTheFailureIsShownTriesNothing) {
   FreeHunspellLibrary();
 }
 
-// Hunspell opens an empty or garbled .dic as a dictionary without words: that is a failure to
-// report, as for a missing file, not a dictionary that finds every word misspelled.
+// Hunspell opens an empty or garbled .dic as a dictionary without words, and one cut short as a
+// dictionary of few: that is a failure to report, as for a missing file, not a dictionary that
+// finds (nearly) every word misspelled.
 TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
   const QByteArray aff = testenv::ReadFile(kFixtures + QStringLiteral("utf8/xx_XX.aff"));
   struct Case {
@@ -201,7 +202,9 @@ TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
       {"no word count", "huis\ncaf\xc3\xa9\n", false},
       {"a zero count", "0\nhuis\n", false},
       {"a count and nothing else", "\xEF\xBB\xBF" "12\n\n  \n", false},
+      {"cut short", "40\nhuis\ncaf\xc3\xa9\nboom\n", false},
       {"one word", "\xEF\xBB\xBF" "1\r\nhuis\r\n", true},
+      {"a count that is only a hint", "25\nhuis\ncaf\xc3\xa9\nboom\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +220,7 @@ TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words: ") + folder + QStringLiteral("/xx_XX.dic"));
+    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words or is cut short: ") + folder + QStringLiteral("/xx_XX.dic"));
     EXPECT_EQ(dict.Status(), THunSpell::stError);
   }
 }

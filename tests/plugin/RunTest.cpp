@@ -21,6 +21,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <cstdlib>
 #include <algorithm>
 #include <functional>
@@ -76,6 +80,17 @@ protected:
   static QWidget* ActiveReview() {
     QWidget* const w = QApplication::activeModalWidget();
     return w && QByteArray(w->metaObject()->className()) == "TSpellerConfirmDialog" ? w : nullptr;
+  }
+  // Runs aStep once a modal window of that class (of the plug-in's copy of the code) is up.
+  static void WhenModalShows(const QByteArray& aClass, const std::function<void(QWidget&)>& aStep) {
+    QTimer::singleShot(0, [aClass, aStep] {
+      QWidget* const w = QApplication::activeModalWidget();
+      if (!w || QByteArray(w->metaObject()->className()) != aClass || !QTest::qWaitForWindowActive(w)) {
+        WhenModalShows(aClass, aStep);
+        return;
+      }
+      aStep(*w);
+    });
   }
   static void WhenReviewShows(const std::function<void(QWidget&)>& aStep) {
     QTimer::singleShot(0, [aStep] {
@@ -378,6 +393,41 @@ TEST_F(RunTest, ActiveAddendaHideTheirWordsAndOnlyAChangeRewritesTheirList) {
   EXPECT_TRUE(WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("CancelButton")); }).empty());
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);
   QFile::remove(AddendumListFile());
+}
+
+TEST_F(RunTest, AddendumChangesThatTheRunCannotSaveAreReported) {
+  const QByteArray list = Utf16le(QStringLiteral("1Medisch\r\n"));
+  testenv::WriteFile(AddendumListFile(), list);
+  SetBatch(false);
+  std::optional<testenv::ScopedReadOnlyFolder> readOnly;
+  QString message;
+  WholeRun(kTargets, [&](QWidget& review) {
+    // "Medisch" switched off in Manage Addendums; then the folder becomes read-only.
+    WhenModalShows("TManageAddendumsDialog", [](QWidget& manage) {
+      auto* const entries = manage.findChild<QTreeWidget*>(QStringLiteral("AddendumList"));
+      ASSERT_NE(entries, nullptr);
+      ASSERT_EQ(entries->topLevelItemCount(), 1);
+      entries->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+      QTest::mouseClick(manage.findChild<QPushButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    });
+    for (QAction* action : review.findChildren<QAction*>())
+      if (action->text() == QStringLiteral("Manage Addendums...")) {
+        action->trigger();
+        break;
+      }
+    readOnly.emplace(AddendumDir());
+    // The run saves the addenda when the review closes, and says that it could not.
+    WhenModalShows("QMessageBox", [&message](QWidget& box) {
+      message = static_cast<QMessageBox&>(box).text();
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Press(review, QStringLiteral("CancelButton"));
+  });
+  readOnly.reset();
+  EXPECT_EQ(message, QStringLiteral("The addendum file could not be saved.\n\n") + QDir::toNativeSeparators(AddendumListFile()) +
+                         u'\n' + QString::fromLocal8Bit(std::strerror(EACCES)) +
+                         QStringLiteral("\n\nThe changes made to the addenda in this review were not saved."));
+  EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);
 }
 
 TEST_F(RunTest, AWordAddedToAnAddendumInTheReviewIsNoLongerReported) {

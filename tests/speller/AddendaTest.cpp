@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
@@ -263,7 +265,16 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
 
   SetAddendumWriteLimitForTesting(5);  // the disk fills up after five bytes of every file
   EXPECT_FALSE(a->SaveToDisk());
-  list.SaveToDisk();
+  // Both files fail, each with the system's reason.
+  const TAddendumSaveErrors errors = list.SaveToDisk();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].FileName, ListFile());
+  EXPECT_EQ(errors[1].FileName, AddendumFile(QStringLiteral("Medisch")));
+  for (const TAddendumSaveError& error : errors) EXPECT_EQ(error.Reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  EXPECT_EQ(AddendumSaveMessage(errors, QStringLiteral("Niets bewaard.")),
+            QStringLiteral("The addendum files could not be saved.\n\n%1\n%2\n\n%3\n%2\n\nNiets bewaard.")
+                .arg(QDir::toNativeSeparators(ListFile()), errors[0].Reason,
+                     QDir::toNativeSeparators(AddendumFile(QStringLiteral("Medisch")))));
   EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))), oldAddendum);
   EXPECT_EQ(testenv::ReadFile(ListFile()), oldList);
   EXPECT_TRUE(a->IsDirty());
@@ -276,6 +287,31 @@ TEST_F(AddendaTest, AnInterruptedSaveLosesNothing) {
   EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
             Utf8File({QStringLiteral("# kop"), QStringLiteral("oud"), QStringLiteral("nieuw")}));
 }
+
+#ifndef _WIN32  // folder permissions of POSIX file systems
+TEST_F(AddendaTest, AReadOnlyFolderIsReadAndItsFilesAreNotRewrittenWithoutAChange) {
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1Medisch\r\n")));
+  testenv::WriteFile(AddendumFile(QStringLiteral("Medisch")), Utf8File({QStringLiteral("#"), QStringLiteral("oud")}));
+  TVtAddendumFilesList list(kBase);
+  {
+    // A team's shared folder that this user may only read: loading and checking are fine.
+    testenv::ScopedReadOnlyFolder readOnly(dir);
+    list.LoadFromDisk();
+    ASSERT_EQ(list.AddendumCount(), 1);
+    EXPECT_EQ(list.GetAddendum(0)->Entries().last(), QStringLiteral("oud"));
+    EXPECT_TRUE(list.SaveToDisk().empty()) << "nothing changed: nothing is written, nothing fails";
+
+    // A switch cannot be saved: said, and kept for a later save.
+    list.GetAddendum(0)->SetIsActive(false);
+    const TAddendumSaveErrors errors = list.SaveToDisk();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].FileName, ListFile());
+    EXPECT_EQ(errors[0].Reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+  }
+  EXPECT_TRUE(list.SaveToDisk().empty());
+  EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("0Medisch\r\n")));
+}
+#endif
 
 TEST_F(AddendaTest, ChangesMadeOnDiskBetweenReadAndSaveAreKept) {
   const QString medisch = AddendumFile(QStringLiteral("Medisch"));

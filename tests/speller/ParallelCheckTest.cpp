@@ -6,6 +6,7 @@
 #include "lang/UHunSpellLib.h"
 #include "platform/Platform.h"
 #include "speller/UDictionaryPool.h"
+#include "speller/UKnownWords.h"
 #include "speller/USpellerReview.h"
 #include "speller/USpellerSpanish.h"
 #include "speller/UThreadAnswers.h"
@@ -61,7 +62,7 @@ private:
 
 // The speller with the concurrency it allows: none (the check of one segment after the other),
 // or its own, with or without the segments read ahead. Counts its checks and what it read ahead.
-class TForwardingSpeller : public IZVSpeller {
+class TForwardingSpeller : public IZVSpeller, public IZVSpellerThreading {
 public:
   TForwardingSpeller(TSpellerSpanish& aSpeller, bool aConcurrent, std::chrono::microseconds aDelay = {},
                      bool aPrepares = true)
@@ -86,6 +87,8 @@ public:
     return FSpeller.GetSuggestions(aWord, aSuggestions);
   }
   void ReloadSpecialWords() override { FSpeller.ReloadSpecialWords(); }
+  IZVSpellerThreading* Threading() override { return this; }
+  IZVSpellerPtr NewBackgroundSpeller() override { return nullptr; }
   bool PrepareConcurrentCheck() override { return FConcurrent && FSpeller.PrepareConcurrentCheck(); }
   void EndConcurrentCheck() override {
     ++Ended;

@@ -488,7 +488,7 @@ TEST_F(AboutBoxTest, OpensFromTheReviewDialogWithThePluginsOwnVersionBlock) {
 
   QAction* helpAbout = nullptr;
   for (QAction* menu : review.findChild<QMenuBar*>()->actions())
-    if (menu->text() == u"Help" && menu->menu())
+    if (QString(menu->text()).remove(u'&') == u"Help" && menu->menu())
       for (QAction* item : menu->menu()->actions())
         if (item->text() == u"About...") helpAbout = item;
   ASSERT_NE(helpAbout, nullptr);

@@ -273,8 +273,9 @@ TEST_F(ConfirmDialogAddendaTest, LongAddendumNamesAreShortenedInTheMenuWithTheWh
   EXPECT_TRUE(Shown(item).endsWith(QStringLiteral("laatste kwartaal")));
   EXPECT_TRUE(Shown(item).contains(QChar(0x2026)));
   EXPECT_TRUE(menu->toolTipsVisible());
-  // The menu stays a menu, not a bar across the screen.
-  EXPECT_LT(menu->sizeHint().width(), QFontMetrics(menu->font()).averageCharWidth() * 90);
+  // The menu stays a menu, not a bar across the screen (beside its column of shortcut keys).
+  const QFontMetrics fm(menu->font());
+  EXPECT_LT(menu->sizeHint().width(), fm.averageCharWidth() * 90 + fm.horizontalAdvance(QStringLiteral("Ctrl+Shift+Right")));
   menu->close();
 }
 

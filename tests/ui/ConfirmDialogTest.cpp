@@ -603,6 +603,35 @@ TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults)
   }
 }
 
+TEST_F(ConfirmDialogTest, TheExclusionsOpenFromTheKeyboardAndTabWalksTheirControls) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  Keys(d.WordListView(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(frame->Expanded());
+  EXPECT_EQ(QApplication::focusWidget(), frame->CheckBox(0));
+  // Tab walks the boxes and Apply (Defaults is disabled with the defaults ticked) inside the frame.
+  QList<QWidget*> walked;
+  for (int i = 0; i < kSpellerOptionCount; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  QList<QWidget*> expected;
+  for (int i = 1; i < kSpellerOptionCount; ++i) expected << frame->CheckBox(i);
+  expected << frame->ApplyButton();
+  EXPECT_EQ(walked, expected);
+  // Space ticks a box, Alt+A applies: the frame closes and the check runs with the new option.
+  for (int i = CZvsoExcludeAbbreviations; i < kSpellerOptionCount; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), frame->CheckBox(CZvsoExcludeAbbreviations));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+  (void)QTest::qWaitFor([frame] { return !frame->Expanded(); });
+  EXPECT_TRUE(d.Options().Speller.Contains(CZvsoExcludeAbbreviations));
+  // The main menu's "Settings › Exclusions..." opens it too.
+  d.Action(ActionExclusions)->trigger();
+  EXPECT_TRUE(frame->Expanded());
+}
+
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
   auto& d = Open(wmDiscard);
   d.resize(900, 700);
@@ -938,13 +967,66 @@ QString MenuText(const QList<QAction*>& aActions) {
   return items.join(QLatin1Char('|'));
 }
 
+// The items of a menu that show their keys, as "caption=keys".
+QStringList ShownKeys(const QMenu* aMenu) {
+  QStringList items;
+  for (const QAction* a : aMenu->actions()) {
+    if (a->menu()) items << ShownKeys(a->menu());
+    if (!a->shortcut().isEmpty() && a->isVisible())
+      items << a->text() + u'=' + a->shortcut().toString(QKeySequence::PortableText);
+  }
+  return items;
+}
+
+TEST_F(ConfirmDialogTest, MenusAreReachedFromTheKeyboardAndShowTheListsKeys) {
+  auto& d = Open(wmDiscard);
+  d.DiscardWord(QStringLiteral("vaut"));
+  d.WordListView()->setFocus();
+  // F10 opens the main menu's first menu, Alt+S the Settings menu.
+  Keys(d.WordListView(), Qt::Key_F10);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title(), QStringLiteral("Adde&ndums"));
+  popup->close();
+  QTest::keyClick(&d, Qt::Key_S, Qt::AltModifier);
+  popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title(), QStringLiteral("&Settings"));
+  popup->close();
+
+  // Shift+F10 opens the focused list's menu, which shows the keys that work in that list.
+  struct Case {
+    QWidget* List;
+    QStringList Keys;
+  };
+  const Case cases[] = {
+      {d.WordListView(),
+       {"Discard Selected Words=Ctrl+Right", "Discard All Words=Ctrl+Shift+Right", "Previous Instance=Ctrl+Down",
+        "Next Instance=Ctrl+Up", "Open in MS Word=Ctrl+W", "Open in MS Excel=Ctrl+E", "Copy to Clipboard=Ctrl+C",
+        "Enlarge Font=Ctrl+B", "Reduce Font=Ctrl+S", "Change Working Mode=Ctrl+M"}},
+      {d.ExcludedListBox(),
+       {"Accept Selected Words=Ctrl+Left", "Accept All Words=Ctrl+Shift+Left", "Previous Instance=Ctrl+Down",
+        "Next Instance=Ctrl+Up", "Open in MS Word=Ctrl+W", "Open in MS Excel=Ctrl+E", "Copy to Clipboard=Ctrl+C",
+        "Enlarge Font=Ctrl+B", "Reduce Font=Ctrl+S", "Change Working Mode=Ctrl+M"}},
+  };
+  for (const Case& c : cases) {
+    c.List->setFocus();
+    Keys(c.List, Qt::Key_F10, Qt::ShiftModifier);
+    popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup, c.List == d.WordListView() ? d.LeftListMenu() : d.RightListMenu());
+    EXPECT_EQ(ShownKeys(popup), c.Keys);
+    popup->close();
+  }
+}
+
 TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
   auto& d = Open(wmDiscard);
   auto* const menuBar = d.findChild<QMenuBar*>();
   ASSERT_TRUE(menuBar);
   EXPECT_EQ(MenuText(menuBar->actions()),
-            QStringLiteral("Addendums[Manage Addendums...]|Settings[Change Working Mode|Set Addendum Folder...]|"
-                           "Help[Help|About...]"));
+            QStringLiteral("Adde&ndums[Manage Addendums...]|&Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
+                           "&Help[Help|About...]"));
   EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
             QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));
   const QString tail = QStringLiteral(

@@ -362,7 +362,7 @@ TEST(SuggestionTip, WaitsForSuggestionsAndSurvivesTheWrap) {
 // ---- Fetching suggestions ---------------------------------------------------------------------------------
 
 // Suggests the word with "e" appended; notes the thread and the number of calls.
-class TSuggestingSpeller : public IZVSpeller {
+class TSuggestingSpeller : public IZVSpeller, public IZVSpellerThreading {
 public:
   bool Enabled() override { return true; }
   int Check(const TSegmentData&, TZVSpellerOptions, int& aTotal, const TProc&) override { return aTotal = 0; }
@@ -374,7 +374,16 @@ public:
     return 1;
   }
   void ReloadSpecialWords() override {}
+  IZVSpellerThreading* Threading() override { return this; }
   IZVSpellerPtr NewBackgroundSpeller() override { return Background; }
+  // It offers no concurrent check.
+  bool PrepareConcurrentCheck() override { return false; }
+  void EndConcurrentCheck() override {}
+  std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData&, TZVSpellerOptions) override { return nullptr; }
+  int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment&, TZVSpellerOptions aOptions, int& aTotal,
+                    const TProc& aProc) override {
+    return Check(aSegment, aOptions, aTotal, aProc);
+  }
 
   std::atomic<int> Calls = 0;
   std::atomic<QThread*> Thread = nullptr;

@@ -225,10 +225,75 @@ TEST_F(WordListViewTest, TheInstancesColumnMakesRoomForItsTitleInALargerFont) {
     d.ApplyFontSize(size);
     EXPECT_GE(width(), needed());
   }
-  // A smaller font leaves the width the column has.
-  const int wide = width();
+  // A smaller font narrows it back to what the title needs, never below its first 68 pixels.
   d.ApplyFontSize(9);
-  EXPECT_EQ(width(), wide);
+  const int narrow = needed();
+  EXPECT_EQ(width(), std::max(68, narrow));
+  EXPECT_LT(width(), header->sectionSizeHint(TUnknownWordsModel::ColInstances) + 30);
+}
+
+TEST_F(WordListViewTest, TheWordColumnFitsTheLongestWordWithinACapAndTheUsersDragWins) {
+  const QStringList words = {QStringLiteral("VOORVOEGSELBESTANDEN"), QStringLiteral("VOORVOEGSELBESTANDSNAMEN"),
+                             QStringLiteral("kort")};
+  auto& d = Open({words.join(u' ')}, words);
+  d.resize(1000, 700);
+  QApplication::processEvents();
+  d.MainActionListUpdate();
+  QHeaderView* const header = View().header();
+  const auto wordWidth = [header] { return header->sectionSize(TUnknownWordsModel::ColWord); };
+  const QFontMetrics metrics(View().font());
+  EXPECT_GT(wordWidth(), metrics.horizontalAdvance(words[1]));
+  EXPECT_LE(wordWidth(), View().viewport()->width() * 2 / 5);
+  // The right list takes a share of a wider window.
+  const int rightWidth = d.ExcludedListBox()->width();
+  EXPECT_GE(rightWidth, 140);
+  d.resize(1600, 700);
+  QApplication::processEvents();
+  EXPECT_GT(d.ExcludedListBox()->width(), rightWidth + 50);
+  EXPECT_GT(View().width(), 3 * d.ExcludedListBox()->width());
+
+  // A word longer than the cap: the column stops at the cap.
+  Dialog.reset();
+  auto& longer = Open({QString(200, u'x') + QStringLiteral(" kort")}, {QString(200, u'x'), QStringLiteral("kort")});
+  longer.resize(1000, 700);
+  QApplication::processEvents();
+  longer.MainActionListUpdate();
+  QHeaderView* const head = View().header();
+  EXPECT_EQ(head->sectionSize(TUnknownWordsModel::ColWord), View().viewport()->width() * 2 / 5);
+
+  // The user drags the divider: that width stays through a new check.
+  const int edge = head->sectionViewportPosition(0) + head->sectionSize(0) - 1;
+  const int y = head->height() / 2;
+  QTest::mousePress(head->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QMouseEvent move(QEvent::MouseMove, QPointF(edge - 150, y), head->viewport()->mapToGlobal(QPointF(edge - 150, y)),
+                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(head->viewport(), &move);
+  QTest::mouseRelease(head->viewport(), Qt::LeftButton, {}, QPoint(edge - 150, y));
+  const int dragged = head->sectionSize(0);
+  ASSERT_LT(dragged, View().viewport()->width() * 2 / 5);
+  Keys(&View(), Qt::Key_F5);
+  EXPECT_EQ(head->sectionSize(0), dragged);
+}
+
+TEST_F(WordListViewTest, ATypedInstanceNumberShowsClampedAtOnce) {
+  QStringList targets;
+  for (int i = 1; i <= 3; ++i) targets << QStringLiteral("drie %1").arg(i);
+  auto& d = Open(targets, {QStringLiteral("drie")});
+  ClickRow(0);
+  QSpinBox& field = Spinner();
+  field.setFocus();
+  field.selectAll();
+  QTest::keyClicks(&field, QStringLiteral("999"));
+  d.MainActionListUpdate();
+  EXPECT_TRUE(field.hasFocus());
+  EXPECT_EQ(field.text(), QStringLiteral("3"));
+  EXPECT_EQ(Pane(1).toPlainText(), QStringLiteral("drie 3"));
+  // Within the range the number typed stands as typed.
+  field.selectAll();
+  QTest::keyClicks(&field, QStringLiteral("2"));
+  d.MainActionListUpdate();
+  EXPECT_EQ(field.text(), QStringLiteral("2"));
+  EXPECT_EQ(Pane(1).toPlainText(), QStringLiteral("drie 2"));
 }
 
 TEST_F(WordListViewTest, SpinnerClampsAcrossWordsAndStopsAtTheEnds) {

@@ -37,11 +37,17 @@ TInstanceSpinBox::TInstanceSpinBox(QWidget* aParent) : QSpinBox(aParent) {
   setWrapping(false);
 }
 
-QValidator::State TInstanceSpinBox::validate(QString& aInput, int&) const {
+QValidator::State TInstanceSpinBox::validate(QString& aInput, int& aPos) const {
   if (aInput.isEmpty()) return QValidator::Intermediate;
-  return std::all_of(aInput.begin(), aInput.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
-             ? QValidator::Acceptable
-             : QValidator::Invalid;
+  if (!std::all_of(aInput.begin(), aInput.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return QValidator::Invalid;
+  // A number outside the range shows as the number taken, at once, not when the field is left.
+  const QString taken = QString::number(valueFromText(aInput));
+  if (aInput != taken && aInput.toLongLong() != taken.toLongLong()) {
+    aInput = taken;
+    aPos = static_cast<int>(taken.size());
+  }
+  return QValidator::Acceptable;
 }
 
 int TInstanceSpinBox::valueFromText(const QString& aText) const {

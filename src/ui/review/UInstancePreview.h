@@ -12,8 +12,9 @@ class QLabel;
 class QTextEdit;
 class TUnknownWord;
 
-// The instance number field. A number typed into it is taken and clamped to the range; the
-// arrows, keys and the instance commands stop at its ends (nothing wraps).
+// The instance number field. A number typed into it is taken and clamped to the range, and the
+// field shows the clamped number at once; the arrows, keys and the instance commands stop at its
+// ends (nothing wraps).
 class TInstanceSpinBox : public QSpinBox {
   Q_OBJECT
 public:

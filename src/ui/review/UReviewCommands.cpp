@@ -33,6 +33,7 @@ constexpr TReviewCommandSpec kCommands[] = {
     {ActionAcceptCopy, "ActionAcceptCopy", "Accept", "Copy to Clipboard", kNoKey, R::RightHasEntries},
     {ActionAcceptOpenMSWord, "ActionAcceptOpenMSWord", "Accept", "Open in MS Word", kNoKey, R::RightHasEntries},
     {ActionAcceptOpenMSExcel, "ActionAcceptOpenMSExcel", "Accept", "Open in MS Excel", kNoKey, R::RightHasEntries},
+    // Down goes back and Up forward, as the instance spinner's arrows count down and up.
     {ActionInstancePrevious, "ActionInstancePrevious", "Instance", "Previous Instance", Ctrl(Qt::Key_Down), R::Always},
     {ActionInstanceNext, "ActionInstanceNext", "Instance", "Next Instance", Ctrl(Qt::Key_Up), R::Always},
     {ActionLayoutIncFontSize, "ActionLayoutIncFontSize", "Layout", "Enlarge Font", Ctrl(Qt::Key_B), R::FontBelowMax},
@@ -44,6 +45,7 @@ constexpr TReviewCommandSpec kCommands[] = {
     {ActionAddendumsDir, "ActionAddendumsDir", "Speller", "Set Addendum Folder...", kNoKey, R::Always},
     {ActionHelpHelp, "ActionHelpHelp", "Help", "Help", QKeyCombination(Qt::Key_F1), R::Always},
     {ActionHelpAbout, "ActionHelpAbout", "Help", "About...", kNoKey, R::Always},
+    {ActionExclusions, "ActionExclusions", "Speller", "Exclusions...", Qt::CTRL | Qt::SHIFT | Qt::Key_X, R::Always},
 };
 
 constexpr bool InEnumOrder() {

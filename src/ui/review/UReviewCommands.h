@@ -45,6 +45,7 @@ enum TReviewAction : std::uint8_t {
   ActionAddendumsDir,
   ActionHelpHelp,
   ActionHelpAbout,
+  ActionExclusions,
   ReviewActionCount  // not a command: the number of commands
 };
 constexpr int kReviewActionCount = ReviewActionCount;
@@ -94,7 +95,6 @@ public:
 
   // Gives a command its work. A command without work stays disabled.
   void Bind(TReviewAction aAction, std::function<void()> aWork);
-  bool IsBound(TReviewAction aAction) const { return FBound[aAction]; }
 
   // An item (a submenu, a menu item under another caption) that is enabled by aRule.
   void Follow(QAction* aItem, TEnableRule aRule);

@@ -13,12 +13,15 @@ TReviewMenus::TReviewMenus(QWidget* aOwner, TReviewCommands& aCommands)
 
   FMenuBar = new QMenuBar(aOwner);
   FMenuBar->setObjectName(QStringLiteral("MainMenu"));
-  QMenu* const addendums = FMenuBar->addMenu(QStringLiteral("Addendums"));
+  // The menus' mnemonics leave Alt+A, Alt+D and Alt+U to the exclusions' buttons and the label of
+  // the left list.
+  QMenu* const addendums = FMenuBar->addMenu(QStringLiteral("Adde&ndums"));
   addendums->addAction(act(ActionManageAddendums));
-  QMenu* const settings = FMenuBar->addMenu(QStringLiteral("Settings"));
+  QMenu* const settings = FMenuBar->addMenu(QStringLiteral("&Settings"));
+  settings->addAction(act(ActionExclusions));
   settings->addAction(act(ActionLayoutSwapWorkingMode));
   settings->addAction(act(ActionAddendumsDir));
-  QMenu* const help = FMenuBar->addMenu(QStringLiteral("Help"));
+  QMenu* const help = FMenuBar->addMenu(QStringLiteral("&Help"));
   help->addAction(act(ActionHelpHelp));
   help->addAction(act(ActionHelpAbout));
 
@@ -57,8 +60,12 @@ QMenu* TReviewMenus::NewMoveMenu(bool aDiscard) {
 }
 
 // A menu item under its own caption that runs aAction and follows its enabled and visible state.
-QAction* TReviewMenus::ItemFor(QMenu* aMenu, QAction* aAction) {
+// It shows aKeys, the key that runs aAction from either list, and answers to it while its menu is
+// open (only there: the list's own shortcut stays the one key of the window).
+QAction* TReviewMenus::ItemFor(QMenu* aMenu, QAction* aAction, QKeyCombination aKeys) {
   QAction* const item = aMenu->addAction(aAction->text());
+  item->setShortcut(QKeySequence(aKeys));
+  item->setShortcutContext(Qt::WidgetShortcut);
   connect(item, &QAction::triggered, aAction, &QAction::trigger);
   const auto follow = [item, aAction] {
     item->setEnabled(aAction->isEnabled());
@@ -77,8 +84,9 @@ TReviewMenus::TListMenu TReviewMenus::NewListMenu(bool aLeft) {
   TListMenu m;
   m.Menu = new QMenu(FOwner);
   m.Menu->setObjectName(aLeft ? QStringLiteral("WordListPopup") : QStringLiteral("ExcludedPopup"));
-  m.SelectionItem = ItemFor(m.Menu, act(side(ActionDiscardSelection, ActionAcceptSelection)));
-  m.AllItem = ItemFor(m.Menu, act(side(ActionDiscardAll, ActionAcceptAll)));
+  const Qt::Key arrow = aLeft ? Qt::Key_Right : Qt::Key_Left;
+  m.SelectionItem = ItemFor(m.Menu, act(side(ActionDiscardSelection, ActionAcceptSelection)), Qt::CTRL | arrow);
+  m.AllItem = ItemFor(m.Menu, act(side(ActionDiscardAll, ActionAcceptAll)), Qt::CTRL | Qt::SHIFT | arrow);
   m.VerbMenu = m.Menu->addMenu(QString());
   m.VerbMenu->addAction(act(side(ActionDiscardUpper, ActionAcceptUpper)));
   m.VerbMenu->addAction(act(side(ActionDiscardUpperInSource, ActionAcceptUpperInSource)));

@@ -5,6 +5,7 @@
 
 #include "model/UZVSpellerClasses.h"
 
+#include <QKeyCombination>
 #include <QObject>
 
 class QAction;
@@ -40,7 +41,7 @@ private:
   };
   QMenu* NewMoveMenu(bool aDiscard);
   TListMenu NewListMenu(bool aLeft);
-  QAction* ItemFor(QMenu* aMenu, QAction* aAction);
+  QAction* ItemFor(QMenu* aMenu, QAction* aAction, QKeyCombination aKeys);
 
   QWidget* FOwner;
   TReviewCommands& FCommands;

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -47,6 +49,7 @@ const QString kFallbackCaption = QStringLiteral("Velto Zorvik Spell Checker");
 const QString kHelpFile = QStringLiteral("ZorvikSpellerOLH.html");
 
 constexpr int kRightListWidth = 140;
+constexpr int kLeftListShare = 4;  // of the width beyond the lists' least widths, per share of the right list
 constexpr int kButtonColumnWidth = 80;
 constexpr int kMoveButtonWidth = 28;
 constexpr int kMenuButtonWidth = 16;
@@ -93,6 +96,12 @@ bool IsEnterKey(const QEvent* aEvent) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+bool IsShiftF10(const QEvent* aEvent) {
+  if (aEvent->type() != QEvent::KeyPress) return false;
+  const auto* const key = static_cast<const QKeyEvent*>(aEvent);
+  return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
 QString DialogCaption() {
   const TVersionStrings* const strings = GetModuleVersionStrings();
   return strings && !strings->FileDescription.isEmpty() ? strings->FileDescription : kFallbackCaption;
@@ -109,6 +118,8 @@ public:
   bool SegmentChecked(int aIndex, int aReported, int aWordCount, int aPendingCount) override {
     if (ProgressDialog) return TProgressWindowReport::SegmentChecked(aIndex, aReported, aWordCount, aPendingCount);
     const std::uint32_t now = platform::TickCount();
+    // The bar is looked at on every 4096th segment (& 0xFFF), the progress window's rhythm, and
+    // moves only when a second has passed: a repaint costs more than many short segments.
     if (aIndex == 0) {
       FDeadline = now + 1000;
     } else if ((aIndex & 0xFFF) == 0 && static_cast<std::int32_t>(now - FDeadline) > 0) {
@@ -122,7 +133,7 @@ public:
   void Finished() override {
     if (!ProgressDialog) return;
     ProgressDialog->UpdateData();
-    QThread::msleep(10);
+    QThread::msleep(10);  // a pause too short to see, so that the last counts reach the screen first
     if (QWidget* window = ProgressDialog->Window(); window && !ProgressDialog->UserCancel()) window->show();
   }
 
@@ -170,6 +181,12 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   CreateCommands();
   FMenus = new TReviewMenus(this, *FCommands);
   layout()->setMenuBar(FMenus->MenuBar());
+  // F10 takes the keyboard to the main menu, opening its first menu.
+  auto* const toMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(toMenu, &QShortcut::activated, this, [this] {
+    QMenuBar* const bar = FMenus->MenuBar();
+    if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
+  });
   connect(FWordListView, &QWidget::customContextMenuRequested, this, &TSpellerConfirmDialog::WordListPopupPopup);
   connect(FExcludedListBox, &QWidget::customContextMenuRequested, this, &TSpellerConfirmDialog::ExcludedPopupPopup);
   // A double click moves the selection across.
@@ -186,6 +203,7 @@ TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
   typeface.setFamily(QStringLiteral("Tahoma"));
 #endif
   setFont(typeface);
+  // 9 points while it is built; the first activation lays it out again at 10, with its real size.
   ApplyFontSize(9);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -217,6 +235,7 @@ void TSpellerConfirmDialog::CreateCommands() {
   c.Bind(ActionSpellerCheck, [this] { RunCheck(true); });
   c.Bind(ActionHelpHelp, [this] { ShowHelp(); });
   c.Bind(ActionHelpAbout, [this] { TBaseAboutDialog::Execute(this, 0, QString()); });
+  c.Bind(ActionExclusions, [this] { OpenExclusions(); });
   CreateAddendumCommands();
   CreateInstanceCommands();
 }
@@ -226,7 +245,10 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FWordArea = area;
   FWordArea->setObjectName(QStringLiteral("WordPanel"));
   FWordArea->setMinimumHeight(120);
-  area->OnResize = [this] { PlaceOptionsFrame(); };
+  area->OnResize = [this] {
+    PlaceOptionsFrame();
+    if (FExcludedListBox) UpdateRightListCaption();  // the long caption once the right list is wide enough
+  };
 
   // The frame belongs to the dialog and lies over the word area's top: expanded, it drops down
   // over the lists, and over the segment area when the splitter left the word area too short.
@@ -251,7 +273,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   connect(FModel, &TUnknownWordsModel::BulkChangeEnded, FRightList, &TRightList::Place);
   FExcludedListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FExcludedListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  FExcludedListBox->setFixedWidth(kRightListWidth);
+  // At least its first width; beyond it the right list takes a share of what the window gains.
+  FExcludedListBox->setMinimumWidth(kRightListWidth);
   FExcludedLabel = new QLabel(FWordArea);
   FExcludedLabel->setObjectName(QStringLiteral("ExcludedLabel"));
   FExcludedLabel->setBuddy(FExcludedListBox);
@@ -295,7 +318,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   grid->addWidget(FExcludedListBox, 1, 4);
   grid->setColumnMinimumWidth(1, 4);
   grid->setColumnMinimumWidth(3, 8);
-  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(0, kLeftListShare);
+  grid->setColumnStretch(4, 1);
   grid->setRowStretch(1, 1);
   FOptionsFrame->raise();
 }
@@ -611,6 +635,13 @@ void TSpellerConfirmDialog::OptionsFrameApply() {
   FWordListView->setFocus();
 }
 
+// The exclusions from the keyboard: the frame opens (as its button opens it) with the focus on
+// its first box, from where Tab walks its boxes and buttons.
+void TSpellerConfirmDialog::OpenExclusions() {
+  if (!FOptionsFrame->Expanded()) FOptionsFrame->ActionSettings()->trigger();
+  FOptionsFrame->CheckBox(0)->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TSpellerConfirmDialog::ShowHelp() {
   // A missing file or viewer is reported by the desktop itself.
   QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ModuleDir() + kHelpFile));
@@ -730,7 +761,18 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       FActiveList = static_cast<QWidget*>(aWatched);
       FCommands->InstallListShortcuts(left);
     } else if (aEvent->type() == QEvent::FocusOut) {
-      FCommands->RemoveListShortcuts();
+      // While a menu is open over the list its keys stay, and the menu shows them.
+      if (static_cast<QFocusEvent*>(aEvent)->reason() != Qt::PopupFocusReason) FCommands->RemoveListShortcuts();
+    } else if (IsShiftF10(aEvent)) {
+      // Shift+F10 opens the list's menu, as the Menu key does, at its current entry.
+      auto* const view = static_cast<QAbstractItemView*>(aWatched);
+      const QModelIndex current = view->currentIndex();
+      const QPoint at = current.isValid() ? view->visualRect(current).center() : QPoint(5, 5);
+      if (left)
+        WordListPopupPopup(at);
+      else
+        ExcludedPopupPopup(at);
+      return true;
     } else if (aEvent->type() == QEvent::KeyPress &&
                HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {
       if (left) FWordListView->NoteSelectionWalk();

@@ -154,6 +154,7 @@ private:
   // Commands
   void OptionsFrameApply();
   void SwapWorkingMode();
+  void OpenExclusions();
   void ShowHelp();
 
   // The accept and discard commands (USpellerConfirmDialogCommands.cpp).

@@ -176,17 +176,18 @@ void TSpellerConfirmDialog::miWordAddToAddendumClick(int aIndex) {
   for (const int row : rows)
     if (std::optional<TWordFormList> forms = ChooseForms(this, *FUnknownWords.At(row)))
       chosen.emplace_back(row, std::move(*forms));
-  if (chosen.empty()) return;
   for (const auto& [row, forms] : chosen) AddTickedForms(*file, forms);
-  if (!SaveAddedWords(*file)) return;
+  // A failed save leaves the words selected, as they were.
+  if (!chosen.empty() && !SaveAddedWords(*file)) return;
   int last = -1;
   {
     // The list's row count follows the words at the end, also when an error leaves the loop.
     const TPaintSuspender suspend{FWordListView};
     const TBulkChange bulk(*FModel);
-    for (const auto& [row, forms] : chosen) {
+    for (const int row : rows)
       FWordListView->selectionModel()->select(FModel->index(row, 0),
                                               QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    for (const auto& [row, forms] : chosen) {
       TUnknownWord* const word = FUnknownWords.At(row);
       KeepLeftOutInstances(*word, forms);
       if (const std::unique_ptr<TUnknownWord> gone = TakeIfNoInstanceLeft(*word)) {

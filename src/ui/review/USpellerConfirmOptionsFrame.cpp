@@ -29,7 +29,7 @@ constexpr TOptionText kOptionTexts[kSpellerOptionCount] = {
     {"Compounds of known words", "Compounds of known words"},
 };
 
-constexpr int kBoxIndent = 16;  // box 5 stands under box 4
+constexpr int kBoxIndent = 16;  // CZvsoExcludeUppercaseWordsInSource stands under CZvsoExcludeUppercaseWords
 
 TZVSpellerOption OptionAt(int aIndex) { return static_cast<TZVSpellerOption>(aIndex); }
 
@@ -87,7 +87,8 @@ TSpellerConfirmOptionsFrame::TSpellerConfirmOptionsFrame(QWidget* aOwner) : QWid
     FChecks[static_cast<size_t>(i)] = box;
     connect(box, &QCheckBox::toggled, this, [this] { UpdateActions(); });
   }
-  // Box 5 follows box 4 whenever box 4 changes, by the user or by SetChecks.
+  // The in-source UPPERCASE box follows the UPPERCASE box whenever that changes, by the user or by
+  // SetChecks.
   connect(CheckBox(CZvsoExcludeUppercaseWords), &QCheckBox::toggled, this,
           [this](bool aOn) { CheckBox(CZvsoExcludeUppercaseWordsInSource)->setChecked(aOn); });
   FApplyButton = ButtonFor(FActionApply, FMainPanel);
@@ -134,7 +135,8 @@ QString TSpellerConfirmOptionsFrame::BuildSummary(TZVSpellerOptions aOptions) {
 }
 
 void TSpellerConfirmOptionsFrame::SetChecks(TZVSpellerOptions aOptions) {
-  // In option order: box 5 is set after box 4 has pulled it along, so it ends with its own bit.
+  // In option order: the in-source UPPERCASE box is set after the UPPERCASE box has pulled it along,
+  // so it ends with its own bit.
   for (int i = 0; i < kSpellerOptionCount; ++i) CheckBox(i)->setChecked(aOptions.Contains(OptionAt(i)));
   UpdateActions();
 }
@@ -179,14 +181,15 @@ void TSpellerConfirmOptionsFrame::ActionApplyExecute() {
 }
 
 void TSpellerConfirmOptionsFrame::ActionSetDefaultsExecute() {
-  // Box 1 takes the focus before the defaults disable the button that may hold it: a disabled
-  // focus widget would pass the focus on, out of the frame, which would collapse it.
+  // The first box (words with numbers) takes the focus before the defaults disable the button that
+  // may hold it: a disabled focus widget would pass the focus on, out of the frame, which would
+  // collapse it.
   CheckBox(0)->setFocus(Qt::OtherFocusReason);
   SetChecks(kDefaultSpellerOptions);
 }
 
-// What the original ran at idle time runs here after every change: the summary, box 5's enabled
-// state and the Defaults action.
+// Runs after every change rather than at idle time: the summary, the enabled state of the in-source
+// UPPERCASE box and the Defaults action.
 void TSpellerConfirmOptionsFrame::UpdateActions() {
   FSettingsLabel->SetWholeText(FExpanded ? QStringLiteral("Editing...") : BuildSummary(FOptions));
   CheckBox(CZvsoExcludeUppercaseWordsInSource)->setEnabled(!CheckBox(CZvsoExcludeUppercaseWords)->isChecked());

@@ -116,7 +116,8 @@ void TSuggestionSource::StartBackground() {
   // Asked at the first lookup, not earlier: a speller offers its second handle once its own
   // dictionary has opened, which the first check does.
   FBackgroundAsked = true;
-  FBackground = FSpeller->NewBackgroundSpeller();
+  IZVSpellerThreading* const threading = FSpeller->Threading();
+  FBackground = threading ? threading->NewBackgroundSpeller() : nullptr;
   if (!FBackground) return;
   FThread = new QThread;
   FThread->setObjectName(QStringLiteral("ZorvikSuggestions"));

@@ -25,6 +25,10 @@ QString TipHtml(const QString& aText) {
   return QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>");
 }
 
+constexpr int kWordWidth = 100;       // the first widths of "Word" and "Instances"
+constexpr int kInstancesWidth = 68;
+constexpr int kWordCellMargin = 8;    // the painter's margins around a word, and a little air
+
 }  // namespace
 
 TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
@@ -51,11 +55,14 @@ TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
   head->setSectionsMovable(false);
   head->setSectionsClickable(true);
   head->setMinimumSectionSize(40);
-  head->resizeSection(TUnknownWordsModel::ColWord, 100);
-  head->resizeSection(TUnknownWordsModel::ColInstances, 68);
-  // The header watch: a divider dragged or double-clicked asks for a refit.
-  connect(head, &QHeaderView::sectionResized, this, [this] {
-    if (!FRefitting) RequestRefit();
+  head->resizeSection(TUnknownWordsModel::ColWord, kWordWidth);
+  head->resizeSection(TUnknownWordsModel::ColInstances, kInstancesWidth);
+  // The header watch: a divider dragged or double-clicked asks for a refit, and the column keeps
+  // the width the user gave it.
+  connect(head, &QHeaderView::sectionResized, this, [this](int aColumn) {
+    if (FRefitting || FAutoSizing) return;
+    RequestRefit();
+    if (aColumn >= 0 && aColumn < static_cast<int>(FUserSized.size())) FUserSized[static_cast<size_t>(aColumn)] = true;
   });
   connect(head, &QHeaderView::sectionHandleDoubleClicked, this, [this] { RequestRefit(); });
   connect(head, &QHeaderView::sectionClicked, this, &TWordListView::ColumnClicked);
@@ -70,6 +77,7 @@ void TWordListView::RefitColumns() {
   // The last column stretches over the width the others leave; make the header lay out again.
   // The sections this moves are not a divider the user moved: they must not ask for another
   // refit, or the idle update would refit for ever.
+  FitColumns();
   QHeaderView* const head = header();
   FRefitting = true;
   head->setStretchLastSection(false);
@@ -198,14 +206,38 @@ void TWordListView::changeEvent(QEvent* aEvent) {
   if (aEvent->type() == QEvent::PaletteChange) FColors = TListColors::FromPalette(palette());
   // Measured once the header has the new font too: it takes it over after the view.
   if (aEvent->type() == QEvent::FontChange)
-    QMetaObject::invokeMethod(this, &TWordListView::FitInstancesColumn, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TWordListView::FitColumns, Qt::QueuedConnection);
 }
 
-void TWordListView::FitInstancesColumn() {
+int TWordListView::LongestWordWidth() const {
+  // The widest word is among the longest: only those are measured, however many words there are.
+  constexpr size_t kMeasured = 64;
+  std::vector<std::pair<qsizetype, int>> lengths;
+  lengths.reserve(static_cast<size_t>(FModel->rowCount()));
+  for (int row = 0; row < FModel->rowCount(); ++row)
+    if (const TUnknownWord* const word = WordAt(row)) lengths.push_back({word->Text().size(), row});
+  const size_t measured = std::min(kMeasured, lengths.size());
+  std::partial_sort(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured), lengths.end(),
+                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (size_t i = 0; i < measured; ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(WordAt(lengths[i].second)->Text()));
+  return widest;
+}
+
+void TWordListView::FitColumns() {
   QHeaderView* const head = header();
-  const int needed = head->sectionSizeHint(TUnknownWordsModel::ColInstances);
-  if (head->sectionSize(TUnknownWordsModel::ColInstances) < needed)
-    head->resizeSection(TUnknownWordsModel::ColInstances, needed);
+  FAutoSizing = true;
+  if (!FUserSized[TUnknownWordsModel::ColWord]) {
+    const int cap = std::max(kWordWidth, viewport()->width() * 2 / 5);
+    const int wanted = LongestWordWidth() + 2 * kWordCellMargin;
+    head->resizeSection(TUnknownWordsModel::ColWord, std::clamp(wanted, kWordWidth, cap));
+  }
+  if (!FUserSized[TUnknownWordsModel::ColInstances])
+    head->resizeSection(TUnknownWordsModel::ColInstances,
+                        std::max(kInstancesWidth, head->sectionSizeHint(TUnknownWordsModel::ColInstances)));
+  FAutoSizing = false;
 }
 
 // ---- Type-ahead ------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QTreeView>
+#include <array>
 #include <functional>
 
 class TUnknownWordsModel;
@@ -26,7 +27,6 @@ public:
   explicit TWordListView(TUnknownWordsModel* aModel, QWidget* aParent = nullptr);
 
   TUnknownWordsModel* WordsModel() const { return FModel; }
-  TWordListDelegate* Delegate() const { return FDelegate; }
   // The word shown in a row, or nil.
   TUnknownWord* WordAt(int aRow) const;
 
@@ -102,9 +102,11 @@ protected:
   void changeEvent(QEvent* aEvent) override;
 
 private:
-  // Widens the Instances column when the font needs more room than it has for its header; never
-  // narrows it (a width the user chose stays).
-  void FitInstancesColumn();
+  // Sizes the columns the user has not sized by hand: "Word" to its longest word (at least its
+  // first width, at most a share of the list's width), "Instances" to what its title needs in the
+  // font (at least its first width), also narrower again when the font shrinks.
+  void FitColumns();
+  int LongestWordWidth() const;
   QString RowCaption(int aRow) const;
   bool OverMarkedWord(QPoint aPoint) const;
   void ShowTip(const QPoint& aGlobalPos, int aRow);
@@ -116,6 +118,8 @@ private:
   bool FTypingAhead = false;
   bool FSelectionWalk = false;  // see NoteSelectionWalk  // the type-ahead's own move selects the found word alone
   bool FRefitting = false;  // the refit's own section resizes are not the user's
+  bool FAutoSizing = false;  // nor are the column fits
+  std::array<bool, 2> FUserSized{};  // "Word" and "Instances" were sized by the user
   int FLastWidth = 0;
 
   TSortKey FSortCol = LsNone;
