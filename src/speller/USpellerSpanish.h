@@ -7,12 +7,11 @@
 #include "platform/BriefLock.h"
 #include "platform/PrivateFolder.h"
 #include "speller/UDictionaryPool.h"
+#include "speller/UKnownWords.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -222,30 +221,6 @@ void SetAddendumWriteLimitForTesting(qint64 aBytes);
 // length after trimming leading blanks too and differing only where neither character is a letter
 // or a digit. Characters below U+0021 are blanks.
 bool IsSimilarSegment(QStringView aSource, QStringView aTarget);
-
-// The dictionary's answers to texts, shared by the threads of a check. Split into shards with a
-// lock each, so that threads seldom wait for one another. Bounded: a shard is emptied when it
-// grows past its share of aMaxEntries. A thread with a TThreadAnswersScope also keeps a copy of
-// the answers it used (see UThreadAnswers.h).
-class TKnownWords {
-public:
-  explicit TKnownWords(qsizetype aMaxEntries);
-  // 1 when the text is known, 0 when not, -1 when no answer is remembered.
-  int Find(const QString& aText) const;
-  void Insert(const QString& aText, bool aKnown);
-
-private:
-  static constexpr size_t kShards = 32;
-  struct TShard {
-    mutable platform::TBriefLock Lock;
-    QHash<QString, bool> Answers;
-  };
-  TShard& ShardOf(const QString& aText) const;
-
-  qsizetype FMaxPerShard;
-  mutable std::array<TShard, kShards> FShards;
-  const std::uint64_t FId;  // the memo's name for the threads' copies of its answers
-};
 
 // Checks segment targets against the Dutch dictionary beside the plug-in, the special words and
 // the active addenda, under the exclusion options. Check may run on several threads at once

@@ -6,6 +6,7 @@
 #include "lang/UHunSpellLib.h"
 #include "platform/Platform.h"
 #include "speller/UDictionaryPool.h"
+#include "speller/UKnownWords.h"
 #include "speller/USpellerReview.h"
 #include "speller/USpellerSpanish.h"
 #include "speller/UThreadAnswers.h"
