@@ -193,7 +193,7 @@ public:
         if (end != std::u16string_view::npos) skipTo = end + 1;
       }
       if (skipTo > i) {
-        std::fill(fSkipped.begin() + i, fSkipped.begin() + skipTo, true);
+        std::fill(fSkipped.begin() + std::ptrdiff_t(i), fSkipped.begin() + std::ptrdiff_t(skipTo), true);
         i = skipTo;
         continue;
       }
@@ -260,7 +260,8 @@ private:
     const bool anyCase = AnyCase(key);
     const std::vector<std::size_t>* candidates = nullptr;
     if (IsLetterOrDigitUnit(key[0])) {
-      const std::size_t head = std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin();
+      const std::size_t head = static_cast<std::size_t>(
+          std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin());
       const auto word = fWords.find(Lowered(key.substr(0, head)));
       if (word == fWords.end()) return out;
       candidates = &word->second;
@@ -322,7 +323,8 @@ void DropWordsInSource(std::vector<TCheckResult>& results) {
       auto [words, fresh] = sourceWords.try_emplace(r.Segment);
       if (fresh)
         for (std::size_t i = 0; i < source.size();) {
-          const std::size_t e = std::find_if_not(source.begin() + i, source.end(), IsLetterOrDigitUnit) - source.begin();
+          const std::size_t e = static_cast<std::size_t>(
+              std::find_if_not(source.begin() + std::ptrdiff_t(i), source.end(), IsLetterOrDigitUnit) - source.begin());
           if (e > i) words->second.insert(Lowered(source.substr(i, e - i)));
           i = e + 1;
         }

@@ -443,8 +443,8 @@ std::vector<TSpan> CodeSpansIn(Text t, TOtherText& source) {
     const Text chunk = t.substr(cb, ce - cb);
     const std::array<std::size_t, 3> firstOpen = {chunk.find(u'('), chunk.find(u'['), chunk.find(u'{')};
     const auto opened = [&](char16_t close) {
-      const int k = close == u')' ? 0 : close == u']' ? 1 : close == u'}' ? 2 : -1;
-      return k >= 0 && firstOpen[k] != Text::npos && cb + firstOpen[k] < ce;
+      const std::size_t k = close == u')' ? 0 : close == u']' ? 1 : close == u'}' ? 2 : firstOpen.size();
+      return k < firstOpen.size() && firstOpen[k] != Text::npos && cb + firstOpen[k] < ce;
     };
     while (ce > cb && kClosers.find(t[ce - 1]) != Text::npos && !opened(t[ce - 1])) --ce;
     const Text core = t.substr(cb, ce - cb);
@@ -608,9 +608,10 @@ std::size_t MarkupAlsoIn(Text t, std::size_t at, TOtherText& source) {
   const Text tag = t.substr(at, close + 1 - at);
   if (source.Has(tag)) return close + 1;
   const bool end = tag[1] == u'/';
-  const std::size_t nameEnd = std::find_if(tag.begin() + (end ? 2 : 1), tag.end(), [](char16_t c) {
-                                return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_');
-                              }) - tag.begin();
+  const std::size_t nameEnd = static_cast<std::size_t>(
+      std::find_if(tag.begin() + (end ? 2 : 1), tag.end(),
+                   [](char16_t c) { return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_'); }) -
+      tag.begin());
   const std::u16string name(tag.substr(0, nameEnd));
   if (nameEnd == (end ? 2u : 1u) || (end && nameEnd + 1 != tag.size())) return at;
   if (end) return source.Has(name + u'>') ? close + 1 : at;

@@ -177,7 +177,7 @@ private:
         default:
           if (!IsOctal(e)) Fail(std::string("unknown escape sequence \\") + e);
           unsigned value = static_cast<unsigned>(e - '0');
-          for (int n = 1; n < 3 && i < text.size() && IsOctal(text[i]); ++n) value = value * 8 + (text[i++] - '0');
+          for (int n = 1; n < 3 && i < text.size() && IsOctal(text[i]); ++n) value = value * 8 + static_cast<unsigned>(text[i++] - '0');
           if (value > 0xFF) Fail("octal escape out of range");
           out += static_cast<char>(value);
       }

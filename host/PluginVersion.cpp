@@ -16,7 +16,7 @@ constexpr std::size_t kMagicSize = 8;
 
 std::uint64_t Get(const std::string& bytes, std::uint64_t at, int width) {
   std::uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::uint64_t>(i)]);
   return value;
 }
 

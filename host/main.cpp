@@ -431,7 +431,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
       [&](const qa::TSegment& s) {
         const bool protect = ProtectsCode(options, s);
         qa::THandedText target = qa::HandOver(s, protect, true);
-        origins[&s - segments.data()] = qa::TOriginRuns(target.Origin);
+        origins[static_cast<std::size_t>(&s - segments.data())] = qa::TOriginRuns(target.Origin);
         words += qa::CountWords(target.Text);
         return qa::TSegmentTextsOut{qa::HandOverSource(s, protect), std::move(target.Text)};
       },
@@ -442,7 +442,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
 
   std::vector<qa::TCheckResult>& results = outcome.Results;
   qa::PlaceResults(results, [&](const qa::TSegment& s) {
-    const std::size_t index = &s - segments.data();
+    const std::size_t index = static_cast<std::size_t>(&s - segments.data());
     return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
   });
   if (options.DropWordsInSource)

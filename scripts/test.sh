@@ -21,7 +21,7 @@ sum_of() {
 }
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
 run_logged ctest-normal ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 600
 

@@ -49,7 +49,7 @@ std::uint16_t ComputeWordFlagsDirect(QStringView aToken, bool aApostrophes) {
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = aToken[i].unicode();
     const std::uint16_t bits = CharBits(c);
-    if (bits & cbHexDigit) flags |= wfXDigit; else flags &= ~wfHexa;
+    if (bits & cbHexDigit) flags |= wfXDigit; else flags &= std::uint16_t(~wfHexa);
     if (bits & cbAsciiDigit) {
       flags |= wfDigit;
       continue;
@@ -59,8 +59,8 @@ std::uint16_t ComputeWordFlagsDirect(QStringView aToken, bool aApostrophes) {
     if (group == wfUpper && i == 0) group = wfCapitalized;
     flags |= group;
   }
-  if (allDigits) flags &= ~(wfHexa | wfXDigit);
-  if (!(flags & wfHexa)) flags &= ~wfXDigit;
+  if (allDigits) flags &= std::uint16_t(~(wfHexa | wfXDigit));
+  if (!(flags & wfHexa)) flags &= std::uint16_t(~wfXDigit);
   if (n > 2 && aApostrophes && IsApostrophe(aToken[1].unicode())) {
     bool lower = false;
     for (qsizetype i = 2; i < n && !lower; ++i) lower = IsLower(aToken[i].unicode());
@@ -75,7 +75,7 @@ class TClassIndex {
 public:
   enum TKey { kLower, kUpper, kDigit, kNonDigit, kNonHex, kPunct, kSeparator, kSymbol, kOther, kAt, kKeys };
 
-  explicit TClassIndex(QStringView s) : FSize(int(s.size())), FNext(std::size_t(kKeys) * (FSize + 1)) {
+  explicit TClassIndex(QStringView s) : FSize(int(s.size())), FNext(std::size_t(kKeys) * std::size_t(FSize + 1)) {
     int next[kKeys];
     for (int k = 0; k < kKeys; ++k) next[k] = FSize;
     Store(FSize, next);
@@ -100,12 +100,12 @@ public:
     }
   }
   // The first position >= a with the key, or the text's size.
-  int Next(TKey k, int a) const { return FNext[std::size_t(a) * kKeys + k]; }
+  int Next(TKey k, int a) const { return FNext[std::size_t(a) * kKeys + std::size_t(k)]; }
   bool Has(TKey k, int a, int b) const { return a < b && Next(k, a) < b; }
 
 private:
   void Store(int i, const int* next) {
-    for (int k = 0; k < kKeys; ++k) FNext[std::size_t(i) * kKeys + k] = next[k];
+    for (int k = 0; k < kKeys; ++k) FNext[std::size_t(i) * kKeys + std::size_t(k)] = next[k];
   }
   int FSize;
   std::vector<int> FNext;

@@ -64,7 +64,9 @@ void Isolate() {
   // C library lacks nl_NL, the code page still reads as UTF-8.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_COLLATE", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"})
     ::unsetenv(name);
-  ::setenv("LANG", "nl_NL.UTF-8", 1);
+  // A test that must see another locale runs a child of its program with ZV_TEST_LANG set.
+  const char* const lang = std::getenv("ZV_TEST_LANG");
+  ::setenv("LANG", lang && *lang ? lang : "nl_NL.UTF-8", 1);
   if (!std::getenv("USER")) ::setenv("USER", "tester", 1);
 }
 

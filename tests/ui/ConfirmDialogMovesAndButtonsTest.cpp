@@ -17,6 +17,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -227,6 +229,31 @@ TEST(ConfirmOptionsFrameTest, CollapsingAfterAResizeSpansTheWordAreaAsItIsNow) {
     EXPECT_FALSE(frame->Expanded());
     EXPECT_EQ(frame->width(), wordArea->width());
     EXPECT_EQ(frame->SettingsLabel()->geometry().right() + 4, wordArea->width() - 1);
+  }
+}
+
+TEST(ConfirmRightListOrderTest, IgnoresCaseAlsoWhereTheLocaleOrdersByCodePoint) {
+  // The order depends on the process's locale: the check runs in a child of this program under
+  // each locale.
+  if (qEnvironmentVariableIsSet("ZV_TEST_RIGHT_LIST_CHILD")) {
+    const QStringList words = {QStringLiteral("Z\u00D6RV\u00CCK"), QStringLiteral("brelox"), QStringLiteral("Alfa")};
+    TRun run({words.join(u' ')}, words);
+    auto d = OpenReview(run, wmDiscard);
+    QTest::keyClick(d->WordListView(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d->RightListTexts(), (QStringList{words[2], words[1], words[0]}));
+    return;
+  }
+  for (const char* lang : {"C", "POSIX", "nl_NL.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZV_TEST_LANG"), QLatin1String(lang));
+    env.insert(QStringLiteral("ZV_TEST_RIGHT_LIST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ConfirmRightListOrderTest.IgnoresCaseAlsoWhereTheLocaleOrdersByCodePoint")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
   }
 }
 

@@ -26,6 +26,16 @@ const QCollator& CaseInsensitiveCollator() {
   return collator;
 }
 
+// The key of an entry's text in the right list's order. Where the locale's collation is plain
+// code-point order (the C and POSIX locales), its keys keep the case even when told to ignore it,
+// and "brelox" would follow "ZÖRVÌK": the key is then made of the case-folded text.
+QCollatorSortKey RightListKey(const QString& aText) {
+  const QCollator& collator = CaseInsensitiveCollator();
+  static const bool codePointOrder =
+      collator.sortKey(QStringLiteral("B")).compare(collator.sortKey(QStringLiteral("a"))) < 0;
+  return collator.sortKey(codePointOrder ? aText.toCaseFolded() : aText);
+}
+
 // Entries equal ignoring case (case variants, and texts the collation does not tell apart) stand
 // in the case-sensitive collation's order, and in code-unit order where that finds no difference:
 // the order never depends on the order of insertion.
@@ -140,7 +150,7 @@ void TRightList::Place() {
   std::vector<TEntry> fresh;
   fresh.reserve(FWaiting.size());
   for (TUnknownWord* word : FWaiting)
-    fresh.push_back({word, CaseInsensitiveCollator().sortKey(word->Text()), word->Text().toCaseFolded(), true});
+    fresh.push_back({word, RightListKey(word->Text()), word->Text().toCaseFolded(), true});
   FWaiting.clear();
   std::sort(fresh.begin(), fresh.end(), &TRightList::Less);
 

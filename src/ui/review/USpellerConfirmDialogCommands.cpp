@@ -113,8 +113,8 @@ void TSpellerConfirmDialog::DiscardWhere(TWordTest aTest) {
       const bool noSelectionLeft = anchor < 0;
       if (noSelectionLeft) anchor = 0;
       if (!focused.isEmpty()) {
-        const int focusedRow = FUnknownWords.IndexOfText(focused);
-        if (focusedRow >= 0) anchor = focusedRow;
+        const int row = FUnknownWords.IndexOfText(focused);
+        if (row >= 0) anchor = row;
       }
       FWordListView->selectionModel()->setCurrentIndex(FModel->index(anchor, 0), QItemSelectionModel::NoUpdate);
       if (noSelectionLeft) FWordListView->SelectRow(anchor, false);

@@ -67,7 +67,7 @@ int DrawRuns(QPainter& aPainter, QRect aRect, const QString& aText, int aFrom, i
 
 void DrawElided(QPainter& aPainter, const QRect& aRect, const QString& aText, Qt::Alignment aAlign) {
   const QString shown = ElidedRight(aText, aRect.width(), aPainter.fontMetrics());
-  aPainter.drawText(aRect, kLineFlags | aAlign, shown);
+  aPainter.drawText(aRect, kLineFlags | static_cast<int>(aAlign.toInt()), shown);
 }
 
 // The target of the instance that the Sample cell shows: the preview's instance on the row it
