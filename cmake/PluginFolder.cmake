@@ -49,10 +49,21 @@ foreach(ext aff dic)
   zv_require_file("${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" ": run scripts/setup.sh")
   zv_into_plugin_dir(${zv_installed} "${ZV_HUNSPELL_DIC_DIR}/nl_NL.${ext}" "nl_NL.${ext}")
 endforeach()
-foreach(data nl_NL.zvsw ZorvikSpellerOLH.html)
-  zv_require_file("${PROJECT_SOURCE_DIR}/data/${data}" "")
-  zv_into_plugin_dir(copy "${PROJECT_SOURCE_DIR}/data/${data}" "${data}")
-endforeach()
+zv_require_file("${PROJECT_SOURCE_DIR}/data/nl_NL.zvsw" "")
+zv_into_plugin_dir(copy "${PROJECT_SOURCE_DIR}/data/nl_NL.zvsw" "nl_NL.zvsw")
+set(zv_help "${PROJECT_SOURCE_DIR}/data/ZorvikSpellerOLH.html")
+zv_require_file("${zv_help}" "")
+if(WIN32)
+  # The help page of the Windows folder names the Windows default addendum folder.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zv_help}")
+  file(READ "${zv_help}" zv_help_text)
+  string(REGEX REPLACE "<!--default-addendum-folder-->.*<!--/default-addendum-folder-->"
+    "<code>%APPDATA%\\\\Velto\\\\&lt;program&gt;\\\\Addendums\\\\</code> (your roaming application data folder)"
+    zv_help_text "${zv_help_text}")
+  set(zv_help "${CMAKE_BINARY_DIR}/ZorvikSpellerOLH.html")
+  file(WRITE "${zv_help}" "${zv_help_text}")
+endif()
+zv_into_plugin_dir(copy "${zv_help}" "ZorvikSpellerOLH.html")
 # The compound dictionary and the word forms behind the "compounds of known words" exclusion, made
 # from the same dictionary (a few seconds).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

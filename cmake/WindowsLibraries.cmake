@@ -12,3 +12,8 @@ zv_windows_library(PUGIXML pugixml.hpp pugixml)
 zv_windows_library(ZLIB zlib.h z)
 zv_windows_library(XLSXWRITER xlsxwriter.h xlsxwriter)
 set_property(TARGET PkgConfig::XLSXWRITER PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
+if(ZV_TESTS)
+  # The office export's tests read the written documents back.
+  zv_windows_library(MINIZIP minizip/unzip.h minizip)
+  set_property(TARGET PkgConfig::MINIZIP PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
+endif()

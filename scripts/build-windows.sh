@@ -168,7 +168,7 @@ build_deps() {
   hunspell=$(source_package hunspell); zlib=$(source_package zlib); xlsx=$(source_package libxlsxwriter)
   pugi=$(source_package pugixml)
   DEPS_PREFIX="$CACHE/deps-$(cache_key "$(basename "$hunspell")" "$(basename "$zlib")" "$(basename "$xlsx")" \
-    "$(basename "$pugi")" "$(dpkg-query -W -f='${Version}' libgtest-dev)" "$WIN/mingw-i686.cmake" "${DEPS_PATCHES[@]}")"
+    "$(basename "$pugi")" "$(dpkg-query -W -f='${Version}' libgtest-dev)" minizip "$WIN/mingw-i686.cmake" "${DEPS_PATCHES[@]}")"
   [ -f "$DEPS_PREFIX/.complete" ] && { log "libraries from the cache ($DEPS_PREFIX)"; return 0; }
   local t=$(now) work="$CACHE/deps-work"
   rm -rf "$DEPS_PREFIX" "$work"
@@ -195,6 +195,11 @@ build_deps() {
     || { tail -30 "$work/xlsx.log" >&2; exit 1; }
   static_lib "$DEPS_PREFIX/lib/libpugixml.a" "$CXX" -O2 -std=c++17 -- "$pugi/src/pugixml.cpp"
   cp "$pugi"/src/pugixml.hpp "$pugi"/src/pugiconfig.hpp "$DEPS_PREFIX/include/"
+
+  # The office export's tests read the written documents back with minizip (zlib's contrib).
+  static_lib "$DEPS_PREFIX/lib/libminizip.a" "$CC" -O2 -I"$DEPS_PREFIX/include" -- "$zlib"/contrib/minizip/{ioapi,unzip}.c
+  mkdir -p "$DEPS_PREFIX/include/minizip"
+  cp "$zlib"/contrib/minizip/{ioapi,unzip,crypt}.h "$DEPS_PREFIX/include/minizip/"
 
   log "GoogleTest (static)"
   cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$WIN/mingw-i686.cmake" \
@@ -309,7 +314,7 @@ run_wine_checks() {
     echo "   the five misspellings, once in each file: $EXAMPLE_MISSPELLINGS" >&2
   fi
 
-  log "wine: the core's unit tests"
+  log "wine: the unit tests"
   # Tests of what only POSIX systems do: the system code page pinned to UTF-8 by the locale (on
   # Windows it is the ANSI code page), POSIX paths, and dlopen's error texts (which name the file).
   local posix_only="SpecialWords.ReadsEveryEncoding:AddendaTest.AddendumFilesAreReadInTheirEncoding"
@@ -317,8 +322,45 @@ run_wine_checks() {
   posix_only+=":HunSpellTest.AnEmptyLibraryPathLoadsTheBareName"
   # ICU orders the ligature "ĳ" apart from "ij"; Windows' collation (CompareStringW) counts them equal.
   posix_only+=":ReviewListTest.EqualCountsReadAlphabeticallyInEitherDirection"
+  # The same for the user name ($USER; Windows asks GetUserNameW), the default addendum folder
+  # ($XDG_DATA_HOME; Windows asks for its roaming application data, which no test can take away)
+  # and a version block in an ELF object.
+  posix_only+=":DeclareTest.ConstructionFillsTheRecord:DeclareTest.UnknownUserLeavesTheVariableUnexpanded"
+  posix_only+=":DeclareTest.SetConfigFileDecodesTheSystemCodePage:SegmentInfo.PrefersOneFormAndFallsBackToTheOther"
+  posix_only+=":AddendaDialogsTest.FolderWindowProposesAFolderBelowTheUserData"
+  posix_only+=":AddendaDialogsTest.NoUserDataFolderStopsTheProposalBeforeTheWindowShows"
+  posix_only+=":ConfirmDialogAddendaTest.NoUserDataFolderForTheProposalIsReportedAndChangesNothing"
+  posix_only+=":VersionInfo.FileWithoutTranslationIsReadUnderTheDefaultTable"
+  # A folder made read-only by its permission bits, a shell script as the desktop's xdg-mime, and
+  # a backslash that is no folder separator: POSIX systems only.
+  posix_only+=":ConfirmDialogAddendaTest.AFailedSaveIsReportedOnceAndTheWordStaysInTheList"
+  posix_only+=":AddendaDialogsTest.ManageReportsANewAddendumThatCannotBeSavedAndDoesNotShowIt"
+  posix_only+=":ConfirmCommandsTest.AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFile"
+  posix_only+=":ProgramName.IsAPlainFolderNameBelowVelto"
+  # Windows' converter (MultiByteToWideChar) replaces a truncated or invalid UTF-8 sequence by
+  # fewer U+FFFD than iconv does: the counts of that test are iconv's.
+  posix_only+=":CodePage.UndecodableBytesBecomeReplacementCharacters"
+  # The locale's number formats and collation come from Windows (GetLocaleInfoEx, CompareStringW).
+  posix_only+=":ConfirmStatusBarTest.CountsAndRatesCarryTheLocalesThousandsSeparator"
+  posix_only+=":ConfirmMovesTest.CaseVariantsAreFoundHoweverTheCollationOrdersThem"
+  # The plug-in DLL carries its own Qt (linked in): the test program's Qt cannot reach the windows
+  # of a whole run through the DLL, so the interactive runs of RunTest stay with the POSIX build
+  # (the same code's files are tested directly, in RunSettingsFiles).
+  # They are the tests of RunTest.cpp that turn the run interactive (SetBatch(false)).
+  local run
+  for run in $(awk '/^TEST_F\(RunTest, / {name = $2; sub(/\).*/, "", name)} /SetBatch\(false\)/ && name {print name; name = ""}' \
+                 "$ROOT/tests/plugin/RunTest.cpp"); do
+    posix_only+=":RunTest.$run"
+  done
+  # Text metrics of wine's substitute fonts (no Segoe UI): labels, menus and tips measured against
+  # the Linux fonts' sizes. Left open: whether they hold with Windows' own fonts.
+  posix_only+=":AboutBoxTest.FixedSizeWithEveryControlInsideAndNoTextCut:ConfirmDialogTest.FontCommandsStayWithinTheirLimits"
+  posix_only+=":ConfirmDialogTest.FirstCheckGroupsOccurrencesAndOrdersByCount:ConfirmDialogTest.AcceptModeOrdersAscendingAndCaptionsFollow"
+  posix_only+=":ConfirmCommandsTest.TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons"
+  posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces"
+  posix_only+=":WordListPainter.CodeInTheSampleIsDrawnMuted"
   local test
-  for test in platform model lang speller; do
+  for test in platform model lang speller plugin ui; do
     (cd "$BUILD/tests" && unset DISPLAY && QT_QPA_PLATFORM=offscreen wine "./test_$test.exe" --gtest_brief=1 \
        --gtest_filter="-$posix_only" \
        >"$BUILD/test_$test.log" 2>&1) || { echo "windows: test_$test failed:" >&2; grep -E '^\[  FAILED|Failure|error' "$BUILD/test_$test.log" | head -20 >&2; failed=1; }

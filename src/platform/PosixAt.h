@@ -31,6 +31,11 @@
 #define AT_FDCWD (-100)
 #define AT_SYMLINK_NOFOLLOW 0x100
 #define AT_REMOVEDIR 0x200
+// The flags of the command-line host's <fcntl.h> (src/platform/win32), which are no-ops there, give
+// way to these in a file that uses both.
+#undef O_NONBLOCK
+#undef O_CLOEXEC
+#undef O_NOCTTY
 #define O_NOFOLLOW 0x01000000
 #define O_DIRECTORY 0x02000000
 #define O_CLOEXEC 0x04000000

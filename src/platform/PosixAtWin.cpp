@@ -257,6 +257,10 @@ int flock(int aFd, int aOperation) {
   if (h == INVALID_HANDLE_VALUE) return Fail(EBADF);
   OVERLAPPED whole{};
   if (aOperation & LOCK_UN) return UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole) ? 0 : FailLast();
+  // A lock the descriptor holds is converted, as flock does (not atomically, as flock need not):
+  // Windows would otherwise stack the new lock on the old one.
+  OVERLAPPED held{};
+  UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &held);
   DWORD flags = (aOperation & LOCK_EX) ? LOCKFILE_EXCLUSIVE_LOCK : 0;
   if (aOperation & LOCK_NB) flags |= LOCKFILE_FAIL_IMMEDIATELY;
   return LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &whole) ? 0 : Fail(EWOULDBLOCK);

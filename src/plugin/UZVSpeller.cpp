@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"

@@ -1,6 +1,7 @@
 // The application object of the plug-in on Windows (UiApplication.cpp is the POSIX one). A
 // Windows session always has its desktop, so there is no display server to probe: windows are
-// allowed unless the run is non-interactive or the host's own application object is no widget one.
+// allowed unless the run is non-interactive, the host's own application object is no widget one,
+// or the platform is the offscreen one without being asked for.
 // Qt is linked statically into the plug-in, with the "windows" and "offscreen" platforms.
 #include "ui/UiApplication.h"
 #include "ui/UiOwnApplication.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QtPlugin>
 
 #include <windows.h>
@@ -32,11 +34,19 @@ void KeepPluginLoaded() {
                      reinterpret_cast<LPCWSTR>(&KeepPluginLoaded), &module);
 }
 
+// The offscreen platform shows windows that no one sees (a modal one would wait for ever): only
+// when asked for on purpose (ZORVIK_SPELLER_NONINTERACTIVE=0), as on POSIX systems.
 bool Decide(QByteArray& aPlatform) {
-  if (Env(runenv::kNonInteractive) == "1") return false;
-  if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+  const QByteArray nonInteractive = Env(runenv::kNonInteractive);
+  if (nonInteractive == "1") return false;
+  const bool onPurpose = nonInteractive == "0";
+  const auto seen = [onPurpose](QByteArrayView aName) { return onPurpose || !aName.startsWith("offscreen"); };
+  if (QCoreApplication::instance()) {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+           seen(QGuiApplication::platformName().toLatin1());
+  }
   aPlatform = ChosenPlatform();
-  return !aPlatform.isEmpty();
+  return !aPlatform.isEmpty() && seen(aPlatform);
 }
 
 }  // namespace
@@ -60,6 +70,14 @@ bool WindowsAllowed() {
 
 void InstallMessageBoxHandler() {
   platform::SetMessageHandler([](const QString& caption, const QString& text, platform::MessageKind kind) {
+    // A window may only be shown from the application's thread: a message raised on a helper
+    // thread (a background dictionary that fails to open) is shown there once it is free.
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+      QMetaObject::invokeMethod(app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); },
+                                Qt::QueuedConnection);
+      return;
+    }
     QMessageBox::Icon icon = QMessageBox::Information;
     if (kind == platform::MessageKind::Warning) icon = QMessageBox::Warning;
     if (kind == platform::MessageKind::Error) icon = QMessageBox::Critical;

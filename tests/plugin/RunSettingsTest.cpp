@@ -1,19 +1,18 @@
 #include "plugin/URunSettings.h"
+#include "platform/PlainFile.h"
+#include "platform/PosixAt.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
-#include <sys/file.h>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -40,9 +39,18 @@ protected:
   void SetUp() override {
     tmp = testenv::FreshDir(QStringLiteral("tmp"));
     env.Set("TMPDIR", QFile::encodeName(tmp).constData());
+#ifdef _WIN32
+    // Windows takes its temporary folder from TMP (GetTempPathW).
+    env.Set("TMP", QFile::encodeName(tmp).constData()).Set("TEMP", QFile::encodeName(tmp).constData());
+#endif
     folder = tmp + QStringLiteral("/Zorvik");
     settings = folder + QStringLiteral("/ZorvikQASpellerF1.cfg");
     items = settings + QStringLiteral(".items");
+  }
+  void TearDown() override { platform::SetReplaceWriteLimitForTesting(-1); }
+  // Opens a file of the folder for reading, as another program would.
+  static platform::TUniqueFd OpenForReading(const QString& aPath) {
+    return platform::TUniqueFd(::openat(AT_FDCWD, platform::EncodeFileName(aPath).constData(), O_RDONLY));
   }
   testenv::ScopedEnv env;
   QString tmp, folder, settings, items;
@@ -140,6 +148,8 @@ TEST(WordListFormat, EncodesTextsInKeyOrderWithCrLf) {
 
 // ---- The files -----------------------------------------------------------------------------------
 
+// Permission bits: POSIX systems only (the user's folders on Windows are private by their access lists).
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
   EXPECT_EQ(GetSettingsFolder(), folder + u'/');
   EXPECT_EQ(GetSettingsFileName(), settings);
@@ -148,11 +158,15 @@ TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
   ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
+#endif
 
+// TMPDIR names the temporary folder: POSIX systems only.
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, MissingParentsAreCreated) {
   env.Set("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/a/b")).constData());
   EXPECT_EQ(GetSettingsFolder(), tmp + QStringLiteral("/a/b/Zorvik/"));
 }
+#endif
 
 TEST_F(RunSettingsFiles, SettingsRoundTripThroughTheFile) {
   WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x29));
@@ -207,7 +221,8 @@ TEST_F(RunSettingsFiles, WordListRoundTripsAndAnEmptyListGivesAnEmptyFile) {
 // leaves the file alone.
 TEST_F(RunSettingsFiles, LockedFilesAreLeftAlone) {
   WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1));
-  const int fd = ::open(QFile::encodeName(settings).constData(), O_RDONLY);
+  const platform::TUniqueFd held = OpenForReading(settings);
+  const int fd = held.Get();
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   TWorkingMode mode = wmAccept;
@@ -216,13 +231,58 @@ TEST_F(RunSettingsFiles, LockedFilesAreLeftAlone) {
   EXPECT_EQ(mode, wmAccept);
   // Under a reader's shared lock a writer gives up and the content stays.
   ASSERT_EQ(::flock(fd, LOCK_SH), 0);
-  WriteRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
+  EXPECT_FALSE(WriteRunSettings(wmAccept, TZVSpellerOptions::FromByte(7)));
   EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1)));
   // Other readers are welcome.
   EXPECT_TRUE(ReadRunSettings(mode, options));
-  ::close(fd);
 }
 
+// Another program may hold the file open without a lock (a reader between its lock and its close,
+// a virus scanner): the save still replaces it, and the holder keeps reading the old content.
+TEST_F(RunSettingsFiles, ASaveReplacesAFileThatOthersHoldOpen) {
+  const QByteArray first = EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1));
+  ASSERT_TRUE(WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(1)));
+  {
+    const platform::TUniqueFd held = OpenForReading(settings);
+    ASSERT_TRUE(held.Valid());
+    EXPECT_TRUE(WriteRunSettings(wmAccept, TZVSpellerOptions::FromByte(7)));
+    EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmAccept, TZVSpellerOptions::FromByte(7)));
+    EXPECT_EQ(platform::ReadOpenFile(held, 1024).Bytes, first);
+  }
+  TUnknownWordList list;
+  list.Add(QStringLiteral("Rhodos"), nullptr);
+  ASSERT_TRUE(WriteWordList(list));
+  {
+    const platform::TUniqueFd heldList = OpenForReading(items);
+    list.Add(QStringLiteral("Lesbos"), nullptr);
+    EXPECT_TRUE(WriteWordList(list));
+  }
+  TUnknownWordList back;
+  ReadWordList(back);
+  EXPECT_EQ(back.Count(), 2);
+  // Nothing is left beside the two files once the holders are gone.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// A save that cannot be completed (a full disk) says so, keeps an old file whole and leaves no
+// empty file behind for a first save.
+TEST_F(RunSettingsFiles, AFailedSaveIsReportedAndLeavesNoEmptyFile) {
+  platform::SetReplaceWriteLimitForTesting(10);
+  EXPECT_FALSE(WriteRunSettings(wmAccept, {}));
+  TUnknownWordList list;
+  list.Add(QStringLiteral("Kreta"), nullptr);
+  EXPECT_FALSE(WriteWordList(list));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+  platform::SetReplaceWriteLimitForTesting(-1);
+  ASSERT_TRUE(WriteRunSettings(wmDiscard, TZVSpellerOptions::FromByte(3)));
+  platform::SetReplaceWriteLimitForTesting(10);
+  EXPECT_FALSE(WriteRunSettings(wmAccept, {}));
+  EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(3)));
+}
+
+// Links, other users, an unknown temporary folder and pipes: POSIX systems only.
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, PlantedLinkInPlaceOfTheFolderIsNotFollowed) {
   const QString elsewhere = testenv::FreshDir(QStringLiteral("victim"));
   ASSERT_TRUE(QFile::link(elsewhere, folder));
@@ -240,7 +300,9 @@ TEST_F(RunSettingsFiles, PlantedLinkInPlaceOfTheFolderIsNotFollowed) {
   EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg")});
   EXPECT_EQ(testenv::ReadFile(elsewhere + QStringLiteral("/ZorvikQASpellerF1.cfg")), Record(0, 6, 0x3F));
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, PlantedLinksInPlaceOfTheFilesAreNotFollowed) {
   ASSERT_FALSE(GetSettingsFolder().isEmpty());
   const QString victim = testenv::FreshDir(QStringLiteral("victim")) + QStringLiteral("/file");
@@ -259,7 +321,9 @@ TEST_F(RunSettingsFiles, PlantedLinksInPlaceOfTheFilesAreNotFollowed) {
   EXPECT_EQ(back.Count(), 0);
   EXPECT_EQ(testenv::ReadFile(victim), Record(0, 6, 0x3F));
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, FolderOfAnotherUserIsNeitherReadNorWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -273,7 +337,9 @@ TEST_F(RunSettingsFiles, FolderOfAnotherUserIsNeitherReadNorWritten) {
   WriteRunSettings(wmAccept, {});
   EXPECT_EQ(testenv::ReadFile(settings), Record(0, 6, 0x3F));
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
   env.Set("TMPDIR", nullptr).Set("HOME", nullptr).Set("XDG_CACHE_HOME", nullptr);
   EXPECT_TRUE(GetSettingsFolder().isEmpty());
@@ -284,7 +350,9 @@ TEST_F(RunSettingsFiles, UnknownTemporaryFolderMeansNoFiles) {
   EXPECT_FALSE(ReadRunSettings(mode, options));
   WriteRunSettings(wmDiscard, {});  // nowhere to go, and no crash
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
   ASSERT_FALSE(GetSettingsFolder().isEmpty());
   ASSERT_EQ(::mkfifo(QFile::encodeName(items).constData(), 0600), 0);
@@ -293,11 +361,14 @@ TEST_F(RunSettingsFiles, PlantedPipeDoesNotBlockTheReader) {
   WriteWordList(list);
   EXPECT_EQ(list.Count(), 0);
 }
+#endif
 
 }  // namespace
 
 // ---- Replacing the word list ------------------------------------------------------------------------
 
+// A child process with a file-size limit: POSIX systems only.
+#ifndef _WIN32
 namespace {
 
 void AddWords(TUnknownWordList& aList, int aCount) {
@@ -349,7 +420,9 @@ TEST_F(RunSettingsFiles, AFullDiskOrAnInterruptedWriteLeavesTheOldListWhole) {
   EXPECT_EQ(all.Count(), 4000);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
 }
+#endif
 
+#ifndef _WIN32
 TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
   const QByteArray odd = QFile::encodeName(tmp) + "/caf\xe9";
   ASSERT_EQ(::mkdir(odd.constData(), 0700), 0);
@@ -374,3 +447,4 @@ TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
   EXPECT_TRUE(ReadRunSettings(mode, options));
   EXPECT_EQ(mode, wmAccept);
 }
+#endif

@@ -305,6 +305,8 @@ TEST_F(RunTest, CancelInTheReviewReportsAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(GetWordListFileName()));
 }
 
+// Another user's folder or a link in its place, and TMPDIR: POSIX systems only.
+#ifndef _WIN32
 // A temporary folder shared with another user who already has "Zorvik" in it (or with anything
 // else in its place than a folder of ours): each run says once, before the review, that its
 // options and words cannot be saved, and says nothing more when the save then fails.
@@ -345,6 +347,7 @@ TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
   EXPECT_EQ(boxes, QStringList{said});
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
+#endif
 
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);

@@ -23,7 +23,7 @@ TEST(VersionInfo, ThePluginCarriesItsVersionStrings) {
   EXPECT_EQ(s.FileShortVersion, QStringLiteral("2.0"));
   EXPECT_EQ(s.ProductVersion, QStringLiteral("2.0.0.2"));
   EXPECT_EQ(s.CompanyName, QStringLiteral("Velto"));
-  EXPECT_EQ(s.OriginalFilename, QStringLiteral("ZorvikQASpellerH_nl_NL.so"));  // queried as OriginalFileName
+  EXPECT_EQ(s.OriginalFilename, QStringLiteral("ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));  // queried as OriginalFileName
   EXPECT_EQ(s.InternalName, QStringLiteral("ZorvikQASpellerH_nl_NL"));
   EXPECT_FALSE(s.ProductName.isEmpty());
   EXPECT_FALSE(s.LegalCopyright.isEmpty());

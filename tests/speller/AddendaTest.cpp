@@ -2,7 +2,7 @@
 // destroys what the user had, and changes made on disk by other programs.
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -175,6 +175,34 @@ TEST_F(AddendaTest, ANewAddendumHasTheHeaderAndIsWrittenOnceAWordIsAdded) {
   EXPECT_FALSE(a->IsDirty());
   EXPECT_EQ(testenv::ReadFile(a->FileName()),
             Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("Brelox"), QStringLiteral("brelox")}));
+}
+
+// Letters outside any 8-bit code page, in the folder's path and in the addendum's name: the files
+// are written and read back under those very names.
+TEST_F(AddendaTest, FoldersAndNamesOutsideTheAnsiCodePageAreWrittenAndReadBack) {
+  const QString folder = dir + QStringLiteral("/Документы/Λεξικά");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString name = QStringLiteral("Έργο-слова");
+  {
+    TVtAddendumFilesList list(kBase);
+    list.SetBaseDir(folder);
+    TVtAddendumFile* const a = list.AddAddendum(name);
+    a->Add(QStringLiteral("Αθήνα"));
+    a->Add(QStringLiteral("Москва"));
+    list.SaveToDisk();
+    EXPECT_FALSE(a->IsDirty());
+  }
+  const QString file = folder + u'/' + kBase + name + QStringLiteral(".txt");
+  EXPECT_EQ(testenv::ReadFile(file), Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("Αθήνα"), QStringLiteral("Москва")}));
+  EXPECT_EQ(testenv::ReadFile(folder + u'/' + kBase + QStringLiteral("addendums.cfg")), Utf16le(u'1' + name + QStringLiteral("\r\n")));
+
+  TVtAddendumFilesList back(kBase);
+  EXPECT_EQ(back.BaseDir(), folder + u'/');
+  back.LoadFromDisk();
+  TVtAddendumFile* const read = back.FindAddendum(name);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->Entries().contains(QStringLiteral("Москва")));
+  EXPECT_NE(read->TimeStamp(), -1);
 }
 
 struct ReadCase {
@@ -520,8 +548,9 @@ TEST_F(AddendaTest, SetBaseDirSwitchesFolders) {
   testenv::WriteFile(other + u'/' + kBase + QStringLiteral("addendums.cfg"), Utf16le(QStringLiteral("0Juridisch\r\n")));
   list.SetBaseDir(other);
   EXPECT_EQ(list.BaseDir(), other);
-  // Stored with the system's separators.
-  EXPECT_EQ(QDir::fromNativeSeparators(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString()), other);
+  // Stored as the system writes paths (backslashes on Windows), read back with '/'.
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QDir::toNativeSeparators(other));
+  EXPECT_EQ(TVtAddendumFilesList(kBase).BaseDir(), other + u'/');
   EXPECT_EQ(list.AsBuffer(), QStringLiteral("0Juridisch\r\n"));
   EXPECT_EQ(list.FindAddendum(QStringLiteral("Juridisch"))->FileName(),
             other + u'/' + kBase + QStringLiteral("Juridisch.txt"));

@@ -8,8 +8,8 @@
 
 int main(int argc, char** argv) {
   testenv::Isolate();
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ::setenv("ZORVIK_SPELLER_NONINTERACTIVE", "0", 1);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

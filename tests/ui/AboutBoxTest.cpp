@@ -3,6 +3,7 @@
 // without one, its layout at its fixed size, its links and its System Info button.
 
 #include "ui/about/UBaseAboutBox.h"
+#include "ui/about/UAboutSystem.h"
 
 #include "ConfirmDialogSupport.h"
 #include "platform/Platform.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,8 +26,10 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#endif
 
 namespace {
 
@@ -47,6 +51,7 @@ private:
   QStringList FSchemes;
 };
 
+#ifndef _WIN32
 // Sets PATH for one scope.
 void SetPath(testenv::ScopedEnv& aEnv, const QString& aPath) { aEnv.Set("PATH", aPath.toLocal8Bit().constData()); }
 
@@ -55,6 +60,7 @@ void WriteProgram(const QString& aPath, const QByteArray& aScript, bool aExecuta
   QFile::setPermissions(aPath, aExecutable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                            : QFile::ReadOwner | QFile::WriteOwner);
 }
+#endif
 
 QString Text(const QWidget& aDialog, const char* aName) {
   const auto* const label = aDialog.findChild<QLabel*>(QLatin1String(aName));
@@ -241,6 +247,8 @@ TEST(AboutTexts, AddressesForTheDesktop) {
   EXPECT_FALSE(odd.hasFragment());
 }
 
+// The desktops' programs on PATH, shell scripts here: POSIX systems only (Windows starts MSInfo32).
+#ifndef _WIN32
 TEST(AboutTexts, SystemInfoProgramIsTheFirstExecutableFoundOnPath) {
   const QString dir = testenv::FreshDir(QStringLiteral("sysinfo-path"));
   const QString other = testenv::FreshDir(QStringLiteral("sysinfo-path2"));
@@ -258,6 +266,15 @@ TEST(AboutTexts, SystemInfoProgramIsTheFirstExecutableFoundOnPath) {
   SetPath(env, testenv::FreshDir(QStringLiteral("sysinfo-empty")));
   EXPECT_EQ(about::FindSystemInfoProgram(), QString());
 }
+#else
+// Windows: the registry's path when it has one, else MSInfo32 of the system folder (which wine has).
+TEST(AboutTexts, SystemInfoProgramIsMsInfo32) {
+  const QString program = about::SystemInfoProgram();
+  ASSERT_FALSE(program.isEmpty());
+  EXPECT_TRUE(QFileInfo(program).isFile()) << program.toStdString();
+  EXPECT_EQ(QFileInfo(program).fileName().toLower(), QStringLiteral("msinfo32.exe"));
+}
+#endif
 
 // ---- The window ------------------------------------------------------------------------------------
 
@@ -300,6 +317,8 @@ TEST_F(AboutBoxTest, AFileWithoutVersionBlockShowsTheFallbacks) {
   EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("DefCommentStatic"))->isHidden());
 }
 
+// Linux's own sources of the system page (sysinfo, uname, /proc): POSIX systems only.
+#ifndef _WIN32
 TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   const TBaseAboutDialog dialog(nullptr, PlainFile());
@@ -324,6 +343,15 @@ TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
   }
   EXPECT_FALSE(Text(dialog, "ProcessorLabel").isEmpty());
 }
+#else
+// Windows names itself (wine answers as Windows does), the processor is an x86 one by its level.
+TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
+  const TBaseAboutDialog dialog(nullptr, PlainFile());
+  EXPECT_TRUE(Text(dialog, "WinVerLabel").startsWith(QStringLiteral("Windows"))) << Text(dialog, "WinVerLabel").toStdString();
+  EXPECT_TRUE(Text(dialog, "ProcessorLabel").startsWith(QStringLiteral("INTEL "))) << Text(dialog, "ProcessorLabel").toStdString();
+  EXPECT_FALSE(Text(dialog, "PhysMemLabel").isEmpty());
+}
+#endif
 
 TEST_F(AboutBoxTest, FixedSizeWithEveryControlInsideAndNoTextCut) {
   TBaseAboutDialog dialog(nullptr, QStringLiteral(ZV_PLUGIN_FILE));
@@ -386,6 +414,8 @@ TEST_F(AboutBoxTest, LinksHandTheirAddressesToTheDesktop) {
   }
 }
 
+// A shell script as the program: POSIX systems only.
+#ifndef _WIN32
 TEST_F(AboutBoxTest, SystemInfoButtonStartsTheProgramWithoutWaiting) {
   const QString dir = testenv::FreshDir(QStringLiteral("sysinfo-run"));
   const QString marker = dir + QStringLiteral("/started");
@@ -404,6 +434,7 @@ TEST_F(AboutBoxTest, SystemInfoButtonStartsTheProgramWithoutWaiting) {
   EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
 }
+#endif
 
 TEST_F(AboutBoxTest, ExecuteCentresTheWindowAndOkOrEscapeCloseWithOne) {
   QWidget owner;

@@ -5,7 +5,7 @@
 #include "model/UZVSpellerClasses.h"
 #include "ConfirmDialogSupport.h"
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "support/TestEnv.h"
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
 #include "ui/addenda/UAddendumsDirDialog.h"
@@ -155,7 +155,7 @@ TEST_F(AddendaDialogsTest, FolderWindowProposesAFolderBelowTheUserData) {
       QTest::mouseClick(Button(d, "CancelButton"), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
-    EXPECT_EQ(shown, preset);
+    EXPECT_EQ(shown, QDir::toNativeSeparators(preset));  // backslashes on Windows
     EXPECT_EQ(dialog.AddendumsDir, QString());
     EXPECT_FALSE(QFileInfo::exists(DataHome + QStringLiteral("/Velto")));
   }
@@ -170,7 +170,7 @@ TEST_F(AddendaDialogsTest, FolderWindowProposesAFolderBelowTheUserData) {
     QTest::keyClick(&d, Qt::Key_Return);
   });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
-  EXPECT_EQ(shown, userData + QStringLiteral("Addendums/"));
+  EXPECT_EQ(shown, QDir::toNativeSeparators(userData + QStringLiteral("Addendums/")));
   EXPECT_EQ(dialog.AddendumsDir, shown);
   EXPECT_TRUE(QFileInfo(shown).isDir());
 }
@@ -269,7 +269,7 @@ TEST_F(AddendaDialogsTest, FolderWindowBrowsesWithTheFolderChooser) {
         &d);
     QTest::mouseClick(Button(d, "BrowseButton"), Qt::LeftButton);
     // The folder from the chooser, without spaces around it; then Cancel empties the result.
-    EXPECT_EQ(d.AddendumDirEdit()->text(), picked);
+    EXPECT_EQ(d.AddendumDirEdit()->text(), QDir::toNativeSeparators(picked));
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
@@ -321,10 +321,10 @@ TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndShowsItsList) {
   EXPECT_EQ(Messages, QStringList{kInfoCaption +
                                   QStringLiteral(": No valid Root folder for Addendums is defined.\n"
                                                  "Please define a folder in order to manage Addendum files.")});
-  EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Addendums/")));
+  EXPECT_TRUE(proposed.endsWith(QDir::toNativeSeparators(QStringLiteral("/Addendums/"))));
   // The list now comes from the chosen folder; the window still showed the entries it opened with.
   EXPECT_EQ(list.BaseDir(), chosen);
-  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), chosen);
+  EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QDir::toNativeSeparators(chosen));
   EXPECT_EQ(Names(list), QStringList{QStringLiteral("1Medisch")});
   // The window shows the chosen folder's addenda, so that a name added now is checked against them.
   EXPECT_EQ(shownAfter, QStringList{QStringLiteral("[x] Medisch")});

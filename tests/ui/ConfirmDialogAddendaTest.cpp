@@ -5,7 +5,7 @@
 #include "ConfirmDialogSupport.h"
 
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "support/TestEnv.h"
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
 #include "ui/addenda/UAddendumsDirDialog.h"
@@ -438,9 +438,10 @@ TEST_F(ConfirmDialogAddendaTest, SetAddendumFolderStoresTheFolderOnOkOnly) {
       QTest::keyClick(&folder, ok ? Qt::Key_Return : Qt::Key_Escape);
     });
     d.Action(ActionAddendumsDir)->trigger();
-    EXPECT_EQ(preset, Dir + u'/');
+    // Shown and stored as the system writes paths (backslashes on Windows).
+    EXPECT_EQ(preset, QDir::toNativeSeparators(Dir + u'/'));
     EXPECT_EQ(Addenda->BaseDir(), ok ? other : Dir + u'/');
-    EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), ok ? other : Dir);
+    EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), ok ? QDir::toNativeSeparators(other) : Dir);
   }
   // The new folder holds no list file: no addenda.
   EXPECT_EQ(Addenda->AddendumCount(), 0);

@@ -54,9 +54,11 @@ TEST_F(OfficeExportTest, TheDocumentHoldsOneParagraphPerWordInOrder) {
   EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".odt")));
   EXPECT_EQ(officetest::OdfParagraphs(Opened[0]),
             (QStringList{QStringLiteral("zeer"), QString::fromUtf8("één"), QStringLiteral("<a&b>"), QStringLiteral("NAVO")}));
+#ifndef _WIN32  // permission bits: the user's folders on Windows are private by their access lists
   struct stat st{};
   ASSERT_EQ(::stat(QFile::encodeName(Folder()).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(OfficeExportTest, TheWorkbookHasBoldHeadingsTheRowsAFilterFittedColumnsAndA2Selected) {
@@ -108,6 +110,8 @@ TEST_F(OfficeExportTest, EveryExportGetsANewFileAndWeekOldExportsGo) {
   EXPECT_TRUE(QFile::exists(notes));
 }
 
+// A link in place of the folder: POSIX systems only (a link on Windows is a shell shortcut).
+#ifndef _WIN32
 TEST_F(OfficeExportTest, ALinkInThePlaceOfTheFolderIsNotFollowed) {
   const QString elsewhere = testenv::FreshDir(QStringLiteral("elsewhere"));
   ASSERT_TRUE(QDir().mkpath(Base + QStringLiteral("Zorvik")));
@@ -119,6 +123,7 @@ TEST_F(OfficeExportTest, ALinkInThePlaceOfTheFolderIsNotFollowed) {
   EXPECT_TRUE(Opened.isEmpty());
   EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
+#endif
 
 TEST_F(OfficeExportTest, WhenNoApplicationOpensTheFileTheFailureSaysSo) {
   OpenError = QStringLiteral("No application is set up to open the file");

@@ -16,14 +16,19 @@
 #include <cstring>
 #include <thread>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using testenv::ScopedEnv;
 
+// The display decision among X, Wayland and Qt's other platforms: POSIX systems only (Windows
+// always has its own).
+#ifndef _WIN32
 // A Wayland-like socket that listens in a folder of its own.
 class ListeningSocket {
 public:
@@ -132,6 +137,8 @@ TEST_F(DisplayDecision, WaylandNeedsASocketThatAccepts) {
   }
 }
 
+#endif
+
 TEST(WindowsAllowed, FollowsTheApplicationAndTheNonInteractiveSwitch) {
   ScopedEnv env;
   ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
@@ -193,6 +200,8 @@ TEST(MessageHandler, AMessageFromAHelperThreadIsShownOnTheApplicationsThread) {
   EXPECT_EQ(shownOn, qApp->thread());
 }
 
+// The probe's cases are displays of X, Wayland and Qt's other platforms: POSIX systems only.
+#ifndef _WIN32
 // A host that is not a Qt program: a process of its own with no application object.
 struct HeadlessCase {
   const char* Name;
@@ -246,5 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, HeadlessHost,
                                            HeadlessCase{"Vnc", "vnc", nullptr, "none", "0"},
                                            HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core", "0"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+#endif
 
 }  // namespace

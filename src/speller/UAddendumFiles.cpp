@@ -1,5 +1,5 @@
 // The addendum files and their list file.
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 
 #include "lang/UTextScan.h"
 
