@@ -4,6 +4,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/UHunSpellLib.h"
 #include "platform/Platform.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/USpellerSpanish.h"
 
 #include "BenchCatalogue.h"

@@ -1,8 +1,10 @@
 #include "plugin/UZVSpeller.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
@@ -173,6 +175,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     F1ModalResult = mrCancel;
     platform::ShowMessage(platform::MessageCaption(), QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Review ended as cancelled:" << platform::CaughtReason();
     F1ModalResult = mrCancel;
   }
 

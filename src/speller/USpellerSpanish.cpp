@@ -4,6 +4,7 @@
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
 #include "platform/Platform.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/UCompoundJudge.h"
 #include "speller/ULookupForms.h"
 

@@ -2,7 +2,7 @@
 // destroys what the user had, and changes made on disk by other programs.
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "lang/USegment.h"
 #include "platform/Platform.h"
 #include "lang/UTextScan.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/USpellerSpanish.h"
 #include "support/TestEnv.h"
 

@@ -5,7 +5,7 @@
 #include "ConfirmDialogSupport.h"
 
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "support/TestEnv.h"
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
 #include "ui/addenda/UAddendumsDirDialog.h"

@@ -2,7 +2,7 @@
 
 #include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
-#include "speller/USpellerSpanish.h"
+#include "speller/UAddendumFiles.h"
 #include "ui/addenda/UAddendumsDirDialog.h"
 #include "ui/addenda/UShared.h"
 

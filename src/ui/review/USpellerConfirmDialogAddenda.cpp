@@ -5,6 +5,7 @@
 
 #include "lang/UTextScan.h"
 #include "platform/Platform.h"
+#include "speller/UAddendumFiles.h"
 #include "speller/USpellerSpanish.h"
 #include "ui/addenda/UAddendumWordsSelectDialog.h"
 #include "ui/addenda/UAddendumsDirDialog.h"
