@@ -1,6 +1,6 @@
 #pragma once
 // Readers of the host's input files: XLIFF 1.2 and 2.x, gettext PO, and TSV (source TAB target).
-// Each returns the segments that have a target, in file order, or throws InputError with the file
+// Each returns the segments that have a target, in file order, or throws EInputError with the file
 // and line of the first fault; a file with a fault yields no segments at all.
 
 #include "Segments.h"
@@ -35,7 +35,7 @@ constexpr const char* kStandardInput = "-";
 
 // Reads a file (or standard input, "-") in the given format, or in the format of its extension
 // when none is given. A file that is not a plain file, or larger than kMaxInputBytes, is refused;
-// running out of memory is reported as an InputError too.
+// running out of memory is reported as an EInputError too.
 TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
                         const TReadProgress& progress = {});
 

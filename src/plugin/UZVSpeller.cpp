@@ -1,5 +1,6 @@
 #include "plugin/UZVSpeller.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
@@ -174,6 +175,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     F1ModalResult = mrCancel;
     platform::ShowMessage(platform::MessageCaption(), QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Review ended as cancelled:" << platform::CaughtReason();
     F1ModalResult = mrCancel;
   }
 
