@@ -108,17 +108,13 @@ std::size_t CountOf(std::string_view bytes, std::string_view needle) {
 }
 
 TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  TLineReader lines(bytes);
   TSegments segments;
-  segments.reserve(CountOf(bytes, "\n") + 1);
+  segments.reserve(CountOf(lines.Rest(), "\n") + 1);
   const TFileName name = std::make_shared<const std::string>(file);
-  int line = 0;
-  while (!bytes.empty()) {
-    ++line;
-    const std::size_t end = bytes.find('\n');
-    std::string_view text = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  while (const std::optional<std::string_view> next = lines.Next()) {
+    const std::string_view text = *next;
+    const int line = lines.Line();
     if (text.empty()) continue;
     if (text.find('\0') != std::string_view::npos) throw EInputError(file, line, "NUL character in the line");
     const std::size_t tab = text.find('\t');

@@ -38,15 +38,11 @@ public:
       : FFile(file), FName(std::make_shared<const std::string>(file)), FProgress(progress) {}
 
   TSegments Read(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    FSegments.reserve(CountOf(bytes, "msgstr"));
-    while (!bytes.empty()) {
-      ++FLine;
-      const std::size_t end = bytes.find('\n');
-      std::string_view text = bytes.substr(0, end);
-      bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-      ReadLine(text);
+    TLineReader lines(bytes);
+    FSegments.reserve(CountOf(lines.Rest(), "msgstr"));
+    while (const std::optional<std::string_view> text = lines.Next()) {
+      FLine = lines.Line();
+      ReadLine(*text);
     }
     Finish();
     return std::move(FSegments);

@@ -178,10 +178,14 @@ std::string DecodeByDeclaration(std::string& bytes, const std::string& file) {
 void MakeUtf8Document(std::string& bytes, const std::string& file) {
   using namespace std::string_view_literals;
   const std::string_view view(bytes);
-  if (view.starts_with("\xEF\xBB\xBF"sv)) bytes.erase(0, 3);
-  else if (view.starts_with("\xFF\xFE"sv)) bytes = Utf16BytesToUtf8(view.substr(2), false);
-  else if (view.starts_with("\xFE\xFF"sv)) bytes = Utf16BytesToUtf8(view.substr(2), true);
-  else if (view.starts_with("<\0?\0"sv)) bytes = Utf16BytesToUtf8(view, false);
+  const platform::TByteOrderMark mark = platform::SniffByteOrderMark(view);
+  switch (mark.Encoding) {
+    case platform::TMarkedEncoding::Utf8: bytes.erase(0, mark.Length); return;
+    case platform::TMarkedEncoding::Utf16LE: bytes = Utf16BytesToUtf8(view.substr(mark.Length), false); return;
+    case platform::TMarkedEncoding::Utf16BE: bytes = Utf16BytesToUtf8(view.substr(mark.Length), true); return;
+    case platform::TMarkedEncoding::None: break;
+  }
+  if (view.starts_with("<\0?\0"sv)) bytes = Utf16BytesToUtf8(view, false);
   else if (view.starts_with("\0<\0?"sv)) bytes = Utf16BytesToUtf8(view, true);
   else bytes = DecodeByDeclaration(bytes, file);
 }

@@ -97,6 +97,8 @@ constexpr const char* kCheckUsage =
     "                           e.g. PID, UTF, FIFO beside the same word in the source\n"
     "  abbreviations          abbreviations                                       [off]\n"
     "                           e.g. bijv., enz., resp.\n"
+    "  compounds              compounds of known words                            [off]\n"
+    "                           e.g. bestandsdescriptor, dochterproces, proxyhostnaam\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
