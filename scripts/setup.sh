@@ -9,7 +9,7 @@ PACKAGES=(
   libhunspell-1.7-0 hunspell-nl
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libnuspell-dev
   libxlsxwriter-dev libminizip-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   iso-codes python3 xauth xvfb
 )
 

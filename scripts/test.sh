@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: the normal build, the 32-bit layout check of the
-# boundary records, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# tests of the check's threads under ThreadSanitizer, and a short bounded run of each fuzzer.
+# Sets everything up, checks the source layout (.clang-format), builds and runs every test: the normal
+# build, the 32-bit layout check of the boundary records, the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the tests of the check's threads under ThreadSanitizer, and a short
+# bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,6 +20,9 @@ sum_of() {
   local expr=$1; shift
   sed -n "$expr" "$@" | awk '{s += $1} END {print s + 0}'
 }
+
+echo "== source layout (.clang-format)"
+bash scripts/check-format.sh
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
