@@ -32,7 +32,7 @@ std::optional<std::string> ReadAt(std::ifstream& file, std::uint64_t at, std::ui
 std::optional<std::string> ElfSection(const std::string& path, const char* wanted) {
   std::ifstream file(FilePath(path), std::ios::binary);
   const std::optional<std::string> h = ReadAt(file, 0, 64);
-  if (!h || h->compare(0, 4, "\x7f" "ELF") != 0 || (*h)[5] != 1) return std::nullopt;
+  if (!h || h->compare(0, 4, "\177ELF") != 0 || (*h)[5] != 1) return std::nullopt;
   const bool is64 = (*h)[4] == 2;
   const std::uint64_t shoff = is64 ? Get(*h, 40, 8) : Get(*h, 32, 4);
   const std::uint64_t entry = Get(*h, is64 ? 58 : 46, 2), count = Get(*h, is64 ? 60 : 48, 2);

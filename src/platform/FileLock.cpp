@@ -14,7 +14,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Whether the open file is still the one the folder names.
 bool StillNamed(const TUniqueFd& aFolder, const QByteArray& aName, const TUniqueFd& aFile) {
-  struct stat named{}, open{};
+  struct stat named{};
+  struct stat open{};
   return ::fstatat(aFolder.Get(), aName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          ::fstat(aFile.Get(), &open) == 0 && SameFile(named, open);
 }

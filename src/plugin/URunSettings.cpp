@@ -78,7 +78,8 @@ TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) 
 
 // Whether the open file is still the one the folder names (a writer may have replaced it since).
 bool StillNamed(const TUniqueFd& aFolder, const char* aName, const TUniqueFd& aFile) {
-  struct stat named{}, open{};
+  struct stat named{};
+  struct stat open{};
   return ::fstatat(aFolder.Get(), aName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(aFile.Get(), &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }

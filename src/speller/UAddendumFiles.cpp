@@ -374,7 +374,8 @@ const TUniqueFd* TVtAddendumFilesList::FolderForWriting(QString& aReason) {
   if (!FFolder.Valid()) OpenChosenFolder();
   // Another folder, or a link to one, put in place of the chosen folder is not written to: in a
   // folder that others can write to, it would send the user's words wherever they like.
-  struct stat chosen{}, now{};
+  struct stat chosen{};
+  struct stat now{};
   if (!FFolder.Valid() || ::fstat(FFolder.Get(), &chosen) != 0 || ::fstat(named.Get(), &now) != 0 ||
       !SameFile(chosen, now)) {
     aReason = QStringLiteral("The folder has been replaced by another since it was chosen; nothing is written there. "
@@ -391,7 +392,8 @@ bool TVtAddendumFilesList::SameFolder(const QString& a, const QString& b) {
   if (QDir::cleanPath(a) == QDir::cleanPath(b)) return true;
   const TUniqueFd first = platform::OpenFolder(EntryBytes(a));
   const TUniqueFd second = platform::OpenFolder(EntryBytes(b));
-  struct stat x{}, y{};
+  struct stat x{};
+  struct stat y{};
   return first.Valid() && second.Valid() && ::fstat(first.Get(), &x) == 0 && ::fstat(second.Get(), &y) == 0 &&
          SameFile(x, y);
 }

@@ -43,7 +43,7 @@ TEST(VersionInfo, FilesWithoutABlockGiveFalseAndEmptyStrings) {
   const QString text = dir + QStringLiteral("/plain.txt");
   testenv::WriteFile(text, "no version here");
   const QString elfHeaderOnly = dir + QStringLiteral("/short.so");
-  testenv::WriteFile(elfHeaderOnly, QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(9, '\0'));
+  testenv::WriteFile(elfHeaderOnly, QByteArray("\177ELF\x02\x01\x01", 7) + QByteArray(9, '\0'));
   // The test program itself is an ELF file holding the reader's code, but no block.
   for (const QString& file : {text, elfHeaderOnly, dir + QStringLiteral("/missing.so"), QStringLiteral("/proc/self/exe")}) {
     TVersionStrings s;

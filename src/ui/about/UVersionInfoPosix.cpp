@@ -27,7 +27,7 @@ std::optional<QByteArray> ReadElfSection(const QString& aFileName, const char* a
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const std::optional<QByteArray> header = ReadAt(file, 0, 64);
-  if (!header || !header->startsWith("\x7f" "ELF") || (*header)[5] != 1) return std::nullopt;
+  if (!header || !header->startsWith("\177ELF") || (*header)[5] != 1) return std::nullopt;
   const bool is64 = (*header)[4] == 2;
   if (!is64 && (*header)[4] != 1) return std::nullopt;
   const TReader h(*header);
