@@ -206,6 +206,7 @@ TEST_F(CompoundCheckTest, WordsJoinedByHyphensAreJudgedPartByPart) {
            Case{"pseduo-opmaak", {"pseduo"}},
            Case{"de openings-tga", {"tga"}},
            Case{"het 24-uuurs-formaat", {"uuurs"}},
+           Case{"het twaalf-uurs-formaat", {"uurs"}},  // the s goes with a number in digits
            Case{"de bestands en de IDs", {"bestands", "IDs"}},  // only where a hyphen joins them
            Case{"het verzoeks- en responsdeel", {"verzoeks"}},  // "verzoek" links without -s-
        }) {
