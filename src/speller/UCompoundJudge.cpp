@@ -165,6 +165,17 @@ bool JudgeHyphenPart(QStringView aPart, lookup::THyphenPlace aPlace, const TWord
   return false;
 }
 
+bool CompletedKnown(QStringView aFront, QStringView aCompleting, const TWordForms& aForms,
+                    const std::function<bool(const QString&)>& aKnown) {
+  // The end is a word of its own: a junction inside a compound end ("responsgegevens" read as
+  // "re+sponsgegevens") would make anything known.
+  for (qsizetype from = 1; from + kMinPart <= aCompleting.size(); ++from) {
+    const QStringView end = aCompleting.sliced(from);
+    if (aForms.IsWord(end) && aKnown(aFront.toString().append(end))) return true;
+  }
+  return false;
+}
+
 bool NearSpecialWord(QStringView aWord, const TVtLSpecialWordList& aSpecialWords) {
   int index = 0;
   return AnyEdit(aWord, [&](QStringView e) {
@@ -250,6 +261,11 @@ bool TCompoundJudge::AcceptsHyphenPart(const QString& aPart, lookup::THyphenPlac
   const QString low = aPart.toLower();
   if (aPart.sliced(1) != low.sliced(1) || !Load()) return false;
   return JudgeHyphenPart(Plain(low), aPlace, FForms);
+}
+
+bool TCompoundJudge::AcceptsCompleted(const QString& aFront, const QString& aCompleting,
+                                      const std::function<bool(const QString&)>& aKnown) {
+  return aCompleting.size() <= kMaxWordLength && Load() && CompletedKnown(aFront, Plain(aCompleting), FForms, aKnown);
 }
 
 void TCompoundJudge::ForgetSpecialWords() {

@@ -56,6 +56,11 @@ TCompoundVerdict JudgeCompound(QStringView aWord, const TWordForms& aForms,
 // Whether a part of a word joined by hyphens, in lower case and spelt as for JudgeCompound, is one that
 // Dutch writes at aPlace (see above).
 bool JudgeHyphenPart(QStringView aPart, lookup::THyphenPlace aPlace, const TWordForms& aForms);
+// Whether aFront, before a hyphen that stands for an omitted part, makes a word aKnown knows with an
+// end of aCompleting (the word that completes it) that is a word of its own: "noorder- of
+// zuiderbreedte" stands for "noorderbreedte". aCompleting is in lower case.
+bool CompletedKnown(QStringView aFront, QStringView aCompleting, const TWordForms& aForms,
+                    const std::function<bool(const QString&)>& aKnown);
 // Whether one edit of aWord is a special word (as written, or with its first letter capitalised).
 bool NearSpecialWord(QStringView aWord, const TVtLSpecialWordList& aSpecialWords);
 
@@ -77,6 +82,8 @@ public:
   // Whether a part of a word joined by hyphens, unknown on its own, stands as Dutch writes it at aPlace
   // (see JudgeHyphenPart). Only a part in lower case or capitalised is judged.
   bool AcceptsHyphenPart(const QString& aPart, lookup::THyphenPlace aPlace);
+  // CompletedKnown over the judge's forms; false while the files cannot be read.
+  bool AcceptsCompleted(const QString& aFront, const QString& aCompleting, const std::function<bool(const QString&)>& aKnown);
   // The special words have changed: what they decided is asked again.
   void ForgetSpecialWords();
   // Loads the files now, if that was not tried before (waiting for a loading under way); true

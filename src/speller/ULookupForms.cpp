@@ -121,6 +121,16 @@ THyphenPlace HyphenPlaceOf(const TVtLWordArray& aWords, QStringView aText, std::
   return place;
 }
 
+std::size_t WordAfterOmitted(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex) {
+  if (aIndex + 5 >= aWords.size() || !IsHyphen(aText, aWords[aIndex + 1])) return aIndex;
+  const TVtLWord& conjunction = aWords[aIndex + 3];
+  const QStringView word = TextOf(aText, conjunction);
+  if (aWords[aIndex + 2].FClass != wcWhiteSpace || conjunction.FClass != wcWord || (word != u"en" && word != u"of") ||
+      aWords[aIndex + 4].FClass != wcWhiteSpace || aWords[aIndex + 5].FClass != wcWord)
+    return aIndex;
+  return aIndex + 5;
+}
+
 qsizetype CapitalsBeforePluralS(QStringView aWord) {
   const qsizetype capitals = aWord.size() - 1;
   if (capitals < 2 || aWord.back() != u's') return 0;

@@ -62,6 +62,11 @@ struct THyphenPlace {
 };
 THyphenPlace HyphenPlaceOf(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex);
 
+// The word that completes a part before an omitted one: for token aIndex followed by a hyphen, white
+// space, "en" or "of" and white space, the word token after them ("zuiderbreedte" of "noorder- of
+// zuiderbreedte"); otherwise aIndex.
+std::size_t WordAfterOmitted(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex);
+
 // The length of the capitals of a word written in capitals with a plural "s" ("IDs", "URLs"); else 0.
 qsizetype CapitalsBeforePluralS(QStringView aWord);
 

@@ -214,8 +214,15 @@ bool TSpellerSpanish::IsKnownHyphenPart(const TVtLWordList& aWords, QStringView 
                                         const QString& aPart) {
   const TVtLWordArray& words = aWords.Words();
   const lookup::THyphenPlace place = lookup::HyphenPlaceOf(words, aText, aIndex);
+  const bool mayLower = lookup::MayLowerCase(words[aIndex].FFlags);
   // Known with its hyphen ("aanvals-"), where a hyphen follows.
-  if (place.Front() && IsKnownInCase(aPart + u'-', lookup::MayLowerCase(words[aIndex].FFlags))) return true;
+  if (place.Front() && IsKnownInCase(aPart + u'-', mayLower)) return true;
+  // Before an omitted part, known with the end of the word that completes it: "noorder- of
+  // zuiderbreedte" stands for "noorderbreedte".
+  if (const std::size_t after = lookup::WordAfterOmitted(words, aText, aIndex);
+      after != aIndex && FCompounds->AcceptsCompleted(aPart, words[after].GetText(aText).toLower(),
+                                                      [&](const QString& t) { return IsKnownInCase(t, mayLower); }))
+    return true;
   // Capitals with a plural "s" after a hyphen ("sessie-IDs"), when the capitals are known.
   if (const qsizetype capitals = place.AfterWord ? lookup::CapitalsBeforePluralS(aPart) : 0;
       capitals > 0 && IsKnownInCase(aPart.first(capitals), false))

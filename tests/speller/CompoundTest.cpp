@@ -209,6 +209,9 @@ TEST_F(CompoundCheckTest, WordsJoinedByHyphensAreJudgedPartByPart) {
            Case{"het twaalf-uurs-formaat", {"uurs"}},  // the s goes with a number in digits
            Case{"de bestands en de IDs", {"bestands", "IDs"}},  // only where a hyphen joins them
            Case{"het verzoeks- en responsdeel", {"verzoeks"}},  // "verzoek" links without -s-
+           Case{"de verzoeks- en responsgegevens", {"verzoeks"}},  // nor is "verzoek+sponsgegevens" a reading
+           Case{"de noorder- of zuiderbreedte", {}},  // "noorderbreedte" is known
+           Case{"de noordr- of zuiderbreedte", {"noordr"}},
        }) {
     EXPECT_EQ(Reported(speller, QString::fromUtf8(c.target), kCompounds), c.reported) << c.target;
   }
