@@ -102,7 +102,7 @@ TCorpus ReadCorpus() {
 const qa::TPluginLibrary* LoadPlugin() {
   try {
     return new qa::TPluginLibrary(ZV_PLUGIN_FILE);
-  } catch (const qa::PluginError&) {
+  } catch (const qa::EPluginError&) {
     return nullptr;
   }
 }

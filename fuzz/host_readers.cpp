@@ -1,7 +1,7 @@
 // Fuzzes the QA host's input readers and what it makes of each target for the plug-in. The first
 // byte picks the reader (XLIFF, PO, TSV) and whether code is protected; the rest is the file.
 //
-// A read either throws InputError with a line inside the file and a message free of raw control
+// A read either throws EInputError with a line inside the file and a message free of raw control
 // characters, or yields segments whose texts are valid UTF-16, together at most six units per byte
 // of the file (XLIFF text is handed on escaped: a '"' in a single-quoted attribute becomes "&quot;"),
 // with lines inside the file and in order. The text handed over for each target and source is valid
@@ -75,7 +75,7 @@ void CheckHanded(std::u16string_view handed, std::u16string_view from) {
   if (!HasUtRun(from) && !UtRunsBalanced(handed)) Fail("unbalanced <ut> runs", std::u16string(handed));
 }
 
-void CheckError(const qa::InputError& e, int lineCount) {
+void CheckError(const qa::EInputError& e, int lineCount) {
   if (e.Line() < 0 || e.Line() > lineCount) Fail("error line outside the file");
   const std::string text = e.Describe();
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -157,7 +157,7 @@ void CheckPlacing(const qa::TSegments& segments, bool protect, int lineCount) {
 // The outcome of a read, for comparing two reads.
 struct TRead {
   qa::TSegments Segments;
-  std::optional<qa::InputError> Error;
+  std::optional<qa::EInputError> Error;
 };
 
 TRead ReadAs(int format, const std::string& bytes) {
@@ -168,7 +168,7 @@ TRead ReadAs(int format, const std::string& bytes) {
       case 1: read.Segments = qa::ReadPo(bytes, "f.po"); break;
       default: read.Segments = qa::ReadTsv(bytes, "f.tsv"); break;
     }
-  } catch (const qa::InputError& e) {
+  } catch (const qa::EInputError& e) {
     read.Error = e;
   }
   return read;

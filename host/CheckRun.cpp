@@ -48,18 +48,18 @@ std::optional<std::size_t> IndexOfSegId(const void* segId, std::size_t count) {
   return static_cast<std::size_t>(value - 1);
 }
 
-TPluginRun::TPluginRun(const TPluginLibrary& plugin, std::int32_t function) : fPlugin(plugin), fFunction(function) {
-  fPlugin.ProcessBegin(fFunction, nullptr);
+TPluginRun::TPluginRun(const TPluginLibrary& plugin, std::int32_t function) : FPlugin(plugin), FFunction(function) {
+  FPlugin.ProcessBegin(FFunction, nullptr);
 }
 
 TPluginRun::~TPluginRun() {
-  if (!fEnded) fPlugin.ProcessEnd(fFunction);
+  if (!FEnded) FPlugin.ProcessEnd(FFunction);
 }
 
 TCheckOutcome TPluginRun::Check(const TSegments& segments, TTextForms forms, const TTextsOf& textsOf,
                                 const std::function<void(std::size_t)>& onSent) {
-  const TPluginLibrary& plugin = fPlugin;
-  const std::int32_t function = fFunction;
+  const TPluginLibrary& plugin = FPlugin;
+  const std::int32_t function = FFunction;
   // The texts are all made before the first is handed over, so that a fault (memory) stops the
   // run before the plug-in has any segment.
   std::vector<TSegmentTexts> texts(segments.size());
@@ -114,7 +114,7 @@ TCheckOutcome TPluginRun::Check(const TSegments& segments, TTextForms forms, con
     result.Line = result.Segment->Line;
     outcome.Results.push_back(std::move(result));
   }
-  fEnded = true;
+  FEnded = true;
   plugin.ProcessEnd(function);
   if (textsOf) {
     outcome.HandedTargets.reserve(texts.size());
@@ -132,19 +132,19 @@ bool IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // '<' without a '>' is not searched to its end again from every '<'.
 class TNextMark {
 public:
-  TNextMark(std::u16string_view text, std::u16string_view mark) : fText(text), fMark(mark) {}
+  TNextMark(std::u16string_view text, std::u16string_view mark) : FText(text), FMark(mark) {}
   std::size_t From(std::size_t at) {
-    if (!fKnown || (fAt != std::u16string_view::npos && fAt < at)) {
-      fAt = fText.find(fMark, at);
-      fKnown = true;
+    if (!FKnown || (FAt != std::u16string_view::npos && FAt < at)) {
+      FAt = FText.find(FMark, at);
+      FKnown = true;
     }
-    return fAt;
+    return FAt;
   }
 
 private:
-  std::u16string_view fText, fMark;
-  std::size_t fAt = 0;
-  bool fKnown = false;
+  std::u16string_view FText, FMark;
+  std::size_t FAt = 0;
+  bool FKnown = false;
 };
 
 std::u16string Lowered(std::u16string_view text) {
@@ -181,7 +181,7 @@ void ForEachPlace(std::u16string_view text, std::u16string_view key, bool anyCas
 // that many distinct words of one long segment are each found without a scan of the whole text.
 class TPlaces {
 public:
-  explicit TPlaces(std::u16string_view text) : fText(text), fSkipped(text.size(), false) {
+  explicit TPlaces(std::u16string_view text) : FText(text), FSkipped(text.size(), false) {
     TNextMark utEnd(text, u"</ut>"), tagEnd(text, u">");
     for (std::size_t i = 0; i < text.size();) {
       std::size_t skipTo = i;
@@ -193,14 +193,14 @@ public:
         if (end != std::u16string_view::npos) skipTo = end + 1;
       }
       if (skipTo > i) {
-        std::fill(fSkipped.begin() + std::ptrdiff_t(i), fSkipped.begin() + std::ptrdiff_t(skipTo), true);
+        std::fill(FSkipped.begin() + std::ptrdiff_t(i), FSkipped.begin() + std::ptrdiff_t(skipTo), true);
         i = skipTo;
         continue;
       }
       if (IsLetterOrDigitUnit(text[i]) && (i == 0 || IsWordEdge(text, i - 1))) {
         std::size_t e = i;
         while (e < text.size() && IsLetterOrDigitUnit(text[e])) ++e;
-        fWords[Lowered(text.substr(i, e - i))].push_back(i);
+        FWords[Lowered(text.substr(i, e - i))].push_back(i);
       }
       ++i;
     }
@@ -210,7 +210,7 @@ public:
   // are fewer; nothing when the key stands nowhere.
   std::optional<std::size_t> For(const std::u16string& key, std::size_t n) {
     if (key.empty()) return std::nullopt;
-    TKeyPlaces& places = fKeys[key];
+    TKeyPlaces& places = FKeys[key];
     if (!places.Whole) places.Whole = WholePlaces(key);
     if (n >= places.Whole->size() && !places.Inside) places.Inside = InsidePlaces(key);
     const std::vector<std::size_t>& whole = *places.Whole;
@@ -234,20 +234,20 @@ private:
   }
 
   bool MatchesAt(std::u16string_view key, std::size_t i, bool anyCase) const {
-    if (i + key.size() > fText.size() || fSkipped[i]) return false;
+    if (i + key.size() > FText.size() || FSkipped[i]) return false;
     for (std::size_t k = 0; k < key.size(); ++k)
-      if (anyCase ? LowerCaseUnit(fText[i + k]) != LowerCaseUnit(key[k]) : fText[i + k] != key[k]) return false;
+      if (anyCase ? LowerCaseUnit(FText[i + k]) != LowerCaseUnit(key[k]) : FText[i + k] != key[k]) return false;
     return true;
   }
   bool WholeAt(std::size_t i, std::size_t length) const {
-    return (i == 0 || IsWordEdge(fText, i - 1)) && IsWordEdge(fText, i + length);
+    return (i == 0 || IsWordEdge(FText, i - 1)) && IsWordEdge(FText, i + length);
   }
 
   // Every place of `key` outside markup and code, in order.
   std::vector<std::size_t> Occurrences(std::u16string_view key, bool anyCase) const {
     std::vector<std::size_t> out;
-    ForEachPlace(fText, key, anyCase, [&](std::size_t at) {
-      if (!fSkipped[at]) out.push_back(at);
+    ForEachPlace(FText, key, anyCase, [&](std::size_t at) {
+      if (!FSkipped[at]) out.push_back(at);
       return true;
     });
     return out;
@@ -262,11 +262,11 @@ private:
     if (IsLetterOrDigitUnit(key[0])) {
       const std::size_t head = static_cast<std::size_t>(
           std::find_if(key.begin(), key.end(), [](char16_t c) { return !IsLetterOrDigitUnit(c); }) - key.begin());
-      const auto word = fWords.find(Lowered(key.substr(0, head)));
-      if (word == fWords.end()) return out;
+      const auto word = FWords.find(Lowered(key.substr(0, head)));
+      if (word == FWords.end()) return out;
       candidates = &word->second;
     }
-    if (candidates && (key.size() <= 1 || candidates->size() <= fText.size() / key.size())) {
+    if (candidates && (key.size() <= 1 || candidates->size() <= FText.size() / key.size())) {
       for (const std::size_t i : *candidates)
         if (MatchesAt(key, i, anyCase) && WholeAt(i, key.size())) out.push_back(i);
       return out;
@@ -283,10 +283,10 @@ private:
     return out;
   }
 
-  std::u16string_view fText;
-  std::vector<bool> fSkipped;
-  std::unordered_map<std::u16string, std::vector<std::size_t>> fWords;  // lower-cased word -> places
-  std::unordered_map<std::u16string, TKeyPlaces> fKeys;
+  std::u16string_view FText;
+  std::vector<bool> FSkipped;
+  std::unordered_map<std::u16string, std::vector<std::size_t>> FWords;  // lower-cased word -> places
+  std::unordered_map<std::u16string, TKeyPlaces> FKeys;
 };
 
 }  // namespace

@@ -64,9 +64,9 @@ public:
                       const std::function<void(std::size_t)>& onSent = {});
 
 private:
-  const TPluginLibrary& fPlugin;
-  const std::int32_t fFunction;
-  bool fEnded = false;
+  const TPluginLibrary& FPlugin;
+  const std::int32_t FFunction;
+  bool FEnded = false;
 };
 
 // Finds the place of each result's word: the n-th result of a word in a segment is the n-th place

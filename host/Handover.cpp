@@ -72,23 +72,23 @@ bool Contains(Text text, Text needle) {
 // repeated questions (the same tag again) are answered from memory.
 class TOtherText {
 public:
-  TOtherText(Text other, Text text) : fOther(other), fBudget(kFixed + kPerUnit * (other.size() + text.size())) {}
+  TOtherText(Text other, Text text) : FOther(other), FBudget(kFixed + kPerUnit * (other.size() + text.size())) {}
   bool Has(Text needle) {
     std::u16string key(needle);
-    if (const auto known = fAnswers.find(key); known != fAnswers.end()) return known->second;
-    const std::size_t cost = fOther.size() + needle.size();
-    if (cost > fBudget) return false;
-    fBudget -= cost;
-    const bool found = Contains(fOther, needle);
-    fAnswers.emplace(std::move(key), found);
+    if (const auto known = FAnswers.find(key); known != FAnswers.end()) return known->second;
+    const std::size_t cost = FOther.size() + needle.size();
+    if (cost > FBudget) return false;
+    FBudget -= cost;
+    const bool found = Contains(FOther, needle);
+    FAnswers.emplace(std::move(key), found);
     return found;
   }
 
 private:
   static constexpr std::size_t kFixed = std::size_t(1) << 24, kPerUnit = 64;
-  Text fOther;
-  std::size_t fBudget;
-  std::unordered_map<std::u16string, bool> fAnswers;
+  Text FOther;
+  std::size_t FBudget;
+  std::unordered_map<std::u16string, bool> FAnswers;
 };
 
 // ---- Format directives --------------------------------------------------------------------------
@@ -550,10 +550,10 @@ namespace {
 
 class TBuilder {
 public:
-  explicit TBuilder(bool withOrigin) : fWithOrigin(withOrigin) {}
+  explicit TBuilder(bool withOrigin) : FWithOrigin(withOrigin) {}
   void Put(std::u16string_view text, std::size_t origin) {
-    fOut.Text += text;
-    if (fWithOrigin) fOut.Origin.insert(fOut.Origin.end(), text.size(), static_cast<std::uint32_t>(origin));
+    FOut.Text += text;
+    if (FWithOrigin) FOut.Origin.insert(FOut.Origin.end(), text.size(), static_cast<std::uint32_t>(origin));
   }
   void Put(char16_t c, std::size_t origin) { Put(std::u16string_view(&c, 1), origin); }
   // '<', '>' and '&' as entities, so that they are not read as markup.
@@ -565,11 +565,11 @@ public:
       default: Put(c, origin);
     }
   }
-  THandedText Take() { return std::move(fOut); }
+  THandedText Take() { return std::move(FOut); }
 
 private:
-  bool fWithOrigin;
-  THandedText fOut;
+  bool FWithOrigin;
+  THandedText FOut;
 };
 
 // Sorted, with overlapping spans joined.
@@ -704,10 +704,10 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
 
 }  // namespace
 
-TOriginRuns::TOriginRuns(const std::vector<std::uint32_t>& origin) : fSize(static_cast<std::uint32_t>(origin.size())) {
+TOriginRuns::TOriginRuns(const std::vector<std::uint32_t>& origin) : FSize(static_cast<std::uint32_t>(origin.size())) {
   for (std::size_t i = 0; i < origin.size(); ++i) {
-    if (!fRuns.empty()) {
-      TRun& run = fRuns.back();
+    if (!FRuns.empty()) {
+      TRun& run = FRuns.back();
       const std::uint32_t expected = run.Origin + (run.Step ? static_cast<std::uint32_t>(i - run.Begin) : 0);
       if (origin[i] == expected) continue;
       // A run of one unit takes the step of the unit after it.
@@ -716,15 +716,15 @@ TOriginRuns::TOriginRuns(const std::vector<std::uint32_t>& origin) : fSize(stati
         continue;
       }
     }
-    fRuns.push_back({static_cast<std::uint32_t>(i), origin[i], false});
+    FRuns.push_back({static_cast<std::uint32_t>(i), origin[i], false});
   }
 }
 
 std::vector<std::uint32_t> TOriginRuns::Expanded() const {
-  std::vector<std::uint32_t> origin(fSize);
-  for (std::size_t r = 0; r < fRuns.size(); ++r) {
-    const TRun& run = fRuns[r];
-    const std::size_t end = r + 1 < fRuns.size() ? fRuns[r + 1].Begin : fSize;
+  std::vector<std::uint32_t> origin(FSize);
+  for (std::size_t r = 0; r < FRuns.size(); ++r) {
+    const TRun& run = FRuns[r];
+    const std::size_t end = r + 1 < FRuns.size() ? FRuns[r + 1].Begin : FSize;
     for (std::size_t i = run.Begin; i < end; ++i)
       origin[i] = run.Origin + (run.Step ? static_cast<std::uint32_t>(i - run.Begin) : 0);
   }

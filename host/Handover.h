@@ -46,8 +46,8 @@ private:
     std::uint32_t Origin;  // its origin
     bool Step;             // whether the origin grows by one with each unit
   };
-  std::vector<TRun> fRuns;
-  std::uint32_t fSize = 0;  // units of origin
+  std::vector<TRun> FRuns;
+  std::uint32_t FSize = 0;  // units of origin
 };
 // The source handed over beside it, made the same way, so that the plug-in compares like with like
 // (a target equal to its source stays equal).

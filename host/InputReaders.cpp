@@ -16,9 +16,9 @@
 
 namespace qa {
 
-std::string InputError::Describe() const {
-  std::string out = Visible(fFile);
-  if (fLine > 0) out += ':' + std::to_string(fLine);
+std::string EInputError::Describe() const {
+  std::string out = Visible(FFile);
+  if (FLine > 0) out += ':' + std::to_string(FLine);
   return out + ": " + Visible(what());
 }
 
@@ -56,11 +56,11 @@ std::string ReadAll(int fd, const std::string& path, std::size_t sizeHint) {
     }
     const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw InputError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+    if (n < 0) throw EInputError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
-  if (used > kMaxInputBytes) throw InputError(path, 0, kTooLarge);
+  if (used > kMaxInputBytes) throw EInputError(path, 0, kTooLarge);
   data.resize(used);
   return data;
 }
@@ -68,16 +68,16 @@ std::string ReadAll(int fd, const std::string& path, std::size_t sizeHint) {
 // A plain file only: a FIFO or a device is refused before anything is read (opening does not block).
 std::string ReadWholeFile(const std::string& path) {
   const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw InputError(path, 0, std::string("cannot open: ") + std::strerror(errno));
-  struct Closer {
+  if (fd < 0) throw EInputError(path, 0, std::string("cannot open: ") + std::strerror(errno));
+  struct TCloser {
     int fd;
-    ~Closer() { ::close(fd); }
+    ~TCloser() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw InputError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) throw InputError(path, 0, "is a folder, not a file");
-  if (!S_ISREG(st.st_mode)) throw InputError(path, 0, "is not a plain file");
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxInputBytes) throw InputError(path, 0, kTooLarge);
+  if (::fstat(fd, &st) != 0) throw EInputError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw EInputError(path, 0, "is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) throw EInputError(path, 0, "is not a plain file");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxInputBytes) throw EInputError(path, 0, kTooLarge);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return ReadAll(fd, path, static_cast<std::size_t>(st.st_size));
@@ -108,22 +108,18 @@ std::size_t CountOf(std::string_view bytes, std::string_view needle) {
 }
 
 TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  TLineReader lines(bytes);
   TSegments segments;
-  segments.reserve(CountOf(bytes, "\n") + 1);
+  segments.reserve(CountOf(lines.Rest(), "\n") + 1);
   const TFileName name = std::make_shared<const std::string>(file);
-  int line = 0;
-  while (!bytes.empty()) {
-    ++line;
-    const std::size_t end = bytes.find('\n');
-    std::string_view text = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  while (const std::optional<std::string_view> next = lines.Next()) {
+    const std::string_view text = *next;
+    const int line = lines.Line();
     if (text.empty()) continue;
-    if (text.find('\0') != std::string_view::npos) throw InputError(file, line, "NUL character in the line");
+    if (text.find('\0') != std::string_view::npos) throw EInputError(file, line, "NUL character in the line");
     const std::size_t tab = text.find('\t');
     if (tab == std::string_view::npos)
-      throw InputError(file, line, "no TAB between source and target");
+      throw EInputError(file, line, "no TAB between source and target");
     const std::string_view target = text.substr(tab + 1);
     if (target.empty()) continue;
     TSegment segment;
@@ -150,17 +146,17 @@ TSegments ReadInput(const std::string& name, std::string&& bytes, TInputFormat f
 TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
                         const TReadProgress& progress) {
   const bool standardInput = path == kStandardInput;
-  if (!format && standardInput) throw InputError(path, 0, "standard input needs --input-format xliff, po or tsv");
+  if (!format && standardInput) throw EInputError(path, 0, "standard input needs --input-format xliff, po or tsv");
   if (!format) format = FormatOfExtension(path);
   if (!format)
-    throw InputError(path, 0, "unknown file type (use --input-format xliff, po or tsv)");
+    throw EInputError(path, 0, "unknown file type (use --input-format xliff, po or tsv)");
   try {
     std::string bytes = standardInput ? ReadAll(STDIN_FILENO, path, 1 << 16) : ReadWholeFile(path);
     return ReadInput(path, std::move(bytes), *format, progress);
   } catch (const std::bad_alloc&) {
-    throw InputError(path, 0, "the file is too large for the memory available");
+    throw EInputError(path, 0, "the file is too large for the memory available");
   } catch (const std::length_error&) {
-    throw InputError(path, 0, "the file is too large for the memory available");
+    throw EInputError(path, 0, "the file is too large for the memory available");
   }
 }
 

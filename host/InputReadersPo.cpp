@@ -32,28 +32,24 @@ struct TEntry {
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-class PoReader {
+class TPoReader {
 public:
-  PoReader(const std::string& file, const TReadProgress& progress)
-      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress) {}
+  TPoReader(const std::string& file, const TReadProgress& progress)
+      : FFile(file), FName(std::make_shared<const std::string>(file)), FProgress(progress) {}
 
   TSegments Read(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    fSegments.reserve(CountOf(bytes, "msgstr"));
-    while (!bytes.empty()) {
-      ++fLine;
-      const std::size_t end = bytes.find('\n');
-      std::string_view text = bytes.substr(0, end);
-      bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-      ReadLine(text);
+    TLineReader lines(bytes);
+    FSegments.reserve(CountOf(lines.Rest(), "msgstr"));
+    while (const std::optional<std::string_view> text = lines.Next()) {
+      FLine = lines.Line();
+      ReadLine(*text);
     }
     Finish();
-    return std::move(fSegments);
+    return std::move(FSegments);
   }
 
 private:
-  [[noreturn]] void Fail(const std::string& message) const { throw InputError(fFile, fLine, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw EInputError(FFile, FLine, message); }
 
   static std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -70,15 +66,15 @@ private:
     if (text.front() == '#') {
       // A comment after a translation starts the next entry; obsolete entries (#~) are comments
       // too, so they are never sent.
-      if (fEntry.HasStr()) Finish();
-      fLast = nullptr;
+      if (FEntry.HasStr()) Finish();
+      FLast = nullptr;
       if (text.substr(0, 2) == "#,") ReadFlags(text.substr(2));
       return;
     }
     if (text.front() == '"') {
-      if (!fLast) Fail("string without a keyword before it");
-      fLast->Pieces.emplace_back(fLast->Text.size(), fLine);
-      fLast->Text += ParseString(text);
+      if (!FLast) Fail("string without a keyword before it");
+      FLast->Pieces.emplace_back(FLast->Text.size(), FLine);
+      FLast->Text += ParseString(text);
       return;
     }
     const std::size_t space = text.find_first_of(" \t\"");
@@ -90,17 +86,17 @@ private:
     }
     TField& field = FieldFor(keyword);
     field.Present = true;
-    field.Line = fLine;
+    field.Line = FLine;
     field.Text = ParseString(rest);
-    field.Pieces.emplace_back(0, fLine);
-    fLast = &field;
+    field.Pieces.emplace_back(0, FLine);
+    FLast = &field;
   }
 
   void ReadFlags(std::string_view list) {
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
       const std::string_view flag = Trim(list.substr(0, comma));
-      if (!flag.empty()) fEntry.Flags.emplace_back(flag);
+      if (!flag.empty()) FEntry.Flags.emplace_back(flag);
       if (comma == std::string_view::npos) break;
       list.remove_prefix(comma + 1);
     }
@@ -108,33 +104,33 @@ private:
 
   TField& FieldFor(std::string_view keyword) {
     if (keyword == "msgctxt" || keyword == "msgid") {
-      if (fEntry.HasStr()) Finish();
-      if (fEntry.Id.Present) Fail(std::string(keyword) + " follows a msgid that has no msgstr");
-      if (fEntry.Empty()) fEntry.Line = fLine;
+      if (FEntry.HasStr()) Finish();
+      if (FEntry.Id.Present) Fail(std::string(keyword) + " follows a msgid that has no msgstr");
+      if (FEntry.Empty()) FEntry.Line = FLine;
       if (keyword == "msgctxt") {
-        if (fEntry.Context.Present) Fail("a second msgctxt in one entry");
-        return fEntry.Context;
+        if (FEntry.Context.Present) Fail("a second msgctxt in one entry");
+        return FEntry.Context;
       }
-      return fEntry.Id;
+      return FEntry.Id;
     }
-    if (!fEntry.Id.Present) Fail(std::string(keyword) + " without a msgid before it");
+    if (!FEntry.Id.Present) Fail(std::string(keyword) + " without a msgid before it");
     if (keyword == "msgid_plural") {
-      if (fEntry.IdPlural.Present || fEntry.HasStr()) Fail("msgid_plural out of place");
-      return fEntry.IdPlural;
+      if (FEntry.IdPlural.Present || FEntry.HasStr()) Fail("msgid_plural out of place");
+      return FEntry.IdPlural;
     }
     if (keyword == "msgstr") {
-      if (fEntry.IdPlural.Present) Fail("msgstr without an index in a plural entry (use msgstr[N])");
-      if (fEntry.Str.Present) Fail("a second msgstr in one entry");
-      return fEntry.Str;
+      if (FEntry.IdPlural.Present) Fail("msgstr without an index in a plural entry (use msgstr[N])");
+      if (FEntry.Str.Present) Fail("a second msgstr in one entry");
+      return FEntry.Str;
     }
     if (keyword.substr(0, 7) == "msgstr[" && keyword.size() > 8 && keyword.back() == ']') {
       const std::string_view digits = keyword.substr(7, keyword.size() - 8);
       if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
         Fail("bad plural index in '" + std::string(keyword) + "'");
-      if (!fEntry.IdPlural.Present) Fail(std::string(keyword) + " without a msgid_plural");
+      if (!FEntry.IdPlural.Present) Fail(std::string(keyword) + " without a msgid_plural");
       const int index = std::stoi(std::string(digits));
-      if (fEntry.Plurals.count(index)) Fail("a second " + std::string(keyword) + " in one entry");
-      return fEntry.Plurals[index];
+      if (FEntry.Plurals.count(index)) Fail("a second " + std::string(keyword) + " in one entry");
+      return FEntry.Plurals[index];
     }
     Fail("unknown keyword '" + std::string(keyword) + "'");
   }
@@ -188,11 +184,11 @@ private:
   }
 
   void Finish() {
-    fLast = nullptr;
-    TEntry entry = std::move(fEntry);
-    fEntry = TEntry();
+    FLast = nullptr;
+    TEntry entry = std::move(FEntry);
+    FEntry = TEntry();
     if (entry.Empty()) return;
-    if (!entry.HasStr()) throw InputError(fFile, entry.Line, "entry without msgstr");
+    if (!entry.HasStr()) throw EInputError(FFile, entry.Line, "entry without msgstr");
     if (!entry.Context.Present && entry.Id.Text.empty()) {
       ReadHeader(entry);
       return;
@@ -205,14 +201,14 @@ private:
   }
 
   std::u16string Decode(std::string_view bytes) const {
-    return fUtf8 ? FromUtf8(bytes) : platform::DecodeCodePage(bytes, fCharset);
+    return FUtf8 ? FromUtf8(bytes) : platform::DecodeCodePage(bytes, FCharset);
   }
 
   // Decoded as soon as the entry ends, so that the raw bytes of only one entry are held.
   void Add(const TEntry& entry, const std::string& source, const TField& target) {
     if (target.Text.empty()) return;
     TSegment segment;
-    segment.File = fName;
+    segment.File = FName;
     segment.Line = target.Line;
     segment.Kind = TSegmentKind::Po;
     segment.Source = Decode(source);
@@ -222,11 +218,11 @@ private:
     // Where each continued string begins in the decoded text: counted in one pass over UTF-8 (a
     // character may be split over two strings), the pieces decoded one by one in a code page.
     std::size_t offset = 0;
-    Utf16Counter units(target.Text);
+    TUtf16Counter units(target.Text);
     for (std::size_t i = 0; i + 1 < target.Pieces.size(); ++i) {
       const auto [from, line] = target.Pieces[i];
       const std::size_t to = target.Pieces[i + 1].first;
-      offset = fUtf8 ? units.UnitsBefore(to)
+      offset = FUtf8 ? units.UnitsBefore(to)
                      : std::min(offset + Decode(std::string_view(target.Text).substr(from, to - from)).size(),
                                 segment.Target.size());
       if (target.Pieces[i + 1].second != line) segment.TargetLines.push_back({offset, target.Pieces[i + 1].second});
@@ -236,8 +232,8 @@ private:
       segment.Line = segment.TargetLines.front().Line;
       segment.TargetLines.erase(segment.TargetLines.begin());
     }
-    fSegments.push_back(std::move(segment));
-    ReportProgress(fProgress, fSegments.size());
+    FSegments.push_back(std::move(segment));
+    ReportProgress(FProgress, FSegments.size());
   }
 
   void ReadHeader(const TEntry& header) {
@@ -249,28 +245,28 @@ private:
     std::string charset = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
     if (charset.empty() || charset == "CHARSET") return;  // the template's placeholder
     if (!platform::IsKnownCodePage(charset))
-      throw InputError(fFile, header.Str.Line, "unknown charset '" + charset + "'");
-    fCharset = charset;
+      throw EInputError(FFile, header.Str.Line, "unknown charset '" + charset + "'");
+    FCharset = charset;
     std::string upper = charset;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    fUtf8 = upper == "UTF-8" || upper == "UTF8";
+    FUtf8 = upper == "UTF-8" || upper == "UTF8";
   }
 
-  const std::string& fFile;
-  const TFileName fName;
-  const TReadProgress& fProgress;
-  int fLine = 0;
-  TEntry fEntry;
-  TField* fLast = nullptr;
-  TSegments fSegments;
-  std::string fCharset = "UTF-8";
-  bool fUtf8 = true;
+  const std::string& FFile;
+  const TFileName FName;
+  const TReadProgress& FProgress;
+  int FLine = 0;
+  TEntry FEntry;
+  TField* FLast = nullptr;
+  TSegments FSegments;
+  std::string FCharset = "UTF-8";
+  bool FUtf8 = true;
 };
 
 }  // namespace
 
 TSegments ReadPo(std::string_view bytes, const std::string& file, const TReadProgress& progress) {
-  return PoReader(file, progress).Read(bytes);
+  return TPoReader(file, progress).Read(bytes);
 }
 
 }  // namespace qa

@@ -99,41 +99,41 @@ bool IsLineReference(std::string_view bytes, std::size_t at) {
 
 // 1-based line of a byte offset of the document, and the line of each line break in character
 // data that the parser makes of the document's text.
-class LineTable {
+class TLineTable {
 public:
-  explicit LineTable(std::string_view bytes) {
+  explicit TLineTable(std::string_view bytes) {
     for (std::size_t i = bytes.find_first_of("\n\r&"); i != std::string_view::npos; i = bytes.find_first_of("\n\r&", i + 1)) {
-      if (bytes[i] == '\n') fBreaks.push_back(static_cast<std::uint32_t>(i));
-      else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) fLoneReturns.push_back(static_cast<std::uint32_t>(i));
-      else if (bytes.substr(i, 2) == "&#" && IsLineReference(bytes, i)) fReferences.push_back(static_cast<std::uint32_t>(i));
+      if (bytes[i] == '\n') FBreaks.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) FLoneReturns.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes.substr(i, 2) == "&#" && IsLineReference(bytes, i)) FReferences.push_back(static_cast<std::uint32_t>(i));
     }
   }
   int LineOf(std::ptrdiff_t offset) const {
     if (offset < 0) return 0;
-    const auto it = std::lower_bound(fBreaks.begin(), fBreaks.end(), static_cast<std::uint32_t>(offset));
-    return static_cast<int>(it - fBreaks.begin()) + 1;
+    const auto it = std::lower_bound(FBreaks.begin(), FBreaks.end(), static_cast<std::uint32_t>(offset));
+    return static_cast<int>(it - FBreaks.begin()) + 1;
   }
 
   // Follows the line breaks of one text value from its offset in the document: a break, a lone
   // carriage return (the parser turns it into a break) or a line reference (not in CDATA) each
   // became one '\n' of the value, in document order; only a break starts a new line of the file.
-  class Cursor {
+  class TCursor {
   public:
-    Cursor(const LineTable& table, std::size_t offset, bool cdata)
-        : fTable(table), fLine(table.LineOf(static_cast<std::ptrdiff_t>(offset))), fBreak(From(table.fBreaks, offset)),
-          fReturn(From(table.fLoneReturns, offset)), fReference(cdata ? table.fReferences.size() : From(table.fReferences, offset)) {}
-    int Line() const { return fLine; }
+    TCursor(const TLineTable& table, std::size_t offset, bool cdata)
+        : FTable(table), FLine(table.LineOf(static_cast<std::ptrdiff_t>(offset))), FBreak(From(table.FBreaks, offset)),
+          FReturn(From(table.FLoneReturns, offset)), FReference(cdata ? table.FReferences.size() : From(table.FReferences, offset)) {}
+    int Line() const { return FLine; }
     // Past the value's next '\n'; whether it began a new line of the file.
     bool Next() {
-      const std::uint32_t breakAt = At(fTable.fBreaks, fBreak), returnAt = At(fTable.fLoneReturns, fReturn);
-      const std::uint32_t referenceAt = At(fTable.fReferences, fReference);
+      const std::uint32_t breakAt = At(FTable.FBreaks, FBreak), returnAt = At(FTable.FLoneReturns, FReturn);
+      const std::uint32_t referenceAt = At(FTable.FReferences, FReference);
       if (breakAt < returnAt && breakAt < referenceAt) {
-        ++fBreak;
-        ++fLine;
+        ++FBreak;
+        ++FLine;
         return true;
       }
-      if (returnAt < referenceAt) ++fReturn;
-      else if (referenceAt != kNone) ++fReference;
+      if (returnAt < referenceAt) ++FReturn;
+      else if (referenceAt != kNone) ++FReference;
       return false;
     }
 
@@ -143,15 +143,15 @@ public:
       return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), static_cast<std::uint32_t>(offset)) - v.begin());
     }
     static std::uint32_t At(const std::vector<std::uint32_t>& v, std::size_t i) { return i < v.size() ? v[i] : kNone; }
-    const LineTable& fTable;
-    int fLine;
-    std::size_t fBreak, fReturn, fReference;
+    const TLineTable& FTable;
+    int FLine;
+    std::size_t FBreak, FReturn, FReference;
   };
 
 private:
-  std::vector<std::uint32_t> fBreaks;        // files are at most 1 GiB
-  std::vector<std::uint32_t> fLoneReturns;   // '\r' without '\n' after it
-  std::vector<std::uint32_t> fReferences;    // &#10; and its other spellings
+  std::vector<std::uint32_t> FBreaks;        // files are at most 1 GiB
+  std::vector<std::uint32_t> FLoneReturns;   // '\r' without '\n' after it
+  std::vector<std::uint32_t> FReferences;    // &#10; and its other spellings
 };
 
 std::string Upper(std::string text) {
@@ -169,7 +169,7 @@ std::string DecodeByDeclaration(std::string& bytes, const std::string& file) {
   const std::string upper = Upper(encoding);
   if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") return std::move(bytes);
   if (upper.rfind("UTF-16", 0) == 0) return Utf16BytesToUtf8(bytes, upper == "UTF-16BE");
-  if (!platform::IsKnownCodePage(encoding)) throw InputError(file, 1, "unknown encoding '" + encoding + "'");
+  if (!platform::IsKnownCodePage(encoding)) throw EInputError(file, 1, "unknown encoding '" + encoding + "'");
   return ToUtf8(platform::DecodeCodePage(bytes, encoding));
 }
 
@@ -178,10 +178,14 @@ std::string DecodeByDeclaration(std::string& bytes, const std::string& file) {
 void MakeUtf8Document(std::string& bytes, const std::string& file) {
   using namespace std::string_view_literals;
   const std::string_view view(bytes);
-  if (view.starts_with("\xEF\xBB\xBF"sv)) bytes.erase(0, 3);
-  else if (view.starts_with("\xFF\xFE"sv)) bytes = Utf16BytesToUtf8(view.substr(2), false);
-  else if (view.starts_with("\xFE\xFF"sv)) bytes = Utf16BytesToUtf8(view.substr(2), true);
-  else if (view.starts_with("<\0?\0"sv)) bytes = Utf16BytesToUtf8(view, false);
+  const platform::TByteOrderMark mark = platform::SniffByteOrderMark(view);
+  switch (mark.Encoding) {
+    case platform::TMarkedEncoding::Utf8: bytes.erase(0, mark.Length); return;
+    case platform::TMarkedEncoding::Utf16LE: bytes = Utf16BytesToUtf8(view.substr(mark.Length), false); return;
+    case platform::TMarkedEncoding::Utf16BE: bytes = Utf16BytesToUtf8(view.substr(mark.Length), true); return;
+    case platform::TMarkedEncoding::None: break;
+  }
+  if (view.starts_with("<\0?\0"sv)) bytes = Utf16BytesToUtf8(view, false);
   else if (view.starts_with("\0<\0?"sv)) bytes = Utf16BytesToUtf8(view, true);
   else bytes = DecodeByDeclaration(bytes, file);
 }
@@ -195,30 +199,30 @@ bool IsWellFormedVersion(std::string_view version) {
   return dot != std::string_view::npos && digits(version.substr(0, dot)) && digits(version.substr(dot + 1));
 }
 
-class XliffReader {
+class TXliffReader {
 public:
-  XliffReader(std::string_view bytes, const std::string& file, const TReadProgress& progress)
-      : fFile(file), fName(std::make_shared<const std::string>(file)), fProgress(progress), fLines(bytes) {}
+  TXliffReader(std::string_view bytes, const std::string& file, const TReadProgress& progress)
+      : FFile(file), FName(std::make_shared<const std::string>(file)), FProgress(progress), FLines(bytes) {}
 
   TSegments Read(char* bytes, std::size_t size) {
-    fBuffer = std::string_view(bytes, size);
-    fSegments.reserve(CountOf(std::string_view(bytes, size), "<target"));
+    FBuffer = std::string_view(bytes, size);
+    FSegments.reserve(CountOf(std::string_view(bytes, size), "<target"));
     pugi::xml_document doc;
     // In place: the tree points into the document's own buffer rather than into a copy.
     const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
         bytes, size, pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
-      throw InputError(fFile, fLines.LineOf(parsed.offset), std::string("broken XML: ") + parsed.description());
+      throw EInputError(FFile, FLines.LineOf(parsed.offset), std::string("broken XML: ") + parsed.description());
     const pugi::xml_node root = doc.document_element();
-    if (LocalName(root) != "xliff") throw InputError(fFile, LineOf(root), "not an XLIFF document");
-    fV2 = IsVersion2(root);
+    if (LocalName(root) != "xliff") throw EInputError(FFile, LineOf(root), "not an XLIFF document");
+    FV2 = IsVersion2(root);
     Walk(root);
-    return std::move(fSegments);
+    return std::move(FSegments);
   }
 
 private:
   [[noreturn]] void TooDeep(const pugi::xml_node& node) const {
-    throw InputError(fFile, LineOf(node), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    throw EInputError(FFile, LineOf(node), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
   }
 
   // The namespace decides; the version attribute only when there is none and it is well formed;
@@ -240,17 +244,17 @@ private:
     return hasUnit;
   }
 
-  int LineOf(const pugi::xml_node& node) const { return fLines.LineOf(node.offset_debug()); }
+  int LineOf(const pugi::xml_node& node) const { return FLines.LineOf(node.offset_debug()); }
 
   void Walk(const pugi::xml_node& root) {
     WalkBelow(root, [&](const pugi::xml_node& c, int depth) {
       if (c.type() != pugi::node_element) return false;
       if (depth > kMaxDepth) TooDeep(c);
-      if (!fV2 && LocalName(c) == "trans-unit") {
+      if (!FV2 && LocalName(c) == "trans-unit") {
         AddSegment(c, c.attribute("id").value());
         return false;
       }
-      if (fV2 && LocalName(c) == "unit") {
+      if (FV2 && LocalName(c) == "unit") {
         AddUnit(c);
         return false;
       }
@@ -297,14 +301,14 @@ private:
       switch (c.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata: {
-          if (!fV2 && IsNativeCode(LocalName(c.parent()), false)) return false;  // the native code itself
+          if (!FV2 && IsNativeCode(LocalName(c.parent()), false)) return false;  // the native code itself
           AppendText(out, c.value(), c.type() == pugi::node_cdata, lines);
           return false;
         }
         case pugi::node_element: {
-          const bool code = IsNativeCode(LocalName(c), fV2);
-          AppendStartTag(out, c, code && fV2);
-          if (code && !fV2) {
+          const bool code = IsNativeCode(LocalName(c), FV2);
+          AppendStartTag(out, c, code && FV2);
+          if (code && !FV2) {
             // 1.2 native code: only the <sub> elements inside it hold text (translatable text
             // inside the code, such as an alt text), handed on as such.
             const bool sub = std::any_of(c.children().begin(), c.children().end(),
@@ -312,7 +316,7 @@ private:
             out += sub ? ">" : "/>";
             return sub;
           }
-          const bool keepContent = (c.first_child() || *c.value()) && !(code && !fV2);
+          const bool keepContent = (c.first_child() || *c.value()) && !(code && !FV2);
           out += keepContent ? ">" : "/>";
           // Character data that the parser keeps in the element itself comes first.
           if (keepContent) AppendText(out, c.value(), false, lines);
@@ -343,8 +347,8 @@ private:
       AppendEscaped(out, value, false);
       return;
     }
-    const auto offset = static_cast<std::size_t>(value.data() - fBuffer.data());
-    LineTable::Cursor cursor(fLines, std::min(offset, fBuffer.size()), cdata);
+    const auto offset = static_cast<std::size_t>(value.data() - FBuffer.data());
+    TLineTable::TCursor cursor(FLines, std::min(offset, FBuffer.size()), cdata);
     if (lines->empty() || lines->back().second != cursor.Line()) lines->emplace_back(out.size(), cursor.Line());
     for (std::size_t from = 0; from < value.size();) {
       const std::size_t to = std::min(value.find('\n', from), value.size() - 1) + 1;
@@ -361,36 +365,36 @@ private:
     const std::string text = ContentOf(target, &lines);
     if (text.empty()) return;
     TSegment segment;
-    segment.File = fName;
+    segment.File = FName;
     segment.Line = LineOf(target);
     segment.Unit = location;
     segment.Kind = TSegmentKind::Xliff;
     segment.Source = FromUtf8(ContentOf(Child(holder, "source"), nullptr));
     segment.Target = FromUtf8(text);
-    Utf16Counter units(text);  // the lines come in text order: one pass counts the units
+    TUtf16Counter units(text);  // the lines come in text order: one pass counts the units
     for (const auto& [at, line] : lines) {
       const std::size_t unit = units.UnitsBefore(at);
       if (line == segment.Line && segment.TargetLines.empty()) continue;
       segment.TargetLines.push_back({unit, line});
     }
-    fSegments.push_back(std::move(segment));
-    ReportProgress(fProgress, fSegments.size());
+    FSegments.push_back(std::move(segment));
+    ReportProgress(FProgress, FSegments.size());
   }
 
-  const std::string& fFile;
-  const TFileName fName;
-  const TReadProgress& fProgress;
-  LineTable fLines;
-  std::string_view fBuffer;  // the document as parsed in place
-  bool fV2 = false;
-  TSegments fSegments;
+  const std::string& FFile;
+  const TFileName FName;
+  const TReadProgress& FProgress;
+  TLineTable FLines;
+  std::string_view FBuffer;  // the document as parsed in place
+  bool FV2 = false;
+  TSegments FSegments;
 };
 
 }  // namespace
 
 TSegments ReadXliff(std::string bytes, const std::string& file, const TReadProgress& progress) {
   MakeUtf8Document(bytes, file);
-  XliffReader reader(bytes, file, progress);
+  TXliffReader reader(bytes, file, progress);
   return reader.Read(bytes.data(), bytes.size());
 }
 

@@ -16,16 +16,16 @@
 
 namespace qa {
 
-TPluginLibrary::TPluginLibrary(const std::string& path) : fPath(path) {
+TPluginLibrary::TPluginLibrary(const std::string& path) : FPath(path) {
   std::error_code ec;
-  if (!std::filesystem::exists(FilePath(path), ec)) throw PluginError(path + ": no such plug-in file");
+  if (!std::filesystem::exists(FilePath(path), ec)) throw EPluginError(path + ": no such plug-in file");
   // A name without a folder would make dlopen search the library path: always load this very file.
   const std::string file = PathText(std::filesystem::absolute(FilePath(path), ec));
   dlerror();
-  fHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!fHandle) {
+  FHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!FHandle) {
     const char* why = dlerror();
-    throw PluginError(path + ": cannot load the plug-in: " + (why ? why : "unknown error"));
+    throw EPluginError(path + ": cannot load the plug-in: " + (why ? why : "unknown error"));
   }
   try {
     Resolve(GetDeclareName, "GetDeclareName");
@@ -40,19 +40,19 @@ TPluginLibrary::TPluginLibrary(const std::string& path) : fPath(path) {
     Resolve(GetFirstResult, "GetFirstResult");
     Resolve(GetNextResult, "GetNextResult");
   } catch (...) {
-    dlclose(fHandle);
+    dlclose(FHandle);
     throw;
   }
 }
 
 TPluginLibrary::~TPluginLibrary() {
-  if (fHandle) dlclose(fHandle);
+  if (FHandle) dlclose(FHandle);
 }
 
 template <typename T>
 void TPluginLibrary::Resolve(T& slot, const char* name) {
-  void* symbol = dlsym(fHandle, name);
-  if (!symbol) throw PluginError(fPath + ": the plug-in does not export " + name);
+  void* symbol = dlsym(FHandle, name);
+  if (!symbol) throw EPluginError(FPath + ": the plug-in does not export " + name);
   slot = reinterpret_cast<T>(symbol);
 }
 

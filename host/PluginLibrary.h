@@ -10,7 +10,7 @@
 namespace qa {
 
 // A plug-in that cannot be loaded or used; the message names the file.
-class PluginError : public std::runtime_error {
+class EPluginError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
@@ -23,13 +23,13 @@ struct TPluginFunction {
 
 class TPluginLibrary {
 public:
-  // Loads the library and looks up all eleven exports; throws PluginError when one is missing.
+  // Loads the library and looks up all eleven exports; throws EPluginError when one is missing.
   explicit TPluginLibrary(const std::string& path);
   ~TPluginLibrary();
   TPluginLibrary(const TPluginLibrary&) = delete;
   TPluginLibrary& operator=(const TPluginLibrary&) = delete;
 
-  const std::string& Path() const { return fPath; }
+  const std::string& Path() const { return FPath; }
 
   // The enumeration: GetFirstFunction, then GetNextFunction until 0, with every name. A plug-in
   // that repeats a number or lists absurdly many is cut off rather than followed forever.
@@ -51,8 +51,8 @@ private:
   template <typename T>
   void Resolve(T& slot, const char* name);
 
-  std::string fPath;
-  void* fHandle = nullptr;
+  std::string FPath;
+  void* FHandle = nullptr;
 };
 
 // The plug-in of the build: the plug-in folder beside the program's own folder

@@ -40,18 +40,18 @@ struct TSegment {
 using TSegments = std::vector<TSegment>;
 
 // Bad input: the file, the 1-based line (0 when no line applies) and what is wrong.
-class InputError : public std::runtime_error {
+class EInputError : public std::runtime_error {
 public:
-  InputError(std::string file, int line, const std::string& message)
-      : std::runtime_error(message), fFile(std::move(file)), fLine(line) {}
-  const std::string& File() const { return fFile; }
-  int Line() const { return fLine; }
+  EInputError(std::string file, int line, const std::string& message)
+      : std::runtime_error(message), FFile(std::move(file)), FLine(line) {}
+  const std::string& File() const { return FFile; }
+  int Line() const { return FLine; }
   // "FILE:LINE: message", or "FILE: message" without a line, with control characters made visible.
   std::string Describe() const;
 
 private:
-  std::string fFile;
-  int fLine;
+  std::string FFile;
+  int FLine;
 };
 
 }  // namespace qa

@@ -10,17 +10,17 @@ namespace qa {
 
 // By hand rather than through iconv: the result is sized exactly, which keeps a large input's
 // peak memory down, and every invalid byte becomes one U+FFFD.
-std::size_t Utf16Counter::UnitsBefore(std::size_t at) {
-  while (fByte < at && fByte < fBytes.size()) {
-    const platform::TUtf8Decoded d = platform::DecodeUtf8At(fBytes, fByte);
-    fUnits += d.Value >= 0x10000 ? 2 : 1;
-    fByte += d.Length ? d.Length : 1;
+std::size_t TUtf16Counter::UnitsBefore(std::size_t at) {
+  while (FByte < at && FByte < FBytes.size()) {
+    const platform::TUtf8Decoded d = platform::DecodeUtf8At(FBytes, FByte);
+    FUnits += d.Value >= 0x10000 ? 2 : 1;
+    FByte += d.Length ? d.Length : 1;
   }
-  return fUnits;
+  return FUnits;
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
-  std::u16string out(Utf16Counter(bytes).UnitsBefore(bytes.size()), u'\0');
+  std::u16string out(TUtf16Counter(bytes).UnitsBefore(bytes.size()), u'\0');
   std::size_t o = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     const platform::TUtf8Decoded d = platform::DecodeUtf8At(bytes, i);

@@ -30,15 +30,15 @@ inline void AppendUtf8(std::string& out, char32_t c) {
 std::u16string FromUtf8(std::string_view bytes);
 // Counts the UTF-16 units that FromUtf8 makes of `bytes` (an invalid byte is one U+FFFD), in one
 // pass over offsets asked for in increasing order.
-class Utf16Counter {
+class TUtf16Counter {
 public:
-  explicit Utf16Counter(std::string_view bytes) : fBytes(bytes) {}
+  explicit TUtf16Counter(std::string_view bytes) : FBytes(bytes) {}
   // The units of the code points that begin before byte `at`.
   std::size_t UnitsBefore(std::size_t at);
 
 private:
-  std::string_view fBytes;
-  std::size_t fByte = 0, fUnits = 0;
+  std::string_view FBytes;
+  std::size_t FByte = 0, FUnits = 0;
 };
 std::string ToUtf8(std::u16string_view text);
 

@@ -18,19 +18,19 @@ std::string Utf8OfWide(const wchar_t* aText) {
 TWindowsCommandLine::TWindowsCommandLine() {
   int count = 0;
   if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 0; i < count; ++i) fArguments.push_back(Utf8OfWide(wide[i]));
+    for (int i = 0; i < count; ++i) FArguments.push_back(Utf8OfWide(wide[i]));
     LocalFree(wide);
   }
-  if (fArguments.empty()) fArguments.emplace_back("zorvik-qa");
-  for (std::string& argument : fArguments) fPointers.push_back(argument.data());
-  fPointers.push_back(nullptr);
+  if (FArguments.empty()) FArguments.emplace_back("zorvik-qa");
+  for (std::string& argument : FArguments) FPointers.push_back(argument.data());
+  FPointers.push_back(nullptr);
   // Only a console has a code page; output to a file or pipe stays UTF-8 bytes as it is.
   const UINT before = GetConsoleOutputCP();
-  if (before != 0 && before != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) fConsoleCodePage = before;
+  if (before != 0 && before != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) FConsoleCodePage = before;
 }
 
 TWindowsCommandLine::~TWindowsCommandLine() {
-  if (fConsoleCodePage != 0) SetConsoleOutputCP(fConsoleCodePage);
+  if (FConsoleCodePage != 0) SetConsoleOutputCP(FConsoleCodePage);
 }
 
 }  // namespace qa

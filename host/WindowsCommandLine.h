@@ -17,14 +17,14 @@ public:
   TWindowsCommandLine(const TWindowsCommandLine&) = delete;
   TWindowsCommandLine& operator=(const TWindowsCommandLine&) = delete;
 
-  int Count() const { return static_cast<int>(fArguments.size()); }
+  int Count() const { return static_cast<int>(FArguments.size()); }
   // argv-style: Count() arguments and a null pointer.
-  char** Arguments() { return fPointers.data(); }
+  char** Arguments() { return FPointers.data(); }
 
 private:
-  std::vector<std::string> fArguments;
-  std::vector<char*> fPointers;
-  unsigned fConsoleCodePage = 0;  // the console's output code page before, 0 when none was changed
+  std::vector<std::string> FArguments;
+  std::vector<char*> FPointers;
+  unsigned FConsoleCodePage = 0;  // the console's output code page before, 0 when none was changed
 };
 
 // The wide text as UTF-8.

@@ -97,6 +97,8 @@ constexpr const char* kCheckUsage =
     "                           e.g. PID, UTF, FIFO beside the same word in the source\n"
     "  abbreviations          abbreviations                                       [off]\n"
     "                           e.g. bijv., enz., resp.\n"
+    "  compounds              compounds of known words                            [off]\n"
+    "                           e.g. bestandsdescriptor, dochterproces, proxyhostnaam\n"
     "\n"
     "exit status: 0 no result, 1 results, 2 error\n";
 
@@ -109,7 +111,7 @@ constexpr const char* kExclusionNames[] = {"words-with-numbers", "mixed-case-in-
 constexpr const char* kFolderExtensions[] = {".po", ".pot", ".xlf", ".xliff", ".tsv"};
 
 // A usage or setup fault: reported as one line, exit status 2.
-struct UsageError {
+struct EUsageError {
   std::string Message;
 };
 
@@ -144,8 +146,8 @@ int ExclusionBits(const std::string& list) {
     for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
-      throw UsageError{"unknown exclusion '" + qa::Visible(name) +
-                       "' (zorvik-qa check --help lists the names)"};
+      throw EUsageError{"unknown exclusion '" + qa::Visible(name) +
+                        "' (zorvik-qa check --help lists the names)"};
     bits |= 1 << bit;
     from = comma + 1;
   }
@@ -154,17 +156,17 @@ int ExclusionBits(const std::string& list) {
 
 TOptions ParseArguments(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) throw UsageError{"no command given (info or check)"};
+  if (args.empty()) throw EUsageError{"no command given (info or check)"};
   TOptions options;
   options.Command = args[0];
   if (options.Command != "info" && options.Command != "check")
-    throw UsageError{"unknown command '" + qa::Visible(options.Command) + "' (info or check)"};
+    throw EUsageError{"unknown command '" + qa::Visible(options.Command) + "' (info or check)"};
   const bool check = options.Command == "check";
   bool onlyFiles = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string arg = args[i];
     if (onlyFiles || arg == qa::kStandardInput || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (arg.size() > 1 && arg[0] == '-' && !onlyFiles) throw UsageError{"unknown option '" + qa::Visible(arg) + "'"};
+      if (arg.size() > 1 && arg[0] == '-' && !onlyFiles) throw EUsageError{"unknown option '" + qa::Visible(arg) + "'"};
       options.Files.push_back(arg);
       continue;
     }
@@ -179,14 +181,14 @@ TOptions ParseArguments(int argc, char** argv) {
     }
     const auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value"};
+      if (i + 1 >= args.size()) throw EUsageError{"option " + arg + " needs a value"};
       return args[++i];
     };
     const auto flag = [&](const char* name) { return arg == name && !inlineValue; };
     if (flag("--help")) options.Help = true;
     else if (arg == "--plugin") options.Plugin = value();
     else if (arg == "--config") options.Config = value();
-    else if (!check) throw UsageError{"unknown option '" + qa::Visible(args[i]) + "' for info"};
+    else if (!check) throw EUsageError{"unknown option '" + qa::Visible(args[i]) + "' for info"};
     else if (flag("--batch")) options.Batch = true;
     else if (flag("--quiet")) options.Quiet = true;
     else if (flag("--keep-going")) options.KeepGoing = true;
@@ -205,46 +207,46 @@ TOptions ParseArguments(int argc, char** argv) {
     } else if (arg == "--function") options.Function = value();
     else if (arg == "--sort") {
       const std::string order = value();
-      if (order != "file" && order != "word") throw UsageError{"unknown sort order '" + qa::Visible(order) + "' (file or word)"};
+      if (order != "file" && order != "word") throw EUsageError{"unknown sort order '" + qa::Visible(order) + "' (file or word)"};
       options.SortByWord = order == "word";
     } else if (arg == "--format") {
       const std::string name = value();
       const auto format = qa::ParseOutputFormat(name);
-      if (!format) throw UsageError{"unknown output format '" + qa::Visible(name) + "' (text, tsv, json or jsonl)"};
+      if (!format) throw EUsageError{"unknown output format '" + qa::Visible(name) + "' (text, tsv, json or jsonl)"};
       options.Format = *format;
     } else if (arg == "--input-format") {
       const std::string name = value();
       options.InputFormat = qa::ParseInputFormat(name);
-      if (!options.InputFormat) throw UsageError{"unknown input format '" + qa::Visible(name) + "' (xliff, po or tsv)"};
+      if (!options.InputFormat) throw EUsageError{"unknown input format '" + qa::Visible(name) + "' (xliff, po or tsv)"};
     } else {
-      throw UsageError{"unknown option '" + qa::Visible(args[i]) + "' for " + options.Command};
+      throw EUsageError{"unknown option '" + qa::Visible(args[i]) + "' for " + options.Command};
     }
   }
   if (options.Help) return options;
-  if (check && options.Files.empty()) throw UsageError{"no input file given"};
+  if (check && options.Files.empty()) throw EUsageError{"no input file given"};
   if (!check && !options.Files.empty())
-    throw UsageError{"info takes no file ('" + qa::Visible(options.Files[0]) + "')"};
+    throw EUsageError{"info takes no file ('" + qa::Visible(options.Files[0]) + "')"};
   return options;
 }
 
 // Shows how many segments have been read or handed over, on one line, only on a terminal.
 class TProgressLine {
 public:
-  TProgressLine() : fEnabled(isatty(STDERR_FILENO) == 1) {}
+  TProgressLine() : FEnabled(isatty(STDERR_FILENO) == 1) {}
   ~TProgressLine() { Clear(); }
   void Show(const std::string& text) {
-    if (!fEnabled) return;
+    if (!FEnabled) return;
     std::cerr << "\r\033[K" << text << std::flush;
-    fShown = true;
+    FShown = true;
   }
   void Clear() {
-    if (fShown) std::cerr << "\r\033[K" << std::flush;
-    fShown = false;
+    if (FShown) std::cerr << "\r\033[K" << std::flush;
+    FShown = false;
   }
 
 private:
-  bool fEnabled;
-  bool fShown = false;
+  bool FEnabled;
+  bool FShown = false;
 };
 
 std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
@@ -264,7 +266,7 @@ std::unique_ptr<qa::TPluginLibrary> LoadPlugin(const TOptions& options) {
 
 const qa::TQAPluginDeclareInfo& DeclarationOf(const qa::TPluginLibrary& plugin) {
   const qa::TQAPluginDeclareInfo* info = plugin.GetDeclareInfo();
-  if (!info) throw qa::PluginError(plugin.Path() + ": the plug-in returned no declaration (GetDeclareInfo is nil)");
+  if (!info) throw qa::EPluginError(plugin.Path() + ": the plug-in returned no declaration (GetDeclareInfo is nil)");
   return *info;
 }
 
@@ -319,7 +321,7 @@ std::int32_t ResolveFunction(const qa::TPluginLibrary& plugin, const std::string
   std::string known;
   for (const qa::TPluginFunction& f : functions)
     known += (known.empty() ? "" : ", ") + std::to_string(f.Number) + " " + Utf8OfSystem(f.Name);
-  throw qa::PluginError(plugin.Path() + ": the plug-in has no function '" + qa::Visible(wanted) + "' (it has: " +
+  throw qa::EPluginError(plugin.Path() + ": the plug-in has no function '" + qa::Visible(wanted) + "' (it has: " +
                         (known.empty() ? "none" : qa::Visible(known)) + ")");
 }
 
@@ -334,9 +336,9 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code ec;
   std::filesystem::recursive_directory_iterator it(qa::FilePath(folder), std::filesystem::directory_options::skip_permission_denied, ec);
-  if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
+  if (ec) throw qa::EInputError(folder, 0, "cannot read the folder: " + ec.message());
   for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) throw qa::InputError(folder, 0, "cannot read the folder: " + ec.message());
+    if (ec) throw qa::EInputError(folder, 0, "cannot read the folder: " + ec.message());
     std::error_code typeError;
     if (it->is_regular_file(typeError) && HasFolderExtension(it->path())) files.push_back(qa::PathText(it->path()));
   }
@@ -364,7 +366,7 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
   }
   // A folder without input files is named; with no file from any argument, nothing is checked.
   for (std::size_t i = 0; i < emptyFolders.size(); ++i) {
-    const qa::InputError error(emptyFolders[i], 0, "no .po, .pot, .xlf, .xliff or .tsv file");
+    const qa::EInputError error(emptyFolders[i], 0, "no .po, .pot, .xlf, .xliff or .tsv file");
     if (files.empty() && i + 1 == emptyFolders.size()) throw error;
     std::cerr << "zorvik-qa: " << error.Describe() << '\n';
   }
@@ -376,7 +378,7 @@ TInputs ReadInputs(const TOptions& options, TProgressLine& progress) {
       read = qa::ReadInputFile(file, options.InputFormat, [&](std::size_t count) {
         progress.Show("zorvik-qa: " + std::to_string(before + count) + " segments read");
       });
-    } catch (const qa::InputError& e) {
+    } catch (const qa::EInputError& e) {
       if (!options.KeepGoing) throw;
       progress.Clear();
       std::cerr << "zorvik-qa: " << e.Describe() << '\n';
@@ -414,7 +416,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
   plugin = LoadPlugin(options);
   const qa::TTextForms forms = qa::TextFormsOf(DeclarationOf(*plugin));
   if (!forms.Unicode && !forms.Ansi)
-    throw qa::PluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
+    throw qa::EPluginError(plugin->Path() + ": the plug-in accepts neither Unicode nor ANSI text");
   const std::int32_t function = ResolveFunction(*plugin, options.Function);
   qa::TPluginRun run(*plugin, function);
 
@@ -510,9 +512,9 @@ int Main(int argc, char** argv) {
     std::unique_ptr<qa::TPluginLibrary> plugin;
     const int status = RunCheck(options, plugin);
     return ExitKeeping(status, std::move(plugin));
-  } catch (const UsageError& e) {
+  } catch (const EUsageError& e) {
     std::cerr << "zorvik-qa: " << e.Message << " (zorvik-qa --help shows the usage)\n";
-  } catch (const qa::InputError& e) {
+  } catch (const qa::EInputError& e) {
     std::cerr << "zorvik-qa: " << e.Describe() << '\n';
   } catch (const std::bad_alloc&) {
     std::cerr << "zorvik-qa: the input is too large for the memory available\n";

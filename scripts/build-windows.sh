@@ -357,8 +357,9 @@ run_wine_checks() {
   posix_only+=":AboutBoxTest.FixedSizeWithEveryControlInsideAndNoTextCut:ConfirmDialogTest.FontCommandsStayWithinTheirLimits"
   posix_only+=":ConfirmDialogTest.FirstCheckGroupsOccurrencesAndOrdersByCount:ConfirmDialogTest.AcceptModeOrdersAscendingAndCaptionsFollow"
   posix_only+=":ConfirmCommandsTest.TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons"
-  posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces"
+  posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces:WordListViewTest.ATipFollowsThePointerOntoAnotherMarkedWord"
   posix_only+=":WordListPainter.CodeInTheSampleIsDrawnMuted"
+  posix_only+=":WordListViewTest.TheWordColumnFitsTheLongestWordWithinACapAndTheUsersDragWins"
   local test
   for test in platform model lang speller plugin ui; do
     (cd "$BUILD/tests" && unset DISPLAY && QT_QPA_PLATFORM=offscreen wine "./test_$test.exe" --gtest_brief=1 \

@@ -2,6 +2,7 @@
 // dladdr, the XDG folders and $TMPDIR, $USER, and the settings store as a file (IniText.h).
 #include "platform/Platform.h"
 #include "platform/IniText.h"
+#include "platform/Log.h"
 #include "platform/PlainFile.h"
 #include "platform/PlatformPrivate.h"
 
@@ -105,13 +106,19 @@ QVariant ReadSetting(const QString& key, const QVariant& fallback) {
 void WriteSetting(const QString& key, const QVariant& value) {
   const QString file = SettingsFile();
   const std::optional<QByteArray> bytes = ReadSettingsFile(file);
-  if (!bytes) return;
+  if (!bytes) {
+    qCDebug(lcSpeller) << "Setting" << key << "not saved: the settings file" << file << "cannot be used";
+    return;
+  }
   QDir().mkpath(QFileInfo(file).absolutePath());
   // The new file replaces the old one whole (through a link, as an editor would write it).
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return;
+  if (!out.open(QIODevice::WriteOnly)) {
+    qCDebug(lcSpeller) << "Setting" << key << "not saved to" << file << ":" << out.errorString();
+    return;
+  }
   out.write(IniWithTextValue(*bytes, kSettingsGroup, key, value.toString()));
-  out.commit();
+  if (!out.commit()) qCDebug(lcSpeller) << "Setting" << key << "not saved to" << file << ":" << out.errorString();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "plugin/UDeclare.h"
 
 #include "platform/CodePage.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ __attribute__((destructor)) void FreeDeclareInfo() {
   try {
     delete DeclareInfo;
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Declaration not freed cleanly:" << platform::CaughtReason();
   }
   DeclareInfo = nullptr;
 }
@@ -99,6 +101,7 @@ Result Dispatch(std::int32_t aFuncNum, Slot TQAPluginFunctionInfo::*aSlot, Args&
     const TQAPluginFunctionInfo* entry = Entry(aFuncNum);
     if (entry && entry->*aSlot) return (entry->*aSlot)(std::forward<Args>(aArgs)...);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Function" << aFuncNum << "failed:" << platform::CaughtReason();
   }
   return Result();
 }
@@ -135,6 +138,7 @@ void ZV_STDCALL SetConfigFile(const char* aFileName) {
     if (DeclareInfo)
       DeclareInfo->SetConfigFile(aFileName ? platform::FromSystemCodePage(QByteArrayView(aFileName)) : QString());
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Configuration file not taken:" << platform::CaughtReason();
   }
 }
 

@@ -5,6 +5,7 @@
 // forward the call.
 
 #include "plugin/UPluginCommon.h"
+#include "platform/Log.h"
 
 #include <QByteArray>
 #include <QString>
@@ -109,5 +110,6 @@ void CreateDeclareInfo() noexcept {
     auto declaration = std::make_unique<T>();
     if (DeclareInfo == declaration.get()) declaration.release();  // the library frees it at unload
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Declaration not created:" << platform::CaughtReason();
   }
 }

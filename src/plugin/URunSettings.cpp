@@ -1,5 +1,6 @@
 #include "plugin/URunSettings.h"
 
+#include "platform/Log.h"
 #include "platform/PlainFile.h"
 #include "platform/Platform.h"
 #include "platform/Utf16Bytes.h"
@@ -67,7 +68,11 @@ TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) 
   TUniqueFd fd(::openat(aFolder.Get(), aName, aFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd.Valid()) return TUniqueFd();
   struct stat st{};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TUniqueFd();
+  if (::fstat(fd.Get(), &st) != 0) return TUniqueFd();
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;  // not a plain file
+    return TUniqueFd();
+  }
   return fd;
 }
 
@@ -84,9 +89,15 @@ std::optional<QByteArray> ReadLocked(const char* aName, qint64 aMaxSize) {
   const TUniqueFd folder = OpenSettingsFolder();
   if (!folder.Valid()) return std::nullopt;
   const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY);
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
+    if (errno != ENOENT) qCDebug(platform::lcSpeller) << aName << "not read:" << platform::SystemReason(errno);
+    return std::nullopt;
+  }
   platform::TReadResult read = platform::ReadOpenFile(fd, aMaxSize);
-  if (read.Status != platform::TReadStatus::Ok) return std::nullopt;
+  if (read.Status != platform::TReadStatus::Ok) {
+    qCDebug(platform::lcSpeller) << aName << "not read:" << platform::ReadReason(read.Status, errno);
+    return std::nullopt;
+  }
   return std::move(read.Bytes);
 }
 
@@ -99,10 +110,18 @@ bool WriteLocked(const char* aName, const QByteArray& aBytes) {
   const TUniqueFd folder = OpenSettingsFolder();
   if (!folder.Valid()) return false;
   const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) return false;
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    qCDebug(platform::lcSpeller) << aName << "not saved:" << platform::SystemReason(errno);
+    return false;
+  }
+  if (!StillNamed(folder, aName, fd)) {
+    qCDebug(platform::lcSpeller) << aName << "not saved: another process replaced it meanwhile";
+    return false;
+  }
   // Holding that lock, no other writer of the file is under way: temporary files are stale.
   platform::RemoveStaleTemporaryFilesAt(folder, aName);
   if (platform::ReplaceFileAt(folder, aName, aBytes, 0600)) return true;
+  qCDebug(platform::lcSpeller) << aName << "not saved:" << platform::SystemReason(errno);
   // The empty file that held the lock for a first save goes again: left behind, it would read as
   // settings that were saved.
   struct stat st{};
@@ -195,6 +214,7 @@ bool ReadRunSettings(TWorkingMode& aWorkingMode, TZVSpellerOptions& aOptions) {
     const std::optional<QByteArray> record = ReadLocked(kSettingsName, kRunSettingsRecordSize);
     return record && DecodeRunSettings(*record, aWorkingMode, aOptions);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Run settings not read from" << kSettingsName << ":" << platform::CaughtReason();
     return false;
   }
 }
@@ -203,6 +223,7 @@ bool WriteRunSettings(TWorkingMode aWorkingMode, TZVSpellerOptions aOptions) {
   try {
     return WriteLocked(kSettingsName, EncodeRunSettings(aWorkingMode, aOptions));
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Run settings not saved to" << kSettingsName << ":" << platform::CaughtReason();
     return false;
   }
 }
@@ -212,6 +233,7 @@ void ReadWordList(TUnknownWordList& aList) {
     const std::optional<QByteArray> bytes = ReadLocked(kWordListName, kMaxWordListBytes);
     if (bytes) DecodeWordList(*bytes, aList);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Word list not read from" << kWordListName << ":" << platform::CaughtReason();
   }
 }
 
@@ -219,6 +241,7 @@ bool WriteWordList(const TUnknownWordList& aList) {
   try {
     return WriteLocked(kWordListName, EncodeWordList(aList));
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Word list not saved to" << kWordListName << ":" << platform::CaughtReason();
     return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "plugin/UZVSpeller.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/RunEnvironment.h"
 #include "plugin/URunSettings.h"
@@ -82,7 +83,7 @@ TDeclareSpeller::TDeclareSpeller()
 }
 
 TDeclareSpeller::~TDeclareSpeller() {
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   F1Confirmed.reset();
   F1Discarded.reset();
   F1Data.reset();
@@ -106,7 +107,7 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   F1ModalResult = 0;
   F1ListCurr = 0;
   F1ObjCurr = 0;
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   FreeRunLists();
   F1Data = std::make_unique<TSegmentDataList>();
   F1Confirmed = std::make_unique<TUnknownWordList>();
@@ -139,24 +140,24 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
   FFolderTroubleSaid = ReportUnusableSettingsFolder();
-  new TProgressDialog;  // registers itself as ProgressDialog; freed through FreeProgressDialog
+  FProgress = std::make_unique<TProgressDialog>(!FBatch);
   FState = stCollecting;
 }
 
 void* TDeclareSpeller::DoProcessSegment(TQASegmentInfo aSegInfo) {
   if (FState != stCollecting || !F1Data) return nullptr;
-  if (ProgressDialog && ProgressDialog->UserCancel()) {
+  if (FProgress && FProgress->UserCancel()) {
     FState = stCollectingCancelled;
     return nullptr;
   }
   F1Data->push_back(NewSegmentData(aSegInfo));
-  if (ProgressDialog) ProgressDialog->AddSegment();
+  if (FProgress) FProgress->AddSegment();
   return nullptr;
 }
 
 TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
   if (FState != stCollecting && FState != stCollectingCancelled) return nullptr;
-  if (FState == stCollectingCancelled || (ProgressDialog && ProgressDialog->UserCancel())) {
+  if (FState == stCollectingCancelled || (FProgress && FProgress->UserCancel())) {
     // Cancelled while collecting: no review, nothing saved.
     FState = stReviewed;
     return nullptr;
@@ -174,6 +175,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     F1ModalResult = mrCancel;
     platform::ShowMessage(platform::MessageCaption(), QString::fromLocal8Bit(e.what()), platform::MessageKind::Error);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Review ended as cancelled:" << platform::CaughtReason();
     F1ModalResult = mrCancel;
   }
 
@@ -186,7 +188,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     FResultsReady = true;
     first = DoGetNextResult();
   }
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   // The addenda may have changed in the review, whatever its outcome; a batch run changes nothing.
   if (!FBatch)
     ReportAddendumSaveErrors(FAddendums->SaveToDisk(),
@@ -234,7 +236,7 @@ void TDeclareSpeller::DoProcessEnd() {
     // Said already when the run began, if the folder itself is the cause.
     if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty())) ReportUnsavedRun();
   }
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   FreeRunLists();
   FResultsReady = false;
   if (inRun) FState = stEnded;

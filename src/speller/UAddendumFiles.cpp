@@ -5,6 +5,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/FileTimes.h"
+#include "platform/Log.h"
 #include "platform/PlainFile.h"
 #include "platform/Platform.h"
 #include "platform/Utf16Bytes.h"
@@ -262,6 +263,7 @@ void TVtAddendumFile::Refresh() {
     // A file that cannot be read just now (a writer holds it on a system that locks reads out)
     // is read at the next refresh; what is shown stays.
     if (!read.Read()) {
+      qCDebug(platform::lcSpeller) << "Addendum not read, kept as shown:" << FileName() << ":" << platform::ReadReason(read.Status, errno);
       if (FEntries.isEmpty()) ShowLines();
       return;
     }
@@ -489,6 +491,8 @@ void TVtAddendumFilesList::Refresh() {
       if (read.Read() || !stamp.Exists) {
         FListStamp = stamp;
         Reconcile(ApplyChanges(ParseList(platform::FromUtf16Bytes(read.Bytes)), FChanges));
+      } else {
+        qCDebug(platform::lcSpeller) << "Addendum list not read, kept as shown:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
       }
     }
   }
@@ -534,6 +538,7 @@ void TVtAddendumFilesList::LoadFromDisk() {
     FListStamp = StampAt(FolderForReading(), name);
     const platform::TReadResult read = platform::ReadPlainFileAt(FolderForReading(), name, kMaxListFileBytes);
     if (read.Read()) buffer = platform::FromUtf16Bytes(read.Bytes);
+    else if (FListStamp.Exists) qCDebug(platform::lcSpeller) << "Addendum list not read:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
   }
   SetAsBuffer(buffer);
 }
@@ -585,5 +590,8 @@ TAddendumSaveErrors TVtAddendumFilesList::SaveToDisk() {
   if (!FChanges.empty() && !SaveList(error)) errors.push_back(error);
   for (const auto& file : FList)
     if (file->IsDirty() && !file->SaveToDisk(&error)) errors.push_back(error);
+  // Some callers pass the errors over (the user was told of the same save before); the log has them all.
+  for (const TAddendumSaveError& failed : errors)
+    qCDebug(platform::lcSpeller) << "Addendum not saved:" << failed.FileName << ":" << failed.Reason;
   return errors;
 }

@@ -2,6 +2,7 @@
 
 #include "lang/UHunSpell.h"
 #include "lang/UHunSpellLib.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void TDictionaryPool::Watch(const TOpenHandle& aOpen) {
     try {
       handle = aOpen();
     } catch (...) {
+      qCDebug(platform::lcSpeller) << "Extra dictionary not opened:" << platform::CaughtReason();
     }
     EndHunspellBackgroundWork();
     if (!Add(std::move(handle))) return;

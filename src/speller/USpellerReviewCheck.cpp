@@ -1,6 +1,7 @@
 // The first check over a run's segments, on one thread or on several.
 #include "speller/USpellerReview.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "speller/UThreadAnswers.h"
 
@@ -191,6 +192,7 @@ private:
         }
       } catch (...) {
         // What was not made ahead is made by the check itself, which reports any error in order.
+        qCDebug(platform::lcSpeller) << "Segments not prepared ahead:" << platform::CaughtReason();
       }
       {
         const std::lock_guard guard(FLock);

@@ -1,5 +1,6 @@
 #include "ui/UOfficeExport.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/PlainFile.h"
 #include "platform/PrivateFolder.h"
@@ -38,10 +39,10 @@ bool IsExportName(const char* aName) {
 // The exports of earlier days are not kept: whoever wanted one has saved it elsewhere by now.
 void RemoveOldExports(int aFolder) {
   const int fd = ::dup(aFolder);
-  if (fd < 0) return;
-  DIR* const dir = ::fdopendir(fd);
+  DIR* const dir = fd < 0 ? nullptr : ::fdopendir(fd);
   if (!dir) {
-    ::close(fd);
+    qCDebug(platform::lcSpeller) << "Old exports not removed:" << SystemMessage(errno);
+    if (fd >= 0) ::close(fd);
     return;
   }
   ::rewinddir(dir);
@@ -151,17 +152,24 @@ bool DesktopHasApplicationFor(const QString& aPath) {
   return true;
 #else
   const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-  if (query.isEmpty()) return true;
+  if (query.isEmpty()) {
+    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: no xdg-mime";
+    return true;
+  }
   const QString type = QMimeDatabase().mimeTypeForFile(aPath, QMimeDatabase::MatchExtension).name();
   QProcess process;
   process.setStandardErrorFile(QProcess::nullDevice());
   process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
   if (!process.waitForFinished(3000)) {
+    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: xdg-mime" << process.errorString();
     process.kill();
     process.waitForFinished(1000);
     return true;
   }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return true;
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: xdg-mime ended with" << process.exitCode();
+    return true;
+  }
   return !process.readAllStandardOutput().trimmed().isEmpty();
 #endif
 }

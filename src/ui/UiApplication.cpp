@@ -1,6 +1,7 @@
 #include "ui/UiApplication.h"
 #include "ui/UiOwnApplication.h"
 
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/RunEnvironment.h"
 
@@ -155,7 +156,10 @@ public:
     if (aDisplay.isEmpty()) return nullptr;
     if (XDisplayTest()) return XDisplayTest()(aDisplay) ? std::make_unique<TXConnection>(nullptr) : nullptr;
     const TXcb* const xcb = TXcb::Get();
-    if (!xcb) return nullptr;
+    if (!xcb) {
+      qCDebug(platform::lcSpeller) << "Display not tried: libxcb.so.1 did not load";
+      return nullptr;
+    }
     // A display that did not answer once is not waited for again in this process.
     static QByteArray silentDisplay;
     if (aDisplay == silentDisplay) return nullptr;
@@ -183,16 +187,19 @@ public:
         probe->Done = true;
         probe->Answered.notify_all();
       }).detach();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+      qCDebug(platform::lcSpeller) << "Display not tried: no thread:" << QString::fromLocal8Bit(e.what());
       return nullptr;
     }
     std::unique_lock lock(probe->Mutex);
     if (!probe->Answered.wait_for(lock, kXAnswerTimeout, [&probe] { return probe->Done; })) {
       probe->Abandoned = true;
+      qCDebug(platform::lcSpeller) << "Display" << QString::fromLocal8Bit(aDisplay) << "did not answer in time";
       silentDisplay = aDisplay;
       KeepPluginLoaded();
       return nullptr;
     }
+    if (!probe->Connection) qCDebug(platform::lcSpeller) << "Display" << QString::fromLocal8Bit(aDisplay) << "did not open";
     return probe->Connection ? std::make_unique<TXConnection>(probe->Connection) : nullptr;
   }
 

@@ -420,12 +420,12 @@ TEST(HostRun, HelpVersionAndTheSummaryLine) {
   const TRun help = RunHost({QStringLiteral("check"), QStringLiteral("--help")});
   EXPECT_EQ(help.Exit, 0);
   for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case",
-                           "upper-case-in-source", "abbreviations", "--keep-going", "--protect-code"})
+                           "upper-case-in-source", "abbreviations", "compounds", "--keep-going", "--protect-code"})
     EXPECT_TRUE(help.Out.contains(QString::fromUtf8(name))) << name;
   // Each exclusion has an example on the line below it.
   const QStringList helpLines = help.Out.split(u'\n');
   for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case ",
-                           "upper-case-in-source", "abbreviations"}) {
+                           "upper-case-in-source", "abbreviations", "compounds "}) {
     const qsizetype at = helpLines.indexOf(QRegularExpression(QStringLiteral("^  ") + QString::fromUtf8(name) + QStringLiteral(".*")));
     ASSERT_GE(at, 0) << name;
     EXPECT_TRUE(helpLines.value(at + 1).trimmed().startsWith(QStringLiteral("e.g. "))) << name;

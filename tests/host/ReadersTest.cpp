@@ -187,7 +187,7 @@ TEST_P(MalformedInput, StopsWithFileAndLine) {
   try {
     Read(c.Format, c.Input);
     FAIL() << "no error";
-  } catch (const qa::InputError& e) {
+  } catch (const qa::EInputError& e) {
     EXPECT_EQ(e.File(), "f");
     EXPECT_EQ(e.Line(), c.Line);
     EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();

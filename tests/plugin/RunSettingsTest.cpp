@@ -1,4 +1,5 @@
 #include "plugin/URunSettings.h"
+#include "platform/Log.h"
 #include "platform/PlainFile.h"
 #include "platform/PosixAt.h"
 #include "support/TestEnv.h"
@@ -6,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
@@ -279,6 +282,64 @@ TEST_F(RunSettingsFiles, AFailedSaveIsReportedAndLeavesNoEmptyFile) {
   platform::SetReplaceWriteLimitForTesting(10);
   EXPECT_FALSE(WriteRunSettings(wmAccept, {}));
   EXPECT_EQ(testenv::ReadFile(settings), EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(3)));
+}
+
+// The lines the diagnostic category writes while it is in place, with the rules given.
+class TLogCapture {
+public:
+  explicit TLogCapture(const QString& aRules) {
+    QLoggingCategory::setFilterRules(aRules);
+    Lines().clear();
+    FPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& aContext, const QString& aText) {
+      if (aContext.category && std::strcmp(aContext.category, "zorvik.speller") == 0) Lines().push_back(aText);
+    });
+  }
+  ~TLogCapture() {
+    qInstallMessageHandler(FPrevious);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+  static QStringList& Lines() {
+    static QStringList lines;
+    return lines;
+  }
+
+private:
+  QtMessageHandler FPrevious = nullptr;
+};
+
+// A save that fails writes one line naming the file and the system's reason, and only when the
+// category is switched on; the words of the list never appear in it.
+TEST_F(RunSettingsFiles, AFailedSaveIsLoggedOnlyWhenTheCategoryIsOn) {
+  if (qEnvironmentVariableIsSet("QT_LOGGING_RULES")) GTEST_SKIP() << "rules from the environment override the test's own";
+  TUnknownWordList list;
+  list.Add(QStringLiteral("geheimwoord"), nullptr);
+  platform::SetReplaceWriteLimitForTesting(10);
+  {
+    const TLogCapture off{QString()};
+    EXPECT_FALSE(platform::lcSpeller().isDebugEnabled());
+    EXPECT_FALSE(WriteRunSettings(wmAccept, {}));
+    EXPECT_FALSE(WriteWordList(list));
+    EXPECT_EQ(TLogCapture::Lines(), QStringList());
+  }
+  const struct {
+    const char* File;
+    std::function<bool()> Save;
+  } cases[] = {
+      {"ZorvikQASpellerF1.cfg", [] { return WriteRunSettings(wmAccept, {}); }},
+      {"ZorvikQASpellerF1.cfg.items", [&list] { return WriteWordList(list); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const TLogCapture on{QStringLiteral("zorvik.speller.debug=true")};
+    EXPECT_FALSE(c.Save());
+    ASSERT_EQ(TLogCapture::Lines().size(), 1);
+    const QString line = TLogCapture::Lines().front();
+    EXPECT_TRUE(line.startsWith(QLatin1String(c.File) + QLatin1String(" not saved:"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(platform::SystemReason(ENOSPC))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QLatin1String("geheimwoord")));
+  }
 }
 
 // Links, other users, an unknown temporary folder and pipes: POSIX systems only.

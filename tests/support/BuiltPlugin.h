@@ -18,7 +18,7 @@ inline const TBuiltPlugin& BuiltPlugin() {
     TBuiltPlugin p;
     try {
       p.Library = new qa::TPluginLibrary(ZV_PLUGIN_FILE);  // never unloaded, as a host keeps its plug-ins
-    } catch (const qa::PluginError& e) {
+    } catch (const qa::EPluginError& e) {
       p.Error = e.what();
     }
     return p;

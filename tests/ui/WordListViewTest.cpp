@@ -128,6 +128,23 @@ TEST_F(WordListViewTest, TipOverTheMarkedWordListsSuggestionsWithoutSpaces) {
   EXPECT_EQ(static_cast<TSuggestingFakeSpeller&>(*Run->Speller).Suggested, 1);
 }
 
+TEST_F(WordListViewTest, ATipFollowsThePointerOntoAnotherMarkedWord) {
+  Open(kTargets, kUnknown);
+  std::uint32_t now = 1000;
+  platform::SetTickSourceForTesting([&now] { return now; });
+  Paint();
+  const QPoint huis = View().HotRects().Slot(RowOf(QStringLiteral("huis"))).Rect.center();
+  const QPoint fout = View().HotRects().Slot(RowOf(QStringLiteral("fout"))).Rect.center();
+  ASSERT_TRUE(TipAt(huis).contains(QStringLiteral("&quot;huis&quot;")));
+  // The pointer crosses over the shown tip onto fout: the list sees no move, only the next tip
+  // request, at the pointer's new place.
+  now += 100;
+  QHelpEvent help(QEvent::ToolTip, fout, View().viewport()->mapToGlobal(fout));
+  QApplication::sendEvent(View().viewport(), &help);
+  EXPECT_EQ(View().Tip().Status(), 3);
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&quot;fout&quot;"))) << QToolTip::text().toStdString();
+}
+
 TEST_F(WordListViewTest, TypeAheadByCountOrByWordFromTheTop) {
   // A short pause between the typed texts is enough to start each search anew.
   const int interval = QApplication::keyboardInputInterval();

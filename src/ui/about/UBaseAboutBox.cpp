@@ -2,6 +2,7 @@
 #include "ui/about/UAboutSystem.h"
 
 #include "platform/CodePage.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -568,5 +569,6 @@ void TBaseAboutDialog::Execute(QWidget* aOwner, int aOptions, const QString& aFi
     if (aOwner) (void)dialog.release();
   } catch (...) {
     // The About window is never worth a failure of the review around it.
+    qCDebug(platform::lcSpeller) << "About window failed:" << platform::CaughtReason();
   }
 }

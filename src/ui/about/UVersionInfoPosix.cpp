@@ -1,6 +1,7 @@
 // The version block of a file on ELF systems: the section ".zv_version" that the build links in.
 #include "ui/about/UVersionInfo.h"
 #include "ui/about/UVersionInfoReader.h"
+#include "platform/Log.h"
 
 #include <QFile>
 #include <cstring>
@@ -70,6 +71,7 @@ std::optional<TVersionResource> TVersionResource::FromFile(const QString& aFileN
     const std::optional<QByteArray> block = ReadElfSection(aFileName, kSectionName);
     return block ? Parse(*block) : std::nullopt;
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Version not read from" << aFileName << ":" << platform::CaughtReason();
     return std::nullopt;
   }
 }

@@ -3,6 +3,7 @@
 // other systems, so that the rest of UVersionInfo is shared.
 #include "ui/about/UVersionInfo.h"
 #include "ui/about/UVersionInfoReader.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <vector>
@@ -53,6 +54,7 @@ std::optional<TVersionResource> TVersionResource::FromFile(const QString& aFileN
     }
     return Parse(Build(entries));
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Version not read from" << aFileName << ":" << platform::CaughtReason();
     return std::nullopt;
   }
 }

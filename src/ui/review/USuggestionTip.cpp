@@ -1,5 +1,7 @@
 #include "ui/review/USuggestionTip.h"
 
+#include "platform/Log.h"
+
 #include <QThread>
 
 namespace {
@@ -15,6 +17,7 @@ QStringList SuggestionsOf(IZVSpeller& aSpeller, const QString& aWord) {
   try {
     aSpeller.GetSuggestions(aWord, suggestions);
   } catch (...) {
+    qCDebug(platform::lcSpeller) << "Suggestions not found:" << platform::CaughtReason();
     suggestions.clear();
   }
   return suggestions;

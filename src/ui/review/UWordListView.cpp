@@ -302,6 +302,9 @@ void TWordListView::ShowTip(const QPoint& aGlobalPos, int aRow) {
 bool TWordListView::viewportEvent(QEvent* aEvent) {
   if (aEvent->type() != QEvent::ToolTip) return QTreeView::viewportEvent(aEvent);
   const auto* const help = static_cast<QHelpEvent*>(aEvent);
+  // The request is where the pointer is, also when its moves went to the tip shown over the list
+  // rather than to the list: the tip follows the pointer onto another marked word.
+  FTip.MouseMove(help->pos(), [this](QPoint aPoint) { return OverMarkedWord(aPoint); });
   const QModelIndex index = indexAt(help->pos());
   if (index.isValid())
     ShowTip(help->globalPos(), index.row());
