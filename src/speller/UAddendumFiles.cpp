@@ -491,6 +491,8 @@ void TVtAddendumFilesList::Refresh() {
       if (read.Read() || !stamp.Exists) {
         FListStamp = stamp;
         Reconcile(ApplyChanges(ParseList(platform::FromUtf16Bytes(read.Bytes)), FChanges));
+      } else {
+        qCDebug(platform::lcSpeller) << "Addendum list not read, kept as shown:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
       }
     }
   }

@@ -3,6 +3,7 @@
 
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "speller/UAddendumFiles.h"
 #include "speller/UCompoundJudge.h"
@@ -87,7 +88,8 @@ private:
 void LoadInto(TVtLSpecialWordList& aList, const QString& aFileName, bool aIsAddendum) {
   try {
     aList.LoadFromFile(aFileName, aIsAddendum);
-  } catch (const EVtLFileError&) {
+  } catch (const EVtLFileError& e) {
+    qCDebug(platform::lcSpeller) << "Special words not read:" << QString::fromStdString(e.what());
   }
 }
 

@@ -349,6 +349,35 @@ TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
 }
 #endif
 
+// The progress windows that exist, and how many of them are visible.
+std::pair<int, int> ProgressWindows() {
+  int existing = 0, visible = 0;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QStringLiteral("ProgressDialog")) {
+      ++existing;
+      visible += top->isVisible() ? 1 : 0;
+    }
+  return {existing, visible};
+}
+
+TEST_F(RunTest, TheRunsProgressWindowGivesWayToTheReviewAndGoesWithIt) {
+  SetBatch(false);
+  Plugin->ProcessBegin(1, nullptr);
+  Plugin->ProcessBegin(1, nullptr);  // a run never ended: its window goes
+  EXPECT_EQ(ProgressWindows().first, 1);
+  SendSegments(*Plugin, kTargets);
+  std::optional<int> visibleInReview;
+  WhenReviewShows([&](QWidget& review) {
+    visibleInReview = ProgressWindows().second;
+    Press(review, QStringLiteral("OkButton"));
+  });
+  CollectResults(*Plugin, Plugin->GetFirstResult(1));
+  EXPECT_EQ(visibleInReview, 0);
+  EXPECT_EQ(ProgressWindows().first, 0) << "freed once the review has ended";
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(ProgressWindows().first, 0);
+}
+
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);
   // A confirmed run first, so that a stale outcome could be mistaken for this run's.
