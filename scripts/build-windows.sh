@@ -357,7 +357,7 @@ run_wine_checks() {
   posix_only+=":AboutBoxTest.FixedSizeWithEveryControlInsideAndNoTextCut:ConfirmDialogTest.FontCommandsStayWithinTheirLimits"
   posix_only+=":ConfirmDialogTest.FirstCheckGroupsOccurrencesAndOrdersByCount:ConfirmDialogTest.AcceptModeOrdersAscendingAndCaptionsFollow"
   posix_only+=":ConfirmCommandsTest.TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons"
-  posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces"
+  posix_only+=":WordListViewTest.TipOverTheMarkedWordListsSuggestionsWithoutSpaces:WordListViewTest.ATipFollowsThePointerOntoAnotherMarkedWord"
   posix_only+=":WordListPainter.CodeInTheSampleIsDrawnMuted"
   posix_only+=":WordListViewTest.TheWordColumnFitsTheLongestWordWithinACapAndTheUsersDragWins"
   local test

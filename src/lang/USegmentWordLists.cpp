@@ -2,6 +2,7 @@
 // that the tokenizer uses.
 
 #include "lang/USegmentPrivate.h"
+#include "platform/Log.h"
 #include "platform/PlainFile.h"
 #include "platform/Utf16Bytes.h"
 
@@ -112,7 +113,8 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
       Add(std::move(entry));
       if (upper) Add(std::move(upper));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCDebug(platform::lcSpeller) << "Special words read in part from" << aFileName << ":" << QString::fromLocal8Bit(e.what());
   }
   Sort();
 }

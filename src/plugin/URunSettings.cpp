@@ -68,7 +68,11 @@ TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) 
   TUniqueFd fd(::openat(aFolder.Get(), aName, aFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd.Valid()) return TUniqueFd();
   struct stat st{};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TUniqueFd();
+  if (::fstat(fd.Get(), &st) != 0) return TUniqueFd();
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;  // not a plain file
+    return TUniqueFd();
+  }
   return fd;
 }
 
@@ -106,8 +110,12 @@ bool WriteLocked(const char* aName, const QByteArray& aBytes) {
   const TUniqueFd folder = OpenSettingsFolder();
   if (!folder.Valid()) return false;
   const TUniqueFd fd = OpenInFolder(folder, aName, O_RDONLY | O_CREAT);
-  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(folder, aName, fd)) {
+  if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     qCDebug(platform::lcSpeller) << aName << "not saved:" << platform::SystemReason(errno);
+    return false;
+  }
+  if (!StillNamed(folder, aName, fd)) {
+    qCDebug(platform::lcSpeller) << aName << "not saved: another process replaced it meanwhile";
     return false;
   }
   // Holding that lock, no other writer of the file is under way: temporary files are stale.

@@ -83,7 +83,7 @@ TDeclareSpeller::TDeclareSpeller()
 }
 
 TDeclareSpeller::~TDeclareSpeller() {
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   F1Confirmed.reset();
   F1Discarded.reset();
   F1Data.reset();
@@ -107,7 +107,7 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   F1ModalResult = 0;
   F1ListCurr = 0;
   F1ObjCurr = 0;
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   FreeRunLists();
   F1Data = std::make_unique<TSegmentDataList>();
   F1Confirmed = std::make_unique<TUnknownWordList>();
@@ -140,24 +140,24 @@ void TDeclareSpeller::DoProcessBegin(void* /*aParams*/) {
   // Decided once per run: a batch run shows no window and writes none of the user's files.
   FBatch = ui::EnsureApplication() == nullptr;
   FFolderTroubleSaid = ReportUnusableSettingsFolder();
-  new TProgressDialog;  // registers itself as ProgressDialog; freed through FreeProgressDialog
+  FProgress = std::make_unique<TProgressDialog>(!FBatch);
   FState = stCollecting;
 }
 
 void* TDeclareSpeller::DoProcessSegment(TQASegmentInfo aSegInfo) {
   if (FState != stCollecting || !F1Data) return nullptr;
-  if (ProgressDialog && ProgressDialog->UserCancel()) {
+  if (FProgress && FProgress->UserCancel()) {
     FState = stCollectingCancelled;
     return nullptr;
   }
   F1Data->push_back(NewSegmentData(aSegInfo));
-  if (ProgressDialog) ProgressDialog->AddSegment();
+  if (FProgress) FProgress->AddSegment();
   return nullptr;
 }
 
 TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
   if (FState != stCollecting && FState != stCollectingCancelled) return nullptr;
-  if (FState == stCollectingCancelled || (ProgressDialog && ProgressDialog->UserCancel())) {
+  if (FState == stCollectingCancelled || (FProgress && FProgress->UserCancel())) {
     // Cancelled while collecting: no review, nothing saved.
     FState = stReviewed;
     return nullptr;
@@ -188,7 +188,7 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
     FResultsReady = true;
     first = DoGetNextResult();
   }
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   // The addenda may have changed in the review, whatever its outcome; a batch run changes nothing.
   if (!FBatch)
     ReportAddendumSaveErrors(FAddendums->SaveToDisk(),
@@ -236,7 +236,7 @@ void TDeclareSpeller::DoProcessEnd() {
     // Said already when the run began, if the folder itself is the cause.
     if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty())) ReportUnsavedRun();
   }
-  if (ProgressDialog) FreeProgressDialog();
+  FProgress.reset();
   FreeRunLists();
   FResultsReady = false;
   if (inRun) FState = stEnded;

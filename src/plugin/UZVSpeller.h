@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class TProgressDialog;
 class TSpellerSpanish;
 class TVtAddendumFilesList;
 
@@ -40,6 +41,8 @@ private:
   TReviewOptions F1Options;
   std::unique_ptr<TVtAddendumFilesList> FAddendums;  // F1Options.Addendums refers to it; made at the first run
   int F1ModalResult = 0;
+  // The progress window, from ProcessBegin until the review ends; ProgressDialog refers to it.
+  std::unique_ptr<TProgressDialog> FProgress;
   std::shared_ptr<TSpellerSpanish> F1Speller;  // kept between runs while its dictionary stays current
   int F1ListCurr = 0;
   int F1ObjCurr = 0;
@@ -51,7 +54,8 @@ private:
   // and the saved values of those bits, which are what is written back.
   std::int32_t FRunOverrideMask = 0;
   std::int32_t FRunOverrideSaved = 0;
-  // A batch run shows no window and changes none of the user's files.
+  // A batch run shows no window and changes none of the user's files. Decided once, at
+  // ProcessBegin: the progress window and the review follow it.
   bool FBatch = false;
   bool FFolderTroubleSaid = false;  // this run began by saying that the settings folder is unusable
   // Results may be handed out: the review of this run ended with OK.

@@ -353,6 +353,8 @@ TVtAddendumFilesList::~TVtAddendumFilesList() = default;
 
 void TVtAddendumFilesList::OpenChosenFolder() {
   FFolder = FBaseDir.isEmpty() ? TUniqueFd() : platform::OpenFolder(EntryBytes(FBaseDir));
+  if (!FBaseDir.isEmpty() && !FFolder.Valid())
+    qCDebug(platform::lcSpeller) << "Addendum folder not opened:" << FBaseDir << ":" << platform::SystemReason(errno);
 }
 
 const TUniqueFd& TVtAddendumFilesList::FolderForReading() {
@@ -491,6 +493,8 @@ void TVtAddendumFilesList::Refresh() {
       if (read.Read() || !stamp.Exists) {
         FListStamp = stamp;
         Reconcile(ApplyChanges(ParseList(platform::FromUtf16Bytes(read.Bytes)), FChanges));
+      } else {
+        qCDebug(platform::lcSpeller) << "Addendum list not read, kept as shown:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
       }
     }
   }

@@ -3,6 +3,7 @@
 
 #include "lang/UHunSpell.h"
 #include "lang/USegment.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "speller/UAddendumFiles.h"
 #include "speller/UCompoundJudge.h"
@@ -87,7 +88,8 @@ private:
 void LoadInto(TVtLSpecialWordList& aList, const QString& aFileName, bool aIsAddendum) {
   try {
     aList.LoadFromFile(aFileName, aIsAddendum);
-  } catch (const EVtLFileError&) {
+  } catch (const EVtLFileError& e) {
+    qCDebug(platform::lcSpeller) << "Special words not read:" << QString::fromStdString(e.what());
   }
 }
 
@@ -208,6 +210,26 @@ bool TSpellerSpanish::IsKnownWord(const QString& aWord, std::uint16_t aFlags) {
     return true;
   const qsizetype head = mayLower ? 0 : lookup::CapitalHead(aWord);
   return head > 0 && IsKnownInCase(aWord.left(head), true) && IsKnown(aWord.toLower());
+}
+
+bool TSpellerSpanish::IsKnownHyphenPart(const TVtLWordList& aWords, QStringView aText, std::size_t aIndex,
+                                        const QString& aPart) {
+  const TVtLWordArray& words = aWords.Words();
+  const lookup::THyphenPlace place = lookup::HyphenPlaceOf(words, aText, aIndex);
+  const bool mayLower = lookup::MayLowerCase(words[aIndex].FFlags);
+  // Known with its hyphen ("aanvals-"), where a hyphen follows.
+  if (place.Front() && IsKnownInCase(aPart + u'-', mayLower)) return true;
+  // Before an omitted part, known with the end of the word that completes it: "noorder- of
+  // zuiderbreedte" stands for "noorderbreedte".
+  if (const std::size_t after = lookup::WordAfterOmitted(words, aText, aIndex);
+      after != aIndex && FCompounds->AcceptsCompleted(aPart, words[after].GetText(aText).toLower(),
+                                                      [&](const QString& t) { return IsKnownInCase(t, mayLower); }))
+    return true;
+  // Capitals with a plural "s" after a hyphen ("sessie-IDs"), when the capitals are known.
+  if (const qsizetype capitals = place.AfterWord ? lookup::CapitalsBeforePluralS(aPart) : 0;
+      capitals > 0 && IsKnownInCase(aPart.first(capitals), false))
+    return true;
+  return (place.Front() || place.AfterNumber) && FCompounds->AcceptsHyphenPart(aPart, place);
 }
 
 void TSpellerSpanish::AskDictionary(const QString& aText, bool& aKnown, bool& aFinal) {
@@ -345,7 +367,7 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
 
     // Last, and only for a word that nothing else knows: the answer costs a few hundred look-ups.
     if (!known && !abbreviation && aOptions.Contains(CZvsoExcludeCompounds))
-      known = FCompounds->Accepts(s, FSpecialWords.get());
+      known = (last == i && IsKnownHyphenPart(*aWords, aTarget, i, s)) || FCompounds->Accepts(s, FSpecialWords.get());
 
     if (!known) {
       if (abbreviation && !s.endsWith(u'.')) s += u'.';

@@ -158,9 +158,11 @@ private:
   bool FPlaced = false;
 };
 
-TProgressDialog::TProgressDialog() {
+TProgressDialog::TProgressDialog() : TProgressDialog(ui::EnsureApplication() != nullptr) {}
+
+TProgressDialog::TProgressDialog(bool aWithWindow) {
   if (!ProgressDialog) ProgressDialog = this;
-  if (ui::EnsureApplication())
+  if (aWithWindow)
     FForm = std::make_unique<TProgressForm>(*this);
   else
     FConsole = ConsoleIsTerminal();
@@ -172,20 +174,27 @@ TProgressDialog::~TProgressDialog() {
   if (FConsoleShown) WriteConsole(QStringLiteral("\n"));
 }
 
-void FreeProgressDialog() {
-  // The destructor empties the reference.
-  delete ProgressDialog;
+void TProgressDialog::Dismiss() {
+  if (ProgressDialog == this) ProgressDialog = nullptr;
+  Hide();
+  // The window itself goes now: the review may outlive the window system (a display that ends
+  // takes the process with it), and no widget of the run's may be left for the exit to free.
+  FForm.reset();
+}
+
+void TProgressDialog::Hide() {
+  if (FForm) FForm->hide();
+  if (FConsoleShown) {
+    WriteConsole(QStringLiteral("\n"));
+    FConsoleShown = false;
+  }
 }
 
 void TProgressDialog::SetUserCancel(bool aValue) {
   if (aValue == FUserCancel) return;
   FUserCancel = aValue;
   if (!aValue) return;
-  if (FForm) FForm->hide();
-  if (FConsoleShown) {
-    WriteConsole(QStringLiteral("\n"));
-    FConsoleShown = false;
-  }
+  Hide();
 }
 
 void TProgressDialog::CancelButtonClick() {

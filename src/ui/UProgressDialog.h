@@ -1,7 +1,7 @@
 #pragma once
 // The small modeless window that counts segments while the host feeds them to the plug-in and
-// while the review checks them, with a Cancel button. At most one is live at a time, reached
-// through ProgressDialog. Because the host's thread is busy inside the plug-in all the while, the
+// while the review checks them, with a Cancel button. The run owns it; at most one is live at a
+// time, reached through ProgressDialog. Because the host's thread is busy inside the plug-in all the while, the
 // counting calls pump the thread's events themselves, at a throttled rate.
 //
 // When no window may be shown (ui::WindowsAllowed), no widget is created at all: the counting
@@ -21,7 +21,11 @@ class TProgressForm;
 
 class TProgressDialog {
 public:
-  // Hidden at first; registers itself as ProgressDialog when none is registered.
+  // Hidden at first; registers itself as ProgressDialog when none is registered. aWithWindow is
+  // the run's decision whether a window may be shown (ui::EnsureApplication gave an application);
+  // without one only the counters and the terminal line work.
+  explicit TProgressDialog(bool aWithWindow);
+  // With a window exactly when ui::EnsureApplication gives an application.
   TProgressDialog();
   // Unregisters itself when it is the registered one.
   virtual ~TProgressDialog();
@@ -39,6 +43,10 @@ public:
   bool AddSegmentData(bool aWithErrors, int aWordCount, int aWordErrorCount);
   // Writes all counters into the window (or onto the terminal line) and sets the bar.
   void UpdateData();
+  // The window's part is over before its owner frees it (the review has taken over): the window
+  // closes for good (Window() is null afterwards) and this no longer answers as ProgressDialog,
+  // so that nothing counts in it any more.
+  void Dismiss();
   // Lets the window's pending events through (a click on Cancel among them) while the check waits
   // for its threads; true unless the user has cancelled.
   bool LetMessagesThrough();
@@ -71,6 +79,8 @@ private:
   friend class TProgressForm;
   void CancelButtonClick();
   void Show();
+  // Hides the window, or ends the terminal line.
+  void Hide();
   void ProcessMessages() const;
   bool RefreshIfDue(std::uint32_t aNow);
 
@@ -88,12 +98,9 @@ private:
   bool FConsoleShown = false;            // the terminal line has been started
 };
 
-// The live progress window, or nullptr. Created by the run and freed by its creator through
-// FreeProgressDialog (or delete), which empties this reference.
+// The live progress window, or nullptr: a reference that owns nothing. The window's owner (the
+// run) frees it, and Dismiss or the destructor empties the reference.
 extern TProgressDialog* ProgressDialog;
-
-// Frees the registered progress window, if any; ProgressDialog is empty afterwards.
-void FreeProgressDialog();
 
 // A check's progress as the progress window counts it: the window is refreshed before and after
 // the check and counts every checked segment; its Cancel stops the check. Without a progress

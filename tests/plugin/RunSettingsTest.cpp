@@ -312,6 +312,7 @@ private:
 // A save that fails writes one line naming the file and the system's reason, and only when the
 // category is switched on; the words of the list never appear in it.
 TEST_F(RunSettingsFiles, AFailedSaveIsLoggedOnlyWhenTheCategoryIsOn) {
+  if (qEnvironmentVariableIsSet("QT_LOGGING_RULES")) GTEST_SKIP() << "rules from the environment override the test's own";
   TUnknownWordList list;
   list.Add(QStringLiteral("geheimwoord"), nullptr);
   platform::SetReplaceWriteLimitForTesting(10);

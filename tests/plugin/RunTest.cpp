@@ -349,6 +349,32 @@ TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
 }
 #endif
 
+// The progress windows that exist.
+int ProgressWindows() {
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  return static_cast<int>(std::count_if(tops.begin(), tops.end(), [](const QWidget* w) {
+    return w->objectName() == QStringLiteral("ProgressDialog");
+  }));
+}
+
+TEST_F(RunTest, TheRunsProgressWindowGivesWayToTheReviewAndGoesWithIt) {
+  SetBatch(false);
+  Plugin->ProcessBegin(1, nullptr);
+  Plugin->ProcessBegin(1, nullptr);  // a run never ended: its window goes
+  EXPECT_EQ(ProgressWindows(), 1);
+  SendSegments(*Plugin, kTargets);
+  std::optional<int> inReview;
+  WhenReviewShows([&](QWidget& review) {
+    inReview = ProgressWindows();
+    Press(review, QStringLiteral("OkButton"));
+  });
+  CollectResults(*Plugin, Plugin->GetFirstResult(1));
+  EXPECT_EQ(inReview, 0) << "no window left behind the review";
+  EXPECT_EQ(ProgressWindows(), 0) << "freed once the review has ended";
+  Plugin->ProcessEnd(1);
+  EXPECT_EQ(ProgressWindows(), 0);
+}
+
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {
   SetBatch(false);
   // A confirmed run first, so that a stale outcome could be mistaken for this run's.

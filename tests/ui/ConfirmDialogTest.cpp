@@ -37,6 +37,7 @@
 #include <map>
 #include <utility>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace reviewtest;
 
@@ -1050,7 +1051,7 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
 TEST_F(ConfirmDialogTest, ExecuteWithEnterIsOk) {
   Run.Options.WorkingMode = wmDiscard;
   bool progressGoneWhileShown = false;
-  new TProgressDialog;
+  const auto progressWindow = std::make_unique<TProgressDialog>();  // the run's
   WhenReviewShows([&](TSpellerConfirmDialog& d) {
     progressGoneWhileShown = ProgressDialog == nullptr;
     (void)QTest::qWaitForWindowActive(&d);
@@ -1142,7 +1143,7 @@ TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {
 }
 
 TEST_F(ConfirmDialogTest, ExecuteWithoutUsableSpellerShowsNothing) {
-  new TProgressDialog;
+  const auto progressWindow = std::make_unique<TProgressDialog>();  // the run's
   Run.Speller->IsEnabled = false;
   bool shown = false;
   QTimer probe;
@@ -1155,7 +1156,7 @@ TEST_F(ConfirmDialogTest, ExecuteWithoutUsableSpellerShowsNothing) {
 }
 
 TEST_F(ConfirmDialogTest, CancelInTheProgressWindowStopsTheFirstCheck) {
-  auto* const progress = new TProgressDialog;
+  const auto progress = std::make_unique<TProgressDialog>();  // the run's
   progress->SetUserCancel(true);
   EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
   EXPECT_EQ(ProgressDialog, nullptr);
@@ -1175,7 +1176,7 @@ public:
 };
 
 TEST_F(ConfirmDialogTest, CancelDuringTheFirstCheckStopsAfterThatSegment) {
-  new TProgressDialog;
+  const auto progressWindow = std::make_unique<TProgressDialog>();  // the run's
   auto speller = std::make_shared<TCancellingSpeller>(kUnknown, 1);
   bool shown = false;
   QTimer probe;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -28,7 +29,6 @@ protected:
     FEnv.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");  // windows on the offscreen platform
   }
   void TearDown() override {
-    FreeProgressDialog();
     platform::SetTickSourceForTesting({});
     TProgressDialog::ResetConsoleForTesting();
     QLocale::setDefault(QLocale::system());
@@ -55,16 +55,27 @@ protected:
 };
 
 TEST_F(ProgressTest, RegistersItselfOnceAndUnregistersOnDestruction) {
-  auto* const first = new TProgressDialog;
-  EXPECT_EQ(ProgressDialog, first);
+  auto first = std::make_unique<TProgressDialog>();
+  EXPECT_EQ(ProgressDialog, first.get());
   {
     TProgressDialog second;
-    EXPECT_EQ(ProgressDialog, first) << "a second window does not replace the reference";
+    EXPECT_EQ(ProgressDialog, first.get()) << "a second window does not replace the reference";
   }
-  EXPECT_EQ(ProgressDialog, first);
-  delete first;
+  EXPECT_EQ(ProgressDialog, first.get());
+  first.reset();
   EXPECT_EQ(ProgressDialog, nullptr);
-  FreeProgressDialog();  // nothing registered: harmless
+}
+
+TEST_F(ProgressTest, ADismissedWindowHidesAndIsNoLongerTheReference) {
+  TProgressDialog dialog;
+  FNow += 3000;
+  CountUntilShown(dialog);
+  dialog.Dismiss();
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(dialog.Window(), nullptr) << "the window is gone, the counters stay";
+  const TProgressDialog later;
+  EXPECT_EQ(ProgressDialog, &later) << "the next window takes the reference";
 }
 
 TEST_F(ProgressTest, FormLayoutCaptionsAndEdits) {

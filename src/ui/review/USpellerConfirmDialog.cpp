@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 #include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
-#include "ui/UiApplication.h"
 #include "ui/about/UBaseAboutBox.h"
 #include "ui/about/UVersionInfo.h"
 #include "ui/review/UInstancePreview.h"
@@ -75,12 +74,16 @@ protected:
   }
 };
 
-// Frees the progress window when the review ends, on every path.
+// Dismisses the run's progress window once the first check is over, on every path: the review
+// shows without it, and its later checks move the dialog's own bar.
 struct TProgressWindowGuard {
   TProgressWindowGuard() = default;
   TProgressWindowGuard(const TProgressWindowGuard&) = delete;
   TProgressWindowGuard& operator=(const TProgressWindowGuard&) = delete;
-  ~TProgressWindowGuard() { FreeProgressDialog(); }
+  ~TProgressWindowGuard() { Dismiss(); }
+  static void Dismiss() {
+    if (ProgressDialog) ProgressDialog->Dismiss();
+  }
 };
 
 // A button enabled exactly while its action is.
@@ -389,16 +392,14 @@ QMenu* TSpellerConfirmDialog::BackgroundMenu() const { return FMenus->Background
 int TSpellerConfirmDialog::Execute(QWidget* aOwner, TOptions& aOptions, const TSegmentDataList& aSegments,
                                    TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded,
                                    const IZVSpellerPtr& aSpeller) {
+  // The run decides whether a window may be shown, and comes here only when one may.
+  Q_ASSERT(qobject_cast<QApplication*>(QCoreApplication::instance()));
   const TProgressWindowGuard progressGuard;
-  if (!ui::EnsureApplication()) {
-    TProgressWindowReport progress;
-    return ReviewWithoutWindow(aOptions, aSegments, aConfirmed, aDiscarded, aSpeller.get(), progress);
-  }
 
   TSpellerConfirmDialog dialog(aOwner);
   dialog.Initialize(aOptions, aSegments, aConfirmed, aDiscarded, aSpeller);
   if (!dialog.RunCheck(false)) return mrCancel;
-  FreeProgressDialog();
+  TProgressWindowGuard::Dismiss();
 
   const int result = dialog.exec() == mrOk ? mrOk : mrCancel;
   if (result == mrOk) {

@@ -55,8 +55,9 @@ public:
 
   // Runs the first check, shows the review modally and, on OK, writes the options and the
   // outcome back: aConfirmed then holds the words to report, aDiscarded the remembered false
-  // alarms (wmDiscard). Returns mrOk or mrCancel. Frees the progress window on every path.
-  // When no window may be shown, the review ends as ReviewWithoutWindow ends it.
+  // alarms (wmDiscard). Returns mrOk or mrCancel. The run's progress window counts the first
+  // check and is dismissed after it on every path (its owner, the run, frees it). Only for a run
+  // that may show windows: without them the run reviews through ReviewWithoutWindow.
   static int Execute(QWidget* aOwner, TOptions& aOptions, const TSegmentDataList& aSegments,
                      TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded, const IZVSpellerPtr& aSpeller);
 
