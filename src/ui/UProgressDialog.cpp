@@ -177,6 +177,9 @@ TProgressDialog::~TProgressDialog() {
 void TProgressDialog::Dismiss() {
   if (ProgressDialog == this) ProgressDialog = nullptr;
   Hide();
+  // The window itself goes now: the review may outlive the window system (a display that ends
+  // takes the process with it), and no widget of the run's may be left for the exit to free.
+  FForm.reset();
 }
 
 void TProgressDialog::Hide() {

@@ -43,8 +43,9 @@ public:
   bool AddSegmentData(bool aWithErrors, int aWordCount, int aWordErrorCount);
   // Writes all counters into the window (or onto the terminal line) and sets the bar.
   void UpdateData();
-  // The window's part is over before its owner frees it (the review has taken over): it hides and
-  // no longer answers as ProgressDialog, so that nothing counts in it any more.
+  // The window's part is over before its owner frees it (the review has taken over): the window
+  // closes for good (Window() is null afterwards) and this no longer answers as ProgressDialog,
+  // so that nothing counts in it any more.
   void Dismiss();
   // Lets the window's pending events through (a click on Cancel among them) while the check waits
   // for its threads; true unless the user has cancelled.

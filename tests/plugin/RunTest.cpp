@@ -349,33 +349,30 @@ TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
 }
 #endif
 
-// The progress windows that exist, and how many of them are visible.
-std::pair<int, int> ProgressWindows() {
-  int existing = 0, visible = 0;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->objectName() == QStringLiteral("ProgressDialog")) {
-      ++existing;
-      visible += top->isVisible() ? 1 : 0;
-    }
-  return {existing, visible};
+// The progress windows that exist.
+int ProgressWindows() {
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  return static_cast<int>(std::count_if(tops.begin(), tops.end(), [](const QWidget* w) {
+    return w->objectName() == QStringLiteral("ProgressDialog");
+  }));
 }
 
 TEST_F(RunTest, TheRunsProgressWindowGivesWayToTheReviewAndGoesWithIt) {
   SetBatch(false);
   Plugin->ProcessBegin(1, nullptr);
   Plugin->ProcessBegin(1, nullptr);  // a run never ended: its window goes
-  EXPECT_EQ(ProgressWindows().first, 1);
+  EXPECT_EQ(ProgressWindows(), 1);
   SendSegments(*Plugin, kTargets);
-  std::optional<int> visibleInReview;
+  std::optional<int> inReview;
   WhenReviewShows([&](QWidget& review) {
-    visibleInReview = ProgressWindows().second;
+    inReview = ProgressWindows();
     Press(review, QStringLiteral("OkButton"));
   });
   CollectResults(*Plugin, Plugin->GetFirstResult(1));
-  EXPECT_EQ(visibleInReview, 0);
-  EXPECT_EQ(ProgressWindows().first, 0) << "freed once the review has ended";
+  EXPECT_EQ(inReview, 0) << "no window left behind the review";
+  EXPECT_EQ(ProgressWindows(), 0) << "freed once the review has ended";
   Plugin->ProcessEnd(1);
-  EXPECT_EQ(ProgressWindows().first, 0);
+  EXPECT_EQ(ProgressWindows(), 0);
 }
 
 TEST_F(RunTest, CancelWhileCollectingEndsTheRunWithoutReview) {

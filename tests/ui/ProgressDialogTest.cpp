@@ -73,6 +73,7 @@ TEST_F(ProgressTest, ADismissedWindowHidesAndIsNoLongerTheReference) {
   dialog.Dismiss();
   EXPECT_EQ(ProgressDialog, nullptr);
   EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(dialog.Window(), nullptr) << "the window is gone, the counters stay";
   const TProgressDialog later;
   EXPECT_EQ(ProgressDialog, &later) << "the next window takes the reference";
 }

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 #include "ui/review/UReviewText.h"
 #include "ui/review/UUnknownWordsModel.h"
-#include "ui/review/UWordListDelegate.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -34,7 +33,7 @@ constexpr int kWordCellMargin = 8;    // the painter's margins around a word, an
 TWordListView::TWordListView(TUnknownWordsModel* aModel, QWidget* aParent)
     : QTreeView(aParent),
       FModel(aModel),
-      FDelegate(new TWordListDelegate(this)),
+      FDelegate(new TWordListDelegate(*aModel, FPaintState, this)),
       FColors(TListColors::FromPalette(palette())),
       FSuggestions(new TSuggestionSource(this)) {
   setObjectName(QStringLiteral("WordListView"));
@@ -201,6 +200,21 @@ int TWordListView::VisibleRowCount() const {
   return (viewport()->height() + height - 1) / height;
 }
 
+const THotRects& TWordListView::HotRects() const { return FDelegate->HotRects(); }
+
+void TWordListView::paintEvent(QPaintEvent* aEvent) {
+  FPaintState.FocusedRow = FocusedRow();
+  FPaintState.ListHasFocus = hasFocus();
+  FPaintState.PreviewFollows = FPreviewFollows;
+  FPaintState.ShownInstance = FShownInstance;
+  FPaintState.SortColumn = ColumnOf(FSortCol);
+  FPaintState.BitsPerPixel = FBitsPerPixel;
+  FPaintState.TopRow = TopRow();
+  FPaintState.VisibleRows = VisibleRowCount();
+  FPaintState.Colors = FColors;
+  QTreeView::paintEvent(aEvent);
+}
+
 void TWordListView::changeEvent(QEvent* aEvent) {
   QTreeView::changeEvent(aEvent);
   if (aEvent->type() == QEvent::PaletteChange) FColors = TListColors::FromPalette(palette());
@@ -278,7 +292,7 @@ QString TWordListView::RowCaption(int aRow) const {
 }
 
 bool TWordListView::OverMarkedWord(QPoint aPoint) const {
-  return FHotRects.Hit(aPoint, TopRow(), VisibleRowCount(), FModel->rowCount());
+  return HotRects().Hit(aPoint, TopRow(), VisibleRowCount(), FModel->rowCount());
 }
 
 void TWordListView::mouseMoveEvent(QMouseEvent* aEvent) {

@@ -12,6 +12,7 @@
 #include "speller/USpellerReview.h"
 #include "ui/review/USuggestionTip.h"
 #include "ui/review/UWordListColors.h"
+#include "ui/review/UWordListDelegate.h"
 
 #include <QElapsedTimer>
 #include <QTreeView>
@@ -19,7 +20,6 @@
 #include <functional>
 
 class TUnknownWordsModel;
-class TWordListDelegate;
 
 class TWordListView : public QTreeView {
   Q_OBJECT
@@ -82,8 +82,8 @@ public:
   // ---- The suggestion tip ----
   // The speller whose suggestions the tip shows; they are kept per word while the list lives.
   void SetSpeller(IZVSpellerPtr aSpeller) { FSuggestions->SetSpeller(std::move(aSpeller)); }
-  const THotRects& HotRects() const { return FHotRects; }
-  THotRects& HotRects() { return FHotRects; }
+  // The marked words' areas as the cells last drew them.
+  const THotRects& HotRects() const;
   const TSuggestionTip& Tip() const { return FTip; }
   TSuggestionSource& Suggestions() { return *FSuggestions; }
 
@@ -100,6 +100,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* aEvent) override;
   bool viewportEvent(QEvent* aEvent) override;
   void changeEvent(QEvent* aEvent) override;
+  // Gathers what the cells need of the list (FPaintState), then paints.
+  void paintEvent(QPaintEvent* aEvent) override;
 
 private:
   // Sizes the columns the user has not sized by hand: "Word" to its longest word (at least its
@@ -113,6 +115,7 @@ private:
   void SuggestionsReady(const QString& aWord);
 
   TUnknownWordsModel* FModel;
+  TWordListPaintState FPaintState;  // the delegate reads it while the list paints
   TWordListDelegate* FDelegate;
   bool FDoListResize = false;
   bool FTypingAhead = false;
@@ -127,7 +130,6 @@ private:
   int FShownInstance = 0;
   bool FPreviewFollows = false;
   TListColors FColors;
-  THotRects FHotRects;
   TSuggestionTip FTip;
   TSuggestionSource* FSuggestions;
   QString FTyped;  // what the user typed so far for the type-ahead
