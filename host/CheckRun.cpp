@@ -175,10 +175,12 @@ void ForEachPlace(std::u16string_view text, std::u16string_view key, bool anyCas
   }
 }
 
-// The places of results' words in one handed-over text, outside markup and "<ut>" runs, in text
-// order; a key with lower case letters matches whatever the case, one without only as written.
-// Whole words come first, then places inside longer words. The text's words are indexed once, so
-// that many distinct words of one long segment are each found without a scan of the whole text.
+// The places of results' words in one handed-over text, outside markup, entities and "<ut>" runs;
+// a key with lower case letters matches whatever the case, one without only as written. Whole words
+// come first, then places inside longer words; within each, the places where the key stands as
+// written come first, then the others, in text order ("AANTAl" is shown as written where it stands
+// so, not at an earlier "AANTAL"). The text's words are indexed once, so that many distinct words
+// of one long segment are each found without a scan of the whole text.
 class TPlaces {
 public:
   explicit TPlaces(std::u16string_view text) : FText(text), FSkipped(text.size(), false) {
@@ -191,6 +193,8 @@ public:
       } else if (text[i] == u'<' && i + 1 < text.size() && (text[i + 1] == u'/' || IsLetterOrDigitUnit(text[i + 1]))) {
         const std::size_t end = tagEnd.From(i);
         if (end != std::u16string_view::npos) skipTo = end + 1;
+      } else if (text[i] == u'&') {
+        skipTo = EntityAt(text, i);  // its letters are never a word of the text
       }
       if (skipTo > i) {
         std::fill(FSkipped.begin() + std::ptrdiff_t(i), FSkipped.begin() + std::ptrdiff_t(skipTo), true);
@@ -211,8 +215,8 @@ public:
   std::optional<std::size_t> For(const std::u16string& key, std::size_t n) {
     if (key.empty()) return std::nullopt;
     TKeyPlaces& places = FKeys[key];
-    if (!places.Whole) places.Whole = WholePlaces(key);
-    if (n >= places.Whole->size() && !places.Inside) places.Inside = InsidePlaces(key);
+    if (!places.Whole) places.Whole = AsWrittenFirst(key, WholePlaces(key));
+    if (n >= places.Whole->size() && !places.Inside) places.Inside = AsWrittenFirst(key, InsidePlaces(key));
     const std::vector<std::size_t>& whole = *places.Whole;
     if (n < whole.size()) return whole[n];
     const std::vector<std::size_t>& inside = *places.Inside;
@@ -238,6 +242,12 @@ private:
     for (std::size_t k = 0; k < key.size(); ++k)
       if (anyCase ? LowerCaseUnit(FText[i + k]) != LowerCaseUnit(key[k]) : FText[i + k] != key[k]) return false;
     return true;
+  }
+  // The places where the key stands as written before the others, each part in text order.
+  std::vector<std::size_t> AsWrittenFirst(std::u16string_view key, std::vector<std::size_t> places) const {
+    if (AnyCase(key))
+      std::stable_partition(places.begin(), places.end(), [&](std::size_t i) { return MatchesAt(key, i, false); });
+    return places;
   }
   bool WholeAt(std::size_t i, std::size_t length) const {
     return (i == 0 || IsWordEdge(FText, i - 1)) && IsWordEdge(FText, i + length);

@@ -297,7 +297,8 @@ bool IsFileName(Text core) {
   return marked && letter && std::any_of(ext.begin(), ext.end(), IsAsciiLetter);
 }
 
-// The end of a character reference at `at` (&amp;, &#39;, &#x27;), or `at`.
+}  // namespace
+
 std::size_t EntityAt(Text t, std::size_t at) {
   std::size_t i = at + 1;
   if (Has(t, i, u'#')) {
@@ -310,6 +311,8 @@ std::size_t EntityAt(Text t, std::size_t at) {
   const std::size_t e = SkipWhile(t, i, IsAlnum);
   return e > i && e - i <= 32 && IsAsciiLetter(t[i]) && Has(t, e, u';') ? e + 1 : at;
 }
+
+namespace {
 
 // A dotted name (org.freedesktop.DBus.Local, trusted.gpg, sources.list(5)) or a path with '/'
 // inside (gnome-shell/search-providers): code when it stands as it is in the other text, since

@@ -58,6 +58,8 @@ struct TSpan {
   std::size_t Begin, End;
 };
 
+// The end of a character reference at `at` (&amp;, &#39;, &#x27;), or `at` when none begins there.
+std::size_t EntityAt(std::u16string_view text, std::size_t at);
 // The conversions of a format flag's syntax in `text`; nothing for a flag whose syntax is unknown.
 std::vector<TSpan> FormatDirectives(std::u16string_view text, const std::string& formatFlag);
 // The spans of `text` that are plainly code; `source` decides the quoted spans.

@@ -21,22 +21,7 @@ std::size_t TUtf16Counter::UnitsBefore(std::size_t at) {
 
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string out(TUtf16Counter(bytes).UnitsBefore(bytes.size()), u'\0');
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const platform::TUtf8Decoded d = platform::DecodeUtf8At(bytes, i);
-    if (!d.Length) {
-      out[o++] = 0xFFFD;
-      ++i;
-      continue;
-    }
-    if (d.Value >= 0x10000) {
-      out[o++] = static_cast<char16_t>(0xD800 + ((d.Value - 0x10000) >> 10));
-      out[o++] = static_cast<char16_t>(0xDC00 + ((d.Value - 0x10000) & 0x3FF));
-    } else {
-      out[o++] = static_cast<char16_t>(d.Value);
-    }
-    i += d.Length;
-  }
+  out.resize(platform::DecodeUtf8Into(bytes, out.data()));
   return out;
 }
 

@@ -1,8 +1,10 @@
 #include "lang/UWordForms.h"
 
+#include "lang/UTextScan.h"
 #include "platform/PlainFile.h"
 
 #include <QHash>
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -22,6 +24,20 @@ bool SameHash(std::uint64_t aSlot, size_t aHash) { return (aSlot >> 32) == (std:
 
 // A form ends at the tab before its marks or at the end of its line.
 bool EndsForm(QChar c) { return c == u'\n' || c == u'\t' || c == u'\r'; }
+
+// A front before a hyphen counts from this length on, and when this many forms write it so: a single
+// hyphenated form ("gede-escaleerd") does not make its front a prefix.
+constexpr qsizetype kMinHyphenFront = 3;
+constexpr int kMinHyphenFrontForms = 2;
+
+// The text before the first hyphen of a form, when it is a front that may count (see IsHyphenFront).
+QStringView HyphenFrontOf(QStringView aForm) {
+  const qsizetype hyphen = aForm.indexOf(u'-');
+  if (hyphen < kMinHyphenFront || hyphen + 1 == aForm.size()) return {};
+  const QStringView front = aForm.first(hyphen);
+  const auto letter = [](QChar c) { return vtl::IsLetter(c.unicode()); };
+  return std::all_of(front.begin(), front.end(), letter) ? front : QStringView();
+}
 
 }  // namespace
 
@@ -47,6 +63,7 @@ void TWordForms::LoadFromText(QStringView aText) {
     i = lineEnd + 1;
   }
   FCount = 0;
+  QHash<QString, int> fronts;  // the hyphenated forms that each front begins
   // At most half of the slots in use: a miss, the common answer, ends after a probe or two.
   const size_t size = std::bit_ceil(std::max<size_t>(16, starts.size() * 2));
   FSlots.assign(size, 0);
@@ -65,7 +82,16 @@ void TWordForms::LoadFromText(QStringView aText) {
     if (duplicate) continue;
     FSlots[slot] = SlotOf(start, hash);
     ++FCount;
+    if (const QStringView front = HyphenFrontOf(form); !front.isEmpty() && !(MarksAt(start) & fmName))
+      ++fronts[front.toString()];
   }
+  FHyphenFronts.clear();
+  for (auto it = fronts.cbegin(); it != fronts.cend(); ++it)
+    if (it.value() >= kMinHyphenFrontForms) FHyphenFronts.insert(it.key());
+}
+
+bool TWordForms::IsHyphenFront(QStringView aFront) const {
+  return aFront.size() >= kMinHyphenFront && FHyphenFronts.contains(aFront.toString());
 }
 
 QStringView TWordForms::FormAt(std::uint32_t aStart) const {

@@ -5,7 +5,11 @@
 // in a compound, "c" a part that stands only inside a compound (a verb's stem), "b" a word that
 // the dictionary itself puts at the front of compounds. The ij ligature is
 // written as two letters. Read once, then only looked up: any number of threads may ask at once.
+//
+// Beside the forms, the set knows the fronts that the dictionary writes before a hyphen: the text
+// before the first hyphen of its hyphenated forms ("pseudo" of "pseudo-identiteit").
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -41,6 +45,11 @@ public:
   // A word known in any case (names included), or a compound part.
   bool IsPart(QStringView aForm) const { return Find(aForm).Listed; }
 
+  // Whether the dictionary writes aFront (in lower case) before a hyphen in two or more of its forms
+  // that are no names: a prefix part such as "pseudo-" or "geo-". Only fronts of three letters or more
+  // count, all of them letters.
+  bool IsHyphenFront(QStringView aFront) const;
+
   int Count() const { return FCount; }
   bool IsEmpty() const { return FCount == 0; }
 
@@ -51,4 +60,5 @@ private:
   QString FText;                      // the file's lines, the last one ended by a line feed too
   std::vector<std::uint64_t> FSlots;  // open addressing, 0 when free (see SlotOf)
   int FCount = 0;
+  QSet<QString> FHyphenFronts;
 };

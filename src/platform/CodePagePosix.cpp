@@ -108,28 +108,7 @@ bool IsSingleByteName(const std::string& encoding) {
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string text(bytes.size(), u'\0');  // never more units than bytes
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (const auto c = static_cast<unsigned char>(bytes[i]); c < 0x80) {
-      text[o++] = c;
-      ++i;
-      continue;
-    }
-    const TUtf8Decoded d = DecodeUtf8At(bytes, i);
-    if (d.Length == 0) {
-      text[o++] = kReplacement;  // as iconv: one replacement per byte that begins nothing
-      ++i;
-      continue;
-    }
-    if (d.Value >= 0x10000) {
-      text[o++] = static_cast<char16_t>(0xD800 + ((d.Value - 0x10000) >> 10));
-      text[o++] = static_cast<char16_t>(0xDC00 + ((d.Value - 0x10000) & 0x3FF));
-    } else {
-      text[o++] = static_cast<char16_t>(d.Value);
-    }
-    i += d.Length;
-  }
-  text.resize(o);
+  text.resize(DecodeUtf8Into(bytes, text.data()));
   return text;
 }
 

@@ -87,10 +87,16 @@ constexpr QStringView kSettingsGroup = u"Speller";
 // The store's whole file; nullopt when it may not be used (see SettingsFileUsable) or cannot be
 // read. A missing file reads as empty.
 std::optional<QByteArray> ReadSettingsFile(const QString& aFile) {
-  if (!SettingsFileUsable(aFile)) return std::nullopt;
+  if (!SettingsFileUsable(aFile)) {
+    qCDebug(lcSpeller) << "Settings store not used (no file known, not a plain file, or too large):" << aFile;
+    return std::nullopt;
+  }
   TReadResult read = ReadPlainFile(aFile, kMaxSettingsFileBytes);
   if (read.Status == TReadStatus::Missing) return QByteArray();
-  if (read.Status != TReadStatus::Ok) return std::nullopt;
+  if (read.Status != TReadStatus::Ok) {
+    qCDebug(lcSpeller) << "Settings store not read:" << aFile << ":" << ReadReason(read.Status, errno);
+    return std::nullopt;
+  }
   return std::move(read.Bytes);
 }
 
@@ -106,10 +112,7 @@ QVariant ReadSetting(const QString& key, const QVariant& fallback) {
 void WriteSetting(const QString& key, const QVariant& value) {
   const QString file = SettingsFile();
   const std::optional<QByteArray> bytes = ReadSettingsFile(file);
-  if (!bytes) {
-    qCDebug(lcSpeller) << "Setting" << key << "not saved: the settings file" << file << "cannot be used";
-    return;
-  }
+  if (!bytes) return;  // the reading has said why
   QDir().mkpath(QFileInfo(file).absolutePath());
   // The new file replaces the old one whole (through a link, as an editor would write it).
   QSaveFile out(file);

@@ -32,4 +32,32 @@ inline TUtf8Decoded DecodeUtf8At(std::string_view aBytes, std::size_t aAt) {
   return {value, length};
 }
 
+// Decodes UTF-8 into UTF-16 at aOut, which has room for the units written (never more than
+// aBytes.size()); returns their number. Each byte that begins no valid sequence becomes one U+FFFD
+// and the reading goes on from the next byte, as iconv does.
+inline std::size_t DecodeUtf8Into(std::string_view aBytes, char16_t* aOut) {
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < aBytes.size();) {
+    if (const auto c = static_cast<unsigned char>(aBytes[i]); c < 0x80) {
+      aOut[o++] = c;
+      ++i;
+      continue;
+    }
+    const TUtf8Decoded d = DecodeUtf8At(aBytes, i);
+    if (d.Length == 0) {
+      aOut[o++] = u'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (d.Value >= 0x10000) {
+      aOut[o++] = static_cast<char16_t>(0xD800 + ((d.Value - 0x10000) >> 10));
+      aOut[o++] = static_cast<char16_t>(0xDC00 + ((d.Value - 0x10000) & 0x3FF));
+    } else {
+      aOut[o++] = static_cast<char16_t>(d.Value);
+    }
+    i += d.Length;
+  }
+  return o;
+}
+
 }  // namespace platform

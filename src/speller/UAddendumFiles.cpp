@@ -353,6 +353,8 @@ TVtAddendumFilesList::~TVtAddendumFilesList() = default;
 
 void TVtAddendumFilesList::OpenChosenFolder() {
   FFolder = FBaseDir.isEmpty() ? TUniqueFd() : platform::OpenFolder(EntryBytes(FBaseDir));
+  if (!FBaseDir.isEmpty() && !FFolder.Valid())
+    qCDebug(platform::lcSpeller) << "Addendum folder not opened:" << FBaseDir << ":" << platform::SystemReason(errno);
 }
 
 const TUniqueFd& TVtAddendumFilesList::FolderForReading() {

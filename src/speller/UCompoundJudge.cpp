@@ -149,6 +149,33 @@ TCompoundVerdict JudgeCompound(QStringView aWord, const TWordForms& aForms,
   return Accepted;
 }
 
+bool JudgeHyphenPart(QStringView aPart, lookup::THyphenPlace aPlace, const TWordForms& aForms) {
+  // A lemma and the linking "s" it takes: "bestands" of "bestand".
+  const auto linked = [&aForms](QStringView aFront, bool aAnyWord) {
+    if (aFront.size() <= kMinPart || aFront.back() != u's') return false;
+    const QStringView lemma = aFront.chopped(1);
+    return aForms.IsWord(lemma) && (aAnyWord || (aForms.Find(lemma).Marks & TWordForms::fmLinksWithS));
+  };
+  if (aPlace.Front() && (linked(aPart, false) || aForms.IsHyphenFront(aPart))) return true;
+  if (!aPlace.AfterNumber) return false;
+  // After a number any word takes the "s": it names the measure the number counts ("24-uurs").
+  if (aPlace.Front() && linked(aPart, true)) return true;
+  for (qsizetype n = kMinPart + 1; n + kMinPart <= aPart.size(); ++n)
+    if (linked(aPart.first(n), true) && aForms.IsWord(aPart.sliced(n))) return true;
+  return false;
+}
+
+bool CompletedKnown(QStringView aFront, QStringView aCompleting, const TWordForms& aForms,
+                    const std::function<bool(const QString&)>& aKnown) {
+  // The end is a word of its own: a junction inside a compound end ("responsgegevens" read as
+  // "re+sponsgegevens") would make anything known.
+  for (qsizetype from = 1; from + kMinPart <= aCompleting.size(); ++from) {
+    const QStringView end = aCompleting.sliced(from);
+    if (aForms.IsWord(end) && aKnown(aFront.toString().append(end))) return true;
+  }
+  return false;
+}
+
 bool NearSpecialWord(QStringView aWord, const TVtLSpecialWordList& aSpecialWords) {
   int index = 0;
   return AnyEdit(aWord, [&](QStringView e) {
@@ -227,6 +254,18 @@ bool TCompoundJudge::Accepts(const QString& aWord, const TVtLSpecialWordList* aS
   if (FNearSpecialWords.size() >= kMaxVerdicts) FNearSpecialWords.clear();
   FNearSpecialWords.insert(word, near);
   return !near;
+}
+
+bool TCompoundJudge::AcceptsHyphenPart(const QString& aPart, lookup::THyphenPlace aPlace) {
+  if (aPart.size() < kMinPart || aPart.size() > kMaxWordLength) return false;
+  const QString low = aPart.toLower();
+  if (aPart.sliced(1) != low.sliced(1) || !Load()) return false;
+  return JudgeHyphenPart(Plain(low), aPlace, FForms);
+}
+
+bool TCompoundJudge::AcceptsCompleted(const QString& aFront, const QString& aCompleting,
+                                      const std::function<bool(const QString&)>& aKnown) {
+  return aCompleting.size() <= kMaxWordLength && Load() && CompletedKnown(aFront, Plain(aCompleting), FForms, aKnown);
 }
 
 void TCompoundJudge::ForgetSpecialWords() {

@@ -14,8 +14,20 @@
 //   more makes one that it does ("pintopdrachten");
 // - made only of short parts, and one edit away from any word the dictionaries know in any case,
 //   names and special words included ("shotwel").
+//
+// Dutch also writes a compound with a hyphen, where the dictionary knows the whole no more than the
+// one-word compound. A part of such a word that is unknown on its own is accepted where it stands
+// as Dutch writes it there (the judge sees its place; the other parts are judged on their own):
+// - before a hyphen, a lemma that links with -s- and its "s" ("bestands-URI", "openings-tag",
+//   "groeps- en"), or a front that the dictionary itself writes before a hyphen ("pseudo-opmaak",
+//   "geo-locatie");
+// - after a number and a hyphen, a word with a linking "s", before a hyphen or followed by a word
+//   ("24-uurs-formaat", "12-uursaanduiding").
+// A misspelt lemma, front or word is none of these, so its part is still reported ("bestnads-URI",
+// "pseduo-opmaak").
 
 #include "lang/UWordForms.h"
+#include "speller/ULookupForms.h"
 
 #include <QHash>
 #include <QString>
@@ -41,6 +53,14 @@ enum class TCompoundVerdict : std::uint8_t {
 // U+2019.
 TCompoundVerdict JudgeCompound(QStringView aWord, const TWordForms& aForms,
                                const std::function<bool(QStringView)>& aCompound);
+// Whether a part of a word joined by hyphens, in lower case and spelt as for JudgeCompound, is one that
+// Dutch writes at aPlace (see above).
+bool JudgeHyphenPart(QStringView aPart, lookup::THyphenPlace aPlace, const TWordForms& aForms);
+// Whether aFront, before a hyphen that stands for an omitted part, makes a word aKnown knows with an
+// end of aCompleting (the word that completes it) that is a word of its own: "noorder- of
+// zuiderbreedte" stands for "noorderbreedte". aCompleting is in lower case.
+bool CompletedKnown(QStringView aFront, QStringView aCompleting, const TWordForms& aForms,
+                    const std::function<bool(const QString&)>& aKnown);
 // Whether one edit of aWord is a special word (as written, or with its first letter capitalised).
 bool NearSpecialWord(QStringView aWord, const TVtLSpecialWordList& aSpecialWords);
 
@@ -59,6 +79,11 @@ public:
   // A word with capitals other than its first letter is not judged (false); neither is any word
   // while the files cannot be read.
   bool Accepts(const QString& aWord, const TVtLSpecialWordList* aSpecialWords);
+  // Whether a part of a word joined by hyphens, unknown on its own, stands as Dutch writes it at aPlace
+  // (see JudgeHyphenPart). Only a part in lower case or capitalised is judged.
+  bool AcceptsHyphenPart(const QString& aPart, lookup::THyphenPlace aPlace);
+  // CompletedKnown over the judge's forms; false while the files cannot be read.
+  bool AcceptsCompleted(const QString& aFront, const QString& aCompleting, const std::function<bool(const QString&)>& aKnown);
   // The special words have changed: what they decided is asked again.
   void ForgetSpecialWords();
   // Loads the files now, if that was not tried before (waiting for a loading under way); true

@@ -25,6 +25,13 @@ bool IsSingle(QStringView aText, const TVtLWord& aWord, TWordClass aClass, QStri
   return aWord.FClass == aClass && aWord.FLen == 1 && aChars.contains(aText[aWord.FPos]);
 }
 
+bool IsHyphen(QStringView aText, const TVtLWord& aWord) { return IsSingle(aText, aWord, wcSymbol, u"-"); }
+
+// A word, or a special word that the tokenizer knows ("URL", "GNU").
+bool IsWordOrSpecialWord(const TVtLWord& aWord) {
+  return aWord.FClass == wcWord || (aWord.FClass == wcOther && aWord.FFlags >= swCountry && aWord.FFlags <= swProduct);
+}
+
 // ---- Brackets inside a word ----------------------------------------------------------------------------
 
 bool IsBracket(QStringView aText, const TVtLWord& aWord) { return IsSingle(aText, aWord, wcPunctuation, u"()[]"); }
@@ -93,6 +100,43 @@ bool RunKnown(const TVtLWordArray& aWords, QStringView aText, TTokenRange aRun, 
     capital = capital || (aWords[i].FFlags & (wfCapitalized | wfUpper));
   }
   return capital && !small && aKnown(text.toLower(), false);
+}
+
+THyphenPlace HyphenPlaceOf(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex) {
+  THyphenPlace place;
+  const std::size_t n = aWords.size();
+  if (aIndex + 1 < n && IsHyphen(aText, aWords[aIndex + 1])) {
+    if (aIndex + 2 == n) {
+      place.BeforeOmitted = true;
+    } else {
+      const TVtLWord& next = aWords[aIndex + 2];
+      place.BeforeWord = IsWordOrSpecialWord(next);
+      place.BeforeOmitted = next.FClass == wcWhiteSpace || IsSingle(aText, next, wcPunctuation, u",");
+    }
+  }
+  if (aIndex >= 2 && IsHyphen(aText, aWords[aIndex - 1])) {
+    place.AfterWord = IsWordOrSpecialWord(aWords[aIndex - 2]);
+    place.AfterNumber = aWords[aIndex - 2].FClass == wcNumber;
+  }
+  return place;
+}
+
+std::size_t WordAfterOmitted(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex) {
+  if (aIndex + 5 >= aWords.size() || !IsHyphen(aText, aWords[aIndex + 1])) return aIndex;
+  const TVtLWord& conjunction = aWords[aIndex + 3];
+  const QStringView word = TextOf(aText, conjunction);
+  if (aWords[aIndex + 2].FClass != wcWhiteSpace || conjunction.FClass != wcWord || (word != u"en" && word != u"of") ||
+      aWords[aIndex + 4].FClass != wcWhiteSpace || aWords[aIndex + 5].FClass != wcWord)
+    return aIndex;
+  return aIndex + 5;
+}
+
+qsizetype CapitalsBeforePluralS(QStringView aWord) {
+  const qsizetype capitals = aWord.size() - 1;
+  if (capitals < 2 || aWord.back() != u's') return 0;
+  for (qsizetype i = 0; i < capitals; ++i)
+    if (!vtl::IsUpper(aWord[i].unicode())) return 0;
+  return capitals;
 }
 
 TBracketWord BracketWordAround(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex) {

@@ -49,6 +49,27 @@ TTokenRange RunAround(const TVtLWordArray& aWords, std::size_t aIndex);
 // case when it holds no small letter at all ("CD-ROM").
 bool RunKnown(const TVtLWordArray& aWords, QStringView aText, TTokenRange aRun, const TKnownTest& aKnown);
 
+// Where a word token stands among words joined by hyphens, for the compounds that Dutch writes
+// with a hyphen: "bestands-URI", "pseudo-opmaak", "groeps- en sessie-IDs", "24-uurs-formaat".
+struct THyphenPlace {
+  bool BeforeWord = false;    // a hyphen and a word follow it ("bestands-URI")
+  bool BeforeOmitted = false;  // a hyphen follows that stands for an omitted part: white space, a
+                               // comma or the end of the text comes next ("groeps- en", "pseudo-,")
+  bool AfterWord = false;     // a word and a hyphen stand before it ("sessie-IDs")
+  bool AfterNumber = false;   // a number and a hyphen stand before it ("24-uurs")
+  // Whether a hyphen follows that joins it to a word or stands for an omitted one.
+  bool Front() const { return BeforeWord || BeforeOmitted; }
+};
+THyphenPlace HyphenPlaceOf(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex);
+
+// The word that completes a part before an omitted one: for token aIndex followed by a hyphen, white
+// space, "en" or "of" and white space, the word token after them ("zuiderbreedte" of "noorder- of
+// zuiderbreedte"); otherwise aIndex.
+std::size_t WordAfterOmitted(const TVtLWordArray& aWords, QStringView aText, std::size_t aIndex);
+
+// The length of the capitals of a word written in capitals with a plural "s" ("IDs", "URLs"); else 0.
+qsizetype CapitalsBeforePluralS(QStringView aWord);
+
 // A word with letters in brackets inside it: "perso(o)n(en)", "(I)nstalleren", "he(eft)bben".
 // Its pieces are the word tokens outside the brackets and the groups, each a bracket, one word
 // token and the matching bracket. A bracket around the whole word belongs to none of them.

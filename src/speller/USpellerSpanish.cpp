@@ -212,6 +212,26 @@ bool TSpellerSpanish::IsKnownWord(const QString& aWord, std::uint16_t aFlags) {
   return head > 0 && IsKnownInCase(aWord.left(head), true) && IsKnown(aWord.toLower());
 }
 
+bool TSpellerSpanish::IsKnownHyphenPart(const TVtLWordList& aWords, QStringView aText, std::size_t aIndex,
+                                        const QString& aPart) {
+  const TVtLWordArray& words = aWords.Words();
+  const lookup::THyphenPlace place = lookup::HyphenPlaceOf(words, aText, aIndex);
+  const bool mayLower = lookup::MayLowerCase(words[aIndex].FFlags);
+  // Known with its hyphen ("aanvals-"), where a hyphen follows.
+  if (place.Front() && IsKnownInCase(aPart + u'-', mayLower)) return true;
+  // Before an omitted part, known with the end of the word that completes it: "noorder- of
+  // zuiderbreedte" stands for "noorderbreedte".
+  if (const std::size_t after = lookup::WordAfterOmitted(words, aText, aIndex);
+      after != aIndex && FCompounds->AcceptsCompleted(aPart, words[after].GetText(aText).toLower(),
+                                                      [&](const QString& t) { return IsKnownInCase(t, mayLower); }))
+    return true;
+  // Capitals with a plural "s" after a hyphen ("sessie-IDs"), when the capitals are known.
+  if (const qsizetype capitals = place.AfterWord ? lookup::CapitalsBeforePluralS(aPart) : 0;
+      capitals > 0 && IsKnownInCase(aPart.first(capitals), false))
+    return true;
+  return (place.Front() || place.AfterNumber) && FCompounds->AcceptsHyphenPart(aPart, place);
+}
+
 void TSpellerSpanish::AskDictionary(const QString& aText, bool& aKnown, bool& aFinal) {
   // The first handle when it is free, else a free further one, else the first once it is free.
   if (FDictLock.try_lock()) {
@@ -347,7 +367,7 @@ int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, 
 
     // Last, and only for a word that nothing else knows: the answer costs a few hundred look-ups.
     if (!known && !abbreviation && aOptions.Contains(CZvsoExcludeCompounds))
-      known = FCompounds->Accepts(s, FSpecialWords.get());
+      known = (last == i && IsKnownHyphenPart(*aWords, aTarget, i, s)) || FCompounds->Accepts(s, FSpecialWords.get());
 
     if (!known) {
       if (abbreviation && !s.endsWith(u'.')) s += u'.';

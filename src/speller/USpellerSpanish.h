@@ -95,6 +95,9 @@ private:
   // the accent of a capital E written, or as a placeholder with an ending (lookup::CapitalHead).
   bool IsKnownWord(const QString& aWord, std::uint16_t aFlags);
   // The dictionary's answer for the text from a free handle.
+  // Whether token aIndex, a part of a word joined by hyphens that is unknown on its own, stands there
+  // as Dutch writes a compound with a hyphen (for the compounds option).
+  bool IsKnownHyphenPart(const TVtLWordList& aWords, QStringView aText, std::size_t aIndex, const QString& aPart);
   void AskDictionary(const QString& aText, bool& aKnown, bool& aFinal);
   void AskFirstHandle(const QString& aText, bool& aKnown, bool& aFinal);
   // Check over aTarget's words, read here when aWords is null.

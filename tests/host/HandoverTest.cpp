@@ -204,25 +204,27 @@ struct TPlaceCase {
   std::u16string Target;
   std::vector<std::u16string> Keys;  // the results of one segment, in the plug-in's order
   std::vector<std::size_t> Offsets;  // where each lands in the target
+  qa::TSegmentKind Kind = qa::TSegmentKind::Po;
 };
 
 void PrintTo(const TPlaceCase& c, std::ostream* os) { *os << c.Name; }
 
 class PlaceCase : public ::testing::TestWithParam<TPlaceCase> {};
 
-// Results land on their words in the target: whole words first, then inside longer words; a key
-// with lower case matches any case, one without only as written; never inside markup or code.
+// Results land on their words in the target: whole words first, then inside longer words, each
+// as written before in another case; a key with lower case matches any case, one without only as
+// written; never inside markup, entities or code.
 TEST_P(PlaceCase, LandsOnItsWord) {
   const TPlaceCase& c = GetParam();
   qa::TSegment s;
-  s.Kind = qa::TSegmentKind::Po;
+  s.Kind = c.Kind;
   s.Source = u"%s <b>x</b>";
   s.Target = c.Target;
   s.Flags = {"c-format"};
   std::vector<qa::TCheckResult> results;
   for (const std::u16string& key : c.Keys) results.push_back({&s, key, key, 0, 1});
   qa::PlaceResults(results, [](const qa::TSegment& segment) {
-    const qa::THandedText handed = qa::HandOver(segment, true, true);
+    const qa::THandedText handed = qa::HandOver(segment, segment.Kind == qa::TSegmentKind::Po, true);
     return qa::THandedText{handed.Text, qa::TOriginRuns(handed.Origin).Expanded()};
   });
   ASSERT_EQ(results.size(), c.Offsets.size());
@@ -231,11 +233,17 @@ TEST_P(PlaceCase, LandsOnItsWord) {
 
 INSTANTIATE_TEST_SUITE_P(Places, PlaceCase, ::testing::Values(
     TPlaceCase{"nth_result_nth_place", u"fout en Fout en FOUT", {u"fout", u"fout", u"fout", u"fout"}, {0, 8, 16, 16}},
+    TPlaceCase{"as_written_before_other_case", u"AANTAL en AANTAl", {u"AANTAl"}, {10}},
+    TPlaceCase{"as_written_first_then_in_order", u"Fout en fout en FOUT", {u"fout", u"fout", u"fout"}, {8, 0, 16}},
+    TPlaceCase{"inside_as_written_first", u"VOORFOUT voorFout", {u"Fout"}, {13}},
     TPlaceCase{"upper_key_only_as_written", u"pid en PID", {u"PID"}, {7}},
     TPlaceCase{"whole_words_before_inside", u"voorfout fout", {u"fout", u"fout"}, {9, 4}},
     TPlaceCase{"keys_with_marks", u"zo'n 's-Hertogenbosch zo'n", {u"'s-hertogenbosch", u"zo'n", u"zo'n"}, {5, 0, 22}},
     TPlaceCase{"never_in_code_or_markup", u"%s <b>fout</b> fout", {u"s", u"b", u"fout"}, {0, 0, 6}},
-    TPlaceCase{"nowhere_stays_at_the_start", u"een", {u"twee"}, {0}}),
+    TPlaceCase{"nowhere_stays_at_the_start", u"een", {u"twee"}, {0}},
+    TPlaceCase{"never_in_an_escaped_entity", u"a &lt;b&gt; &amp; &#108;t &#x6C;t lt", {u"lt", u"gt", u"amp"}, {34, 0, 0},
+               qa::TSegmentKind::Xliff},
+    TPlaceCase{"a_lone_ampersand_is_text", u"a & lt;", {u"lt"}, {4}, qa::TSegmentKind::Xliff}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(HandOver, ResultsWhoseWordStandsWholeInTheSourceAreDropped) {

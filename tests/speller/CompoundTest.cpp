@@ -76,6 +76,44 @@ TEST(CompoundRules, WordFormsReadTheirMarks) {
   EXPECT_FALSE(forms.Find(u"").Listed);
 }
 
+TEST(CompoundRules, HyphenPartsOnAFewForms) {
+  TWordForms forms;
+  forms.LoadFromText(u"bestand\ts\nuur\tb\nverzoek\tb\naanduiding\npseudo-identiteit\npseudo-intellectueel\n"
+                     u"gede-escaleerd\nab-cd\nab-ef\nanti-amerika\tn\nanti-belgisch\tn\n24-uurs\n24-daags\n");
+  using P = lookup::THyphenPlace;
+  const P before{.BeforeWord = true};
+  const P omitted{.BeforeOmitted = true};
+  const P after{.AfterWord = true};
+  const P numberBefore{.BeforeWord = true, .AfterNumber = true};
+  const P number{.AfterNumber = true};
+  const struct {
+    const char* part;
+    P place;
+    bool accepted;
+    const char* why;
+  } cases[] = {
+      {"bestands", before, true, "a lemma that links with -s-, before a hyphen and a word"},
+      {"bestands", omitted, true, "before a hyphen that stands for the omitted word"},
+      {"bestands", after, false, "a linking form does not end a word"},
+      {"bestnads", before, false, "no lemma"},
+      {"verzoeks", before, false, "the lemma links without -s-"},
+      {"pseudo", before, true, "the dictionary writes it before a hyphen"},
+      {"pseudo", omitted, true, "the same before an omitted word"},
+      {"pseudo", after, false, "a front stands before its hyphen"},
+      {"pseduo", before, false, "no front"},
+      {"gede", before, false, "one hyphenated form is no prefix"},
+      {"ab", before, false, "too short a front"},
+      {"anti", before, false, "written before a hyphen in names only"},
+      {"uurs", numberBefore, true, "after a number a word takes the s"},
+      {"uurs", before, false, "without the number it links bare"},
+      {"uursaanduiding", number, true, "after a number, the word with its s and a word"},
+      {"uursaanduidng", number, false, "a misspelt word after the s"},
+      {"uuurs", numberBefore, false, "no word before the s"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JudgeHyphenPart(QString::fromUtf8(c.part), c.place, forms), c.accepted) << c.part << ": " << c.why;
+}
+
 TEST(CompoundRules, NearASpecialWordAsWrittenOrCapitalised) {
   TVtLSpecialWordList names;
   auto add = [&names](const char* aText) {
@@ -144,6 +182,41 @@ TEST_F(CompoundCheckTest, AcceptsCompoundsOfKnownWordsAndNoTypo) {
   EXPECT_EQ(Reported(speller, QStringLiteral("dochterProces"), kCompounds), QStringList{QStringLiteral("dochterProces")});
   EXPECT_EQ(Reported(speller, QStringLiteral("Het dochterproces en de bestandpad"), kCompounds),
             QStringList{QStringLiteral("bestandpad")});
+}
+
+TEST_F(CompoundCheckTest, WordsJoinedByHyphensAreJudgedPartByPart) {
+  MakePluginFolder(true);
+  TSpellerSpanish speller;
+  speller.ReloadSpecialWords();
+  struct Case {
+    const char* target;
+    QStringList reported;
+  };
+  for (const Case& c : {
+           Case{"de bestands-URI", {}},
+           Case{"de Afbeeldings-URI", {}},  // capitalised
+           Case{"de openings-tag", {}},
+           Case{"groeps- en sessie-IDs", {}},  // a linking form before "en"; capitals with a plural s
+           Case{"24-uurs- of 12-uurs-formaat", {}},
+           Case{"de 12-uursaanduiding", {}},
+           Case{"pseudo-opmaak en geo-locatie", {}},
+           Case{"ook pseudo-, duplicaat", {}},
+           Case{"de voorkeurs-Shotwell", {}},  // a special word after the hyphen
+           Case{"de bestnads-URI", {"bestnads"}},
+           Case{"pseduo-opmaak", {"pseduo"}},
+           Case{"de openings-tga", {"tga"}},
+           Case{"het 24-uuurs-formaat", {"uuurs"}},
+           Case{"het twaalf-uurs-formaat", {"uurs"}},  // the s goes with a number in digits
+           Case{"de bestands en de IDs", {"bestands", "IDs"}},  // only where a hyphen joins them
+           Case{"het verzoeks- en responsdeel", {"verzoeks"}},  // "verzoek" links without -s-
+           Case{"de verzoeks- en responsgegevens", {"verzoeks"}},  // nor is "verzoek+sponsgegevens" a reading
+           Case{"de noorder- of zuiderbreedte", {}},  // "noorderbreedte" is known
+           Case{"de noordr- of zuiderbreedte", {"noordr"}},
+       }) {
+    EXPECT_EQ(Reported(speller, QString::fromUtf8(c.target), kCompounds), c.reported) << c.target;
+  }
+  EXPECT_EQ(Reported(speller, QStringLiteral("de bestands-URI"), {}), QStringList{QStringLiteral("bestands")})
+      << "only with the option";
 }
 
 TEST_F(CompoundCheckTest, ShortPartsNearASpecialWordAreAskedAgainAfterAReload) {

@@ -329,6 +329,44 @@ TEST_F(ConfirmDialogAddendaTest, AWordOfTwoFormsAddsOnlyTheTickedOnes) {
   }
 }
 
+// "BRELOX" is a row of its own beside "brelox" (words in capitals keep their case): adding one row
+// offers and adds only that row's forms, even where both stand in one segment.
+TEST_F(ConfirmDialogAddendaTest, AddingAWordLeavesTheRowOfItsCapitalsAlone) {
+  auto& d = Open({QStringLiteral("de brelox werkt, ook de BRELOX"), QStringLiteral("Brelox hier")},
+                 {QStringLiteral("brelox"), QStringLiteral("Brelox"), QStringLiteral("BRELOX")});
+  QStringList sorted = LeftTexts(d);
+  sorted.sort();
+  ASSERT_EQ(sorted, (QStringList{QStringLiteral("BRELOX"), QStringLiteral("brelox")}));
+  QTreeView* const view = d.WordListView();
+  const auto rowOf = [view](const QString& aText) {
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+      if (view->model()->index(r, 0).data().toString() == aText) return r;
+    return -1;
+  };
+  QStringList offered;
+  WhenShown<TAddendumWordsSelectDialog>([&](TAddendumWordsSelectDialog& select) {
+    for (int i = 0; i < select.ListView()->count(); ++i) offered << select.ListView()->item(i)->text();
+    QTest::mouseClick(select.findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+  });
+  ClickRow(rowOf(QStringLiteral("brelox")));
+  Click(OpenMenu(view), QStringLiteral("Add to addendum: Medisch"));
+  offered.sort();
+  // (asserted: a wrong offer would leave the second step waiting on an unanswered window)
+  ASSERT_EQ(offered, (QStringList{QStringLiteral("Brelox"), QStringLiteral("brelox")}));
+  QStringList added = AddendumWords(QStringLiteral("Medisch"));
+  added.sort();
+  EXPECT_EQ(added, (QStringList{QStringLiteral("Brelox"), QStringLiteral("brelox")}));
+  ASSERT_EQ(LeftTexts(d), QStringList{QStringLiteral("BRELOX")});
+  EXPECT_EQ(TargetsOf(QStringLiteral("BRELOX")), QStringList{QStringLiteral("de brelox werkt, ook de BRELOX")});
+
+  // The capitals' row has one form: it goes in without a question.
+  ClickRow(rowOf(QStringLiteral("BRELOX")));
+  Click(OpenMenu(view), QStringLiteral("Add to addendum: Medisch"));
+  EXPECT_EQ(AddendumWords(QStringLiteral("Medisch")).size(), 3);
+  EXPECT_TRUE(AddendumWords(QStringLiteral("Medisch")).contains(QStringLiteral("BRELOX")));
+  EXPECT_TRUE(LeftTexts(d).isEmpty());
+}
+
 TEST_F(ConfirmDialogAddendaTest, CancelForOneWordGoesOnWithTheNextSelectedWord) {
   auto& d = Open({QStringLiteral("Brelox en vaut"), QStringLiteral("brelox hier")},
                  {QStringLiteral("Brelox"), QStringLiteral("brelox"), QStringLiteral("vaut")});

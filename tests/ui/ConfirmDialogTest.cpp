@@ -633,6 +633,27 @@ TEST_F(ConfirmDialogTest, TheExclusionsOpenFromTheKeyboardAndTabWalksTheirContro
   EXPECT_TRUE(frame->Expanded());
 }
 
+// Esc in the open exclusions closes them and leaves the review open, with or without a change in
+// the review; Esc outside them is the review's Cancel.
+TEST_F(ConfirmDialogTest, EscInTheOpenExclusionsClosesThemAndKeepsTheReview) {
+  auto& d = Open(wmDiscard);
+  TSpellerConfirmOptionsFrame* const frame = d.OptionsFrame();
+  const TZVSpellerOptions before = d.Options().Speller;
+  Keys(d.WordListView(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(frame->Expanded());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // box 1 changed, not applied
+  ASSERT_NE(frame->CheckBox(0)->isChecked(), before.Contains(static_cast<TZVSpellerOption>(0)));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(frame->Expanded());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.result(), 0);
+  EXPECT_EQ(frame->CheckBox(0)->isChecked(), before.Contains(static_cast<TZVSpellerOption>(0)));
+  EXPECT_EQ(d.Options().Speller, before);
+  // With the frame closed and nothing changed, Esc cancels the review at once.
+  QTest::keyClick(d.WordListView(), Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(ConfirmDialogTest, TheExpandedOptionsFrameIsWholeWhenTheWordAreaIsShort) {
   auto& d = Open(wmDiscard);
   d.resize(900, 700);

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -749,6 +750,21 @@ void TSpellerConfirmDialog::reject() {
     if (question.exec() != QMessageBox::Yes) return;
   }
   done(mrCancel);
+}
+
+void TSpellerConfirmDialog::keyPressEvent(QKeyEvent* aEvent) {
+  const QWidget* const focus = focusWidget();
+  if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier && FOptionsFrame->Expanded() && focus &&
+      (focus == FOptionsFrame || FOptionsFrame->isAncestorOf(focus))) {
+    // The unapplied boxes go back to the options in force; the review stays as it is.
+    FOptionsFrame->Undo();
+    FOptionsFrame->SetExpanded(false);
+    PlaceOptionsFrame();
+    FOptionsFrame->ExpandButton()->setFocus(Qt::OtherFocusReason);
+    aEvent->accept();
+    return;
+  }
+  QDialog::keyPressEvent(aEvent);
 }
 
 bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {

@@ -128,6 +128,8 @@ protected:
   void hideEvent(QHideEvent* aEvent) override;
   void contextMenuEvent(QContextMenuEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Esc inside the open exclusions closes them as clicking elsewhere does; elsewhere it cancels.
+  void keyPressEvent(QKeyEvent* aEvent) override;
   // Cancel, Esc and closing the window; asks first when the review has changes.
   void reject() override;
 

@@ -38,12 +38,16 @@ const QString kAddToAddendum = QStringLiteral("Add to addendum: ");
 constexpr vtl::TWordEdge kFormEdge = vtl::TWordEdge::NotLetterOrDigit;
 
 // The written forms of aWord in the targets of its instances: every whole-word occurrence of the
-// word in any case, taken from the target as it is written there.
+// word in any case that belongs to this word, taken from the target as it is written there. A
+// form with another key ("BRELOX" beside "brelox") is a word of its own row and not offered here.
 TWordFormList FormsOf(const TUnknownWord& aWord) {
   const QLocale locale = QLocale::system();
   const QString lowWord = locale.toLower(aWord.Text());
   const qsizetype length = lowWord.size();
   TWordFormList forms;
+  const auto addIfOwn = [&](const QString& aForm) {
+    if (TUnknownWord::KeyOf(aForm) == aWord.Text()) forms.Add(aForm, 1);
+  };
   for (const TSegmentData* const segment : aWord.Data()) {
     if (!segment || length == 0) continue;
     const QString& target = segment->Target();
@@ -53,14 +57,14 @@ TWordFormList FormsOf(const TUnknownWord& aWord) {
       // the lowered text are those of the target.
       for (qsizetype at = vtl::FindWholeWordFrom(lowWord, lowTarget, 0, kFormEdge); at >= 0;
            at = vtl::FindWholeWordFrom(lowWord, lowTarget, at + 1, kFormEdge))
-        forms.Add(target.sliced(at, length), 1);
+        addIfOwn(target.sliced(at, length));
       continue;
     }
     // A letter lowered to two (or two to one) moved the positions: each start is tried on its own.
     for (qsizetype at = 0; at + length <= target.size(); ++at) {
       const QString piece = target.sliced(at, length);
       if (locale.toLower(piece) == lowWord && vtl::FindWholeWordFrom(piece, target, at, kFormEdge) == at)
-        forms.Add(piece, 1);
+        addIfOwn(piece);
     }
   }
   if (forms.Count() == 0) forms.Add(aWord.Text(), 1);
