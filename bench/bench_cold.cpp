@@ -108,7 +108,8 @@ TProcessRun RunProcess(const std::vector<std::string>& aArgs, const cpu_set_t* a
 }
 
 TProcessRun Median(std::vector<TProcessRun> aRuns) {
-  std::sort(aRuns.begin(), aRuns.end(), [](const TProcessRun& a, const TProcessRun& b) { return a.Seconds < b.Seconds; });
+  std::sort(aRuns.begin(), aRuns.end(),
+            [](const TProcessRun& a, const TProcessRun& b) { return a.Seconds < b.Seconds; });
   return aRuns[aRuns.size() / 2];
 }
 
@@ -121,7 +122,8 @@ void Compare(const char* aTitle, const std::vector<std::string>& aHost, const st
   }
   const TProcessRun host = Median(hosts), nuspell = Median(nuspells);
   std::printf("%s, the median of %d runs each\n", aTitle, aRepeats);
-  std::printf("  zorvik-qa check --batch: %6.3f s  peak %6ld KiB  exit %d\n", host.Seconds, host.PeakRssKb, host.Status);
+  std::printf("  zorvik-qa check --batch: %6.3f s  peak %6ld KiB  exit %d\n", host.Seconds, host.PeakRssKb,
+              host.Status);
   std::printf("  nuspell_list:            %6.3f s  peak %6ld KiB  exit %d\n", nuspell.Seconds, nuspell.PeakRssKb,
               nuspell.Status);
   std::printf("  zorvik-qa / nuspell:     %6.2f\n", host.Seconds / nuspell.Seconds);

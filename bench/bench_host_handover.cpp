@@ -41,7 +41,8 @@ struct TCase {
 
 const TCase kCases[] = {
     {"backticks (PO)", qa::TSegmentKind::Po, [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"`a ", n); }},
-    {"guillemets (PO)", qa::TSegmentKind::Po, [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"\u00ABa ", n); }},
+    {"guillemets (PO)", qa::TSegmentKind::Po,
+     [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"\u00ABa ", n); }},
     {"repeated ) (PO)", qa::TSegmentKind::Po, [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u")", n); }},
     {"{a, python-brace-format", qa::TSegmentKind::Po,
      [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"{a", n), s.Flags = {"python-brace-format"}; }},
@@ -57,7 +58,8 @@ const TCase kCases[] = {
      [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"'abc' ", n), s.Source = Repeated(u"ab ", n); }},
     {"tags, long source", qa::TSegmentKind::Po,
      [](qa::TSegment& s, std::size_t n) { s.Target = Repeated(u"<b>x ", n), s.Source = Repeated(u"<bb ", n); }},
-    {"words with results", qa::TSegmentKind::Tsv, [](qa::TSegment& s, std::size_t n) { s.Target = s.Source = Words(n); }},
+    {"words with results", qa::TSegmentKind::Tsv,
+     [](qa::TSegment& s, std::size_t n) { s.Target = s.Source = Words(n); }},
 };
 
 double Seconds(const TCase& c, std::size_t units) {

@@ -24,7 +24,8 @@ struct TCase {
   std::function<void(std::ofstream&, std::size_t)> Write;
 };
 
-void Repeat(std::ofstream& out, std::size_t bytes, const std::string& head, const std::string& unit, const std::string& tail) {
+void Repeat(std::ofstream& out, std::size_t bytes, const std::string& head, const std::string& unit,
+            const std::string& tail) {
   out << head;
   for (std::size_t n = 0; n < bytes; n += unit.size()) out << unit;
   out << tail;
@@ -34,7 +35,9 @@ const TCase kCases[] = {
     {"po, one long msgstr line", ".po",
      [](std::ofstream& o, std::size_t b) { Repeat(o, b, "msgid \"a\"\nmsgstr \"", "een woord ", "\"\n"); }},
     {"po, many short entries", ".po",
-     [](std::ofstream& o, std::size_t b) { Repeat(o, b, "", "msgid \"Open the file\"\nmsgstr \"Open het bestand\"\n\n", ""); }},
+     [](std::ofstream& o, std::size_t b) {
+       Repeat(o, b, "", "msgid \"Open the file\"\nmsgstr \"Open het bestand\"\n\n", "");
+     }},
     {"xliff, many short units", ".xlf",
      [](std::ofstream& o, std::size_t b) {
        Repeat(o, b, "<xliff version=\"1.2\"><file><body>\n",
@@ -46,7 +49,8 @@ const TCase kCases[] = {
        Repeat(o, b, "<xliff version=\"1.2\"><file><body><trans-unit id=\"u\"><source>a</source><target>", "een woord ",
               "</target></trans-unit></body></file></xliff>\n");
      }},
-    {"tsv, many lines", ".tsv", [](std::ofstream& o, std::size_t b) { Repeat(o, b, "", "Open the file\tOpen het bestand\n", ""); }},
+    {"tsv, many lines", ".tsv",
+     [](std::ofstream& o, std::size_t b) { Repeat(o, b, "", "Open the file\tOpen het bestand\n", ""); }},
 };
 
 long PeakKiB() {

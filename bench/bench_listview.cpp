@@ -28,7 +28,9 @@
 
 namespace {
 
-QString CorpusFile(const char* aName) { return QStringLiteral(ZV_SOURCE_DIR "/tests/data/corpus/") + QLatin1String(aName); }
+QString CorpusFile(const char* aName) {
+  return QStringLiteral(ZV_SOURCE_DIR "/tests/data/corpus/") + QLatin1String(aName);
+}
 
 // 100,000 words, each with one to three instances whose target is a real segment with the word in
 // its middle: the long help texts of a program's catalogue, or the short messages of an app.
@@ -128,9 +130,10 @@ void PrintSuggestionTimes(const char* aLabel, const QStringList& aFiles) {
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
   const auto over = std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 150.0; });
-  std::printf("suggest, %s: %zu distinct unknown words, median %.1f ms, 90th %.1f ms, worst %.1f ms (\"%s\"), %lld over 150 ms\n",
-              aLabel, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back(),
-              worstWord.toUtf8().constData(), static_cast<long long>(over));
+  std::printf(
+      "suggest, %s: %zu distinct unknown words, median %.1f ms, 90th %.1f ms, worst %.1f ms (\"%s\"), %lld over 150 ms\n",
+      aLabel, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back(),
+      worstWord.toUtf8().constData(), static_cast<long long>(over));
 }
 
 // What a hover costs the window's thread with the lookups in the background: the time of the

@@ -136,39 +136,42 @@ void BM_DiscardAll(benchmark::State& state) {
   TimeOnStage(state, wmDiscard, kNothing, [](TStage& s) { s.Trigger(ActionDiscardAll); });
 }
 void BM_AcceptAll(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.Trigger(ActionDiscardAll); },
-              [](TStage& s) { s.Trigger(ActionAcceptAll); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.Trigger(ActionDiscardAll); }, [](TStage& s) { s.Trigger(ActionAcceptAll); });
 }
 void BM_DiscardSelectionAll(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.SelectLeft(false); },
-              [](TStage& s) { s.Trigger(ActionDiscardSelection); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.SelectLeft(false); }, [](TStage& s) { s.Trigger(ActionDiscardSelection); });
 }
 void BM_DiscardSelectionScattered(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.SelectLeft(true); },
-              [](TStage& s) { s.Trigger(ActionDiscardSelection); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.SelectLeft(true); }, [](TStage& s) { s.Trigger(ActionDiscardSelection); });
 }
 void BM_AcceptSelectionScattered(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard,
-              [](TStage& s) {
-                s.Trigger(ActionDiscardAll);
-                s.Update();
-                s.SelectRight(true);
-              },
-              [](TStage& s) { s.Trigger(ActionAcceptSelection); });
+  TimeOnStage(
+      state, wmDiscard,
+      [](TStage& s) {
+        s.Trigger(ActionDiscardAll);
+        s.Update();
+        s.SelectRight(true);
+      },
+      [](TStage& s) { s.Trigger(ActionAcceptSelection); });
 }
 void BM_ModeSwitchHalfOnTheRight(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.SplitHalf(); },
-              [](TStage& s) { s.Dialog.SetWorkingMode(wmAccept); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.SplitHalf(); }, [](TStage& s) { s.Dialog.SetWorkingMode(wmAccept); });
 }
 void BM_RecheckAllOnTheRight(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.Trigger(ActionDiscardAll); },
-              [](TStage& s) { s.Dialog.RunCheck(true); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.Trigger(ActionDiscardAll); }, [](TStage& s) { s.Dialog.RunCheck(true); });
 }
 void BM_OkDiscardModeHalfOnTheRight(benchmark::State& state) {
-  TimeOnStage(state, wmDiscard, [](TStage& s) { s.SplitHalf(); }, [](TStage& s) { s.Dialog.StoreResults(); });
+  TimeOnStage(
+      state, wmDiscard, [](TStage& s) { s.SplitHalf(); }, [](TStage& s) { s.Dialog.StoreResults(); });
 }
 void BM_OkAcceptModeHalfOnTheRight(benchmark::State& state) {
-  TimeOnStage(state, wmAccept, [](TStage& s) { s.SplitHalf(); }, [](TStage& s) { s.Dialog.StoreResults(); });
+  TimeOnStage(
+      state, wmAccept, [](TStage& s) { s.SplitHalf(); }, [](TStage& s) { s.Dialog.StoreResults(); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -5,10 +5,10 @@
 //
 // Both sides are timed as a whole process would be: the plug-in from ProcessBegin to ProcessEnd
 // (its speller, dictionary and memo serve the later runs of the process, as they do for a host
-// that checks again: only the first run opens the dictionary); the plain loop from creating its dictionary to destroying it. The loop's
-// time without its dictionary is printed too. For each run the peak resident memory and the most
-// threads seen in the process are sampled while it runs. Each side runs five times, taking turns
-// (ZV_BENCH_REPEATS sets another count), and the median runs are compared.
+// that checks again: only the first run opens the dictionary); the plain loop from creating its dictionary to
+// destroying it. The loop's time without its dictionary is printed too. For each run the peak resident memory and the
+// most threads seen in the process are sampled while it runs. Each side runs five times, taking turns (ZV_BENCH_REPEATS
+// sets another count), and the median runs are compared.
 //
 // Before all of that, the corpus runs eight times through the exports of the freshly loaded
 // plug-in: the first run opens the dictionary, the later ones find what the first left behind.
@@ -155,12 +155,13 @@ long StatusField(const char* aName) {
 // thread is not counted.
 class TSampler {
 public:
-  TSampler() : FThread([this] {
-    while (!FStop.load()) {
-      Sample();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }) {}
+  TSampler()
+      : FThread([this] {
+          while (!FStop.load()) {
+            Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
   ~TSampler() { Stop(); }
   void Stop() {
     if (!FThread.joinable()) return;
@@ -189,8 +190,8 @@ struct TRun {
   long Count = 0;          // results, or unknown pieces
   long PeakRssKb = 0;
   long Threads = 0;
-  double Phases[4] = {};   // the plug-in: seconds from the start to the end of ProcessBegin, the
-                           // segments, the first result, the last result
+  double Phases[4] = {};  // the plug-in: seconds from the start to the end of ProcessBegin, the
+                          // segments, the first result, the last result
 };
 
 double Since(std::chrono::steady_clock::time_point aStart) {
@@ -271,11 +272,14 @@ void Compare(const qa::TPluginLibrary& aPlugin, const THunspellApi& aApi, const 
               static_cast<long long>(corpus.Targets.size()), aRepeats);
   std::printf("  plug-in through the exports: %7.3f s  %ld results  peak %ld KiB  %ld threads\n", plugin.Seconds,
               plugin.Count, plugin.PeakRssKb, plugin.Threads);
-  std::printf("    ProcessBegin %.3f s, segments %.3f s, check to the first result %.3f s, results %.3f s, "
-              "ProcessEnd %.3f s\n", plugin.Phases[0], plugin.Phases[1] - plugin.Phases[0],
-              plugin.Phases[2] - plugin.Phases[1], plugin.Phases[3] - plugin.Phases[2], plugin.Seconds - plugin.Phases[3]);
-  std::printf("  direct Hunspell loop:        %7.3f s  (%.3f s without its dictionary)  %ld unknown  peak %ld KiB  %ld threads\n",
-              direct.Seconds, direct.LoopSeconds, direct.Count, direct.PeakRssKb, direct.Threads);
+  std::printf(
+      "    ProcessBegin %.3f s, segments %.3f s, check to the first result %.3f s, results %.3f s, "
+      "ProcessEnd %.3f s\n",
+      plugin.Phases[0], plugin.Phases[1] - plugin.Phases[0], plugin.Phases[2] - plugin.Phases[1],
+      plugin.Phases[3] - plugin.Phases[2], plugin.Seconds - plugin.Phases[3]);
+  std::printf(
+      "  direct Hunspell loop:        %7.3f s  (%.3f s without its dictionary)  %ld unknown  peak %ld KiB  %ld threads\n",
+      direct.Seconds, direct.LoopSeconds, direct.Count, direct.PeakRssKb, direct.Threads);
   std::printf("  ratio loop / plug-in:        %7.2f  (%.2f against the loop without its dictionary)\n",
               direct.Seconds / plugin.Seconds, direct.LoopSeconds / plugin.Seconds);
 }
@@ -287,12 +291,16 @@ void LaterRuns(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
   std::vector<TRun> later;
   for (int i = 0; i < 7; ++i) later.push_back(RunPlugin(aPlugin, aOnce));
   const TRun median = Median(later);
-  std::printf("the corpus 8 times in one process: run 1 %.4f s (%ld results, peak %ld KiB), runs 2-8 median %.4f s "
-              "(%ld results, peak %ld KiB), later / first %.3f\n", first.Seconds, first.Count, first.PeakRssKb,
-              median.Seconds, median.Count, median.PeakRssKb, median.Seconds / first.Seconds);
-  std::printf("    later run: ProcessBegin %.4f s, segments %.4f s, check to the first result %.4f s, results %.4f s, "
-              "ProcessEnd %.4f s\n", median.Phases[0], median.Phases[1] - median.Phases[0],
-              median.Phases[2] - median.Phases[1], median.Phases[3] - median.Phases[2], median.Seconds - median.Phases[3]);
+  std::printf(
+      "the corpus 8 times in one process: run 1 %.4f s (%ld results, peak %ld KiB), runs 2-8 median %.4f s "
+      "(%ld results, peak %ld KiB), later / first %.3f\n",
+      first.Seconds, first.Count, first.PeakRssKb, median.Seconds, median.Count, median.PeakRssKb,
+      median.Seconds / first.Seconds);
+  std::printf(
+      "    later run: ProcessBegin %.4f s, segments %.4f s, check to the first result %.4f s, results %.4f s, "
+      "ProcessEnd %.4f s\n",
+      median.Phases[0], median.Phases[1] - median.Phases[0], median.Phases[2] - median.Phases[1],
+      median.Phases[3] - median.Phases[2], median.Seconds - median.Phases[3]);
 }
 
 // Segments of ten dictionary words each, every word of the dictionary (without its affix flags)
@@ -328,11 +336,11 @@ void Scale(const qa::TPluginLibrary& aPlugin, const TCorpus& aOnce) {
     const TRun run = RunPlugin(aPlugin, corpus);
     const double perSegment = run.Seconds / static_cast<double>(corpus.Targets.size());
     if (perSegment100k == 0) perSegment100k = perSegment;
-    std::printf("plug-in over %lld segments: %.3f s, %.2f us per segment (%.2f of the 100k figure), "
-                "peak %ld KiB, %ld KiB above the %ld KiB before the run; texts %lld KiB in UTF-16; %ld threads\n",
-                static_cast<long long>(corpus.Targets.size()), run.Seconds, perSegment * 1e6,
-                perSegment / perSegment100k, run.PeakRssKb, run.PeakRssKb - before, before,
-                static_cast<long long>(Utf16Bytes(corpus) / 1024), run.Threads);
+    std::printf(
+        "plug-in over %lld segments: %.3f s, %.2f us per segment (%.2f of the 100k figure), "
+        "peak %ld KiB, %ld KiB above the %ld KiB before the run; texts %lld KiB in UTF-16; %ld threads\n",
+        static_cast<long long>(corpus.Targets.size()), run.Seconds, perSegment * 1e6, perSegment / perSegment100k,
+        run.PeakRssKb, run.PeakRssKb - before, before, static_cast<long long>(Utf16Bytes(corpus) / 1024), run.Threads);
   }
 }
 
@@ -373,10 +381,11 @@ int main(int argc, char** argv) {
     const TCorpus words = DictionaryWords();
     const TRun plugin1 = RunPlugin(plugin, words);
     const TRun direct1 = RunDirectHunspell(api, words);
-    std::printf("every dictionary word in three forms (%lld segments): plug-in %.3f s (check %.3f s), loop %.3f s "
-                "(%.3f s without its dictionary), ratio %.2f; %ld threads\n",
-                static_cast<long long>(words.Targets.size()), plugin1.Seconds, plugin1.Phases[2] - plugin1.Phases[1],
-                direct1.Seconds, direct1.LoopSeconds, direct1.Seconds / plugin1.Seconds, plugin1.Threads);
+    std::printf(
+        "every dictionary word in three forms (%lld segments): plug-in %.3f s (check %.3f s), loop %.3f s "
+        "(%.3f s without its dictionary), ratio %.2f; %ld threads\n",
+        static_cast<long long>(words.Targets.size()), plugin1.Seconds, plugin1.Phases[2] - plugin1.Phases[1],
+        direct1.Seconds, direct1.LoopSeconds, direct1.Seconds / plugin1.Seconds, plugin1.Threads);
   }
   std::printf("peak memory of the process: %ld KiB\n", StatusField("VmHWM"));
   return 0;

@@ -90,8 +90,8 @@ void BM_SpellerCheck(benchmark::State& state) {
     speller.reset();
     state.ResumeTiming();
   }
-  state.counters["words/s"] = benchmark::Counter(static_cast<double>(corpus.words) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["words/s"] =
+      benchmark::Counter(static_cast<double>(corpus.words) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["unknown"] = static_cast<double>(unknown) / state.iterations();
 }
 
@@ -121,8 +121,8 @@ void BM_BaselineSpell(benchmark::State& state) {
     }
   }
   lib.hunspell_uninitialize(handle);
-  state.counters["words/s"] = benchmark::Counter(static_cast<double>(corpus.words) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["words/s"] =
+      benchmark::Counter(static_cast<double>(corpus.words) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["unknown"] = static_cast<double>(unknown) / state.iterations();
 }
 

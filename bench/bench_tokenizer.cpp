@@ -128,8 +128,8 @@ QString Hostile(int which, int kUnits) {
   }
 }
 
-const char* const kHostileNames[] = {"punctuation run", "dot run",     "bracket run",       "one long word",
-                                     "nested tags",     "open tags",   "lone surrogates",   "NUL in the middle",
+const char* const kHostileNames[] = {"punctuation run", "dot run",       "bracket run",     "one long word",
+                                     "nested tags",     "open tags",     "lone surrogates", "NUL in the middle",
                                      "apostrophes",     "abbreviations", "brackets then @", "hyphen chain"};
 
 // Two sizes of each, to show that the time grows linearly with the length.

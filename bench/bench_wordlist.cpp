@@ -58,9 +58,8 @@ void Insert(benchmark::State& state, const std::vector<QString>& words) {
     if (list.Count() != kWords) state.SkipWithError("words were lost");
     state.ResumeTiming();
   }
-  state.counters["per_insert"] = benchmark::Counter(double(words.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_insert"] = benchmark::Counter(
+      double(words.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_InsertRandomOrder(benchmark::State& state) { Insert(state, RandomWords()); }
@@ -82,9 +81,8 @@ void BM_Lookup(benchmark::State& state) {
     if (found != kWords) state.SkipWithError("a word was not found");
     benchmark::DoNotOptimize(found);
   }
-  state.counters["per_lookup"] = benchmark::Counter(double(keys.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_lookup"] = benchmark::Counter(
+      double(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_InsertRandomOrder)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -179,7 +179,8 @@ bool SameSegment(const qa::TSegment& a, const qa::TSegment& b) {
       a.TargetLines.size() != b.TargetLines.size())
     return false;
   for (std::size_t i = 0; i < a.TargetLines.size(); ++i)
-    if (a.TargetLines[i].Offset != b.TargetLines[i].Offset || a.TargetLines[i].Line != b.TargetLines[i].Line) return false;
+    if (a.TargetLines[i].Offset != b.TargetLines[i].Offset || a.TargetLines[i].Line != b.TargetLines[i].Line)
+      return false;
   return true;
 }
 
@@ -208,7 +209,8 @@ void CompareWithUtf16(const TRead& utf8, const std::string& bytes, bool bigEndia
     Fail("the UTF-16 document fails otherwise");
   if (utf8.Segments.size() != other.Segments.size()) Fail("the UTF-16 document has other segments");
   for (std::size_t i = 0; i < utf8.Segments.size(); ++i)
-    if (!SameSegment(utf8.Segments[i], other.Segments[i])) Fail("the UTF-16 document reads otherwise", other.Segments[i].Target);
+    if (!SameSegment(utf8.Segments[i], other.Segments[i]))
+      Fail("the UTF-16 document reads otherwise", other.Segments[i].Target);
 }
 
 // The file with its piece repeated to about kLongBytes (see above).
@@ -231,7 +233,8 @@ std::string Lengthened(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
-  const std::string bytes = (mode & 0x30) == 0x30 ? Lengthened(data, size) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string bytes =
+      (mode & 0x30) == 0x30 ? Lengthened(data, size) : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool protect = (mode & 0x04) != 0;
   const int lineCount = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
 

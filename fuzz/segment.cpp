@@ -17,8 +17,8 @@ namespace {
 const TVtLSpecialWordList& SpecialWords() {
   static const TVtLSpecialWordList list = [] {
     TVtLSpecialWordList l;
-    for (const char16_t* t : {u"New York", u"New", u"New York City", u"NASA", u"3M", u"Amsterdam", u"Den Haag",
-                              u"a<b>", u"x<ut>", u"www", u"Jan", u"\u00C9cole", u"e.V."})
+    for (const char16_t* t : {u"New York", u"New", u"New York City", u"NASA", u"3M", u"Amsterdam", u"Den Haag", u"a<b>",
+                              u"x<ut>", u"www", u"Jan", u"\u00C9cole", u"e.V."})
       l.Add(std::make_unique<TVtLSpecialWord>(QString::fromUtf16(t), swCity, 0, 0));
     l.Sort();
     return l;
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QString text;
   if (mode & 0x10) {
     text = QString(qsizetype(size / 2), Qt::Uninitialized);
-    for (std::size_t i = 0; i + 1 < size; i += 2) text[qsizetype(i / 2)] = QChar(char16_t(data[i] | (data[i + 1] << 8)));
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+      text[qsizetype(i / 2)] = QChar(char16_t(data[i] | (data[i + 1] << 8)));
   } else {
     text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   }

@@ -36,9 +36,7 @@ std::string Encode(std::u16string_view text, const std::string& codePage) {
 
 }  // namespace
 
-TTextForms TextFormsOf(const TQAPluginDeclareInfo& info) {
-  return {info.AllowsUnicode != 0, info.AllowsAnsi != 0};
-}
+TTextForms TextFormsOf(const TQAPluginDeclareInfo& info) { return {info.AllowsUnicode != 0, info.AllowsAnsi != 0}; }
 
 void* SegIdOf(std::size_t index) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index) + 1); }
 
@@ -125,7 +123,9 @@ TCheckOutcome TPluginRun::Check(const TSegments& segments, TTextForms forms, con
 
 namespace {
 
-bool IsWordEdge(std::u16string_view text, std::size_t at) { return at >= text.size() || !IsLetterOrDigitUnit(text[at]); }
+bool IsWordEdge(std::u16string_view text, std::size_t at) {
+  return at >= text.size() || !IsLetterOrDigitUnit(text[at]);
+}
 bool IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The next place of a mark at or after a position that only grows, each found once: a text full of
@@ -233,7 +233,8 @@ private:
 
   static bool AnyCase(std::u16string_view key) {
     return std::any_of(key.begin(), key.end(), [](char16_t c) {
-      return (c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x100 && c <= 0x17F && c % 2 == 1);
+      return (c >= u'a' && c <= u'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) ||
+             (c >= 0x100 && c <= 0x17F && c % 2 == 1);
     });
   }
 

@@ -27,7 +27,7 @@ struct TCheckOutcome {
   // With texts handed over by `textsOf`: the targets as handed over, one per segment, for placing
   // the results without handing them over again.
   std::vector<std::u16string> HandedTargets;
-  std::optional<std::string> Error;   // a result the host cannot place, or a misbehaving plug-in
+  std::optional<std::string> Error;  // a result the host cannot place, or a misbehaving plug-in
 };
 
 // Which texts a segment carries, as the declaration asks.

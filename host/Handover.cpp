@@ -98,19 +98,31 @@ constexpr std::size_t kSyntaxCount = 10;
 
 TSyntax SyntaxOf(const std::string& flag) {
   static const std::array<std::pair<std::string_view, TSyntax>, 25> kFlags = {{
-      {"c-format", TSyntax::Printf},           {"objc-format", TSyntax::Printf},
-      {"php-format", TSyntax::Printf},         {"perl-format", TSyntax::Printf},
-      {"awk-format", TSyntax::Printf},         {"tcl-format", TSyntax::Printf},
-      {"lua-format", TSyntax::Printf},         {"java-printf-format", TSyntax::Printf},
-      {"javascript-format", TSyntax::Printf},  {"elisp-format", TSyntax::Printf},
-      {"python-format", TSyntax::Python},      {"ruby-format", TSyntax::Ruby},
-      {"boost-format", TSyntax::Boost},        {"gcc-internal-format", TSyntax::GccInternal},
+      {"c-format", TSyntax::Printf},
+      {"objc-format", TSyntax::Printf},
+      {"php-format", TSyntax::Printf},
+      {"perl-format", TSyntax::Printf},
+      {"awk-format", TSyntax::Printf},
+      {"tcl-format", TSyntax::Printf},
+      {"lua-format", TSyntax::Printf},
+      {"java-printf-format", TSyntax::Printf},
+      {"javascript-format", TSyntax::Printf},
+      {"elisp-format", TSyntax::Printf},
+      {"python-format", TSyntax::Python},
+      {"ruby-format", TSyntax::Ruby},
+      {"boost-format", TSyntax::Boost},
+      {"gcc-internal-format", TSyntax::GccInternal},
       {"gfc-internal-format", TSyntax::GccInternal},
-      {"qt-format", TSyntax::QtPositional},    {"qt-plural-format", TSyntax::QtPositional},
-      {"kde-format", TSyntax::Positional},     {"kde-kuit-format", TSyntax::Positional},
-      {"smalltalk-format", TSyntax::Positional}, {"ycp-format", TSyntax::Positional},
-      {"python-brace-format", TSyntax::Brace}, {"perl-brace-format", TSyntax::Brace},
-      {"c++-format", TSyntax::Brace},          {"csharp-format", TSyntax::Brace},
+      {"qt-format", TSyntax::QtPositional},
+      {"qt-plural-format", TSyntax::QtPositional},
+      {"kde-format", TSyntax::Positional},
+      {"kde-kuit-format", TSyntax::Positional},
+      {"smalltalk-format", TSyntax::Positional},
+      {"ycp-format", TSyntax::Positional},
+      {"python-brace-format", TSyntax::Brace},
+      {"perl-brace-format", TSyntax::Brace},
+      {"c++-format", TSyntax::Brace},
+      {"csharp-format", TSyntax::Brace},
   }};
   if (flag == "java-format") return TSyntax::Brace;
   if (flag == "sh-format") return TSyntax::Shell;
@@ -163,7 +175,8 @@ std::size_t PrintfAt(Text t, std::size_t at, TSyntax syntax) {
     ++i;
     if (!star()) i = SkipWhile(t, i, IsDigit);
   }
-  for (const std::u16string_view length : {u"hh", u"ll", u"I64", u"I32", u"h", u"l", u"L", u"q", u"j", u"z", u"Z", u"t"})
+  for (const std::u16string_view length :
+       {u"hh", u"ll", u"I64", u"I32", u"h", u"l", u"L", u"q", u"j", u"z", u"Z", u"t"})
     if (t.substr(i, length.size()) == length) {
       i += length.size();
       break;
@@ -320,8 +333,7 @@ namespace {
 bool IsNameWithSeparators(Text core) {
   if (core.size() >= 3 && core.back() == u')') {  // a manual section: sources.list(5)
     const std::size_t open = core.rfind(u'(');
-    if (open != Text::npos && open + 2 < core.size() &&
-        std::all_of(core.begin() + open + 1, core.end() - 1, IsAlnum))
+    if (open != Text::npos && open + 2 < core.size() && std::all_of(core.begin() + open + 1, core.end() - 1, IsAlnum))
       core = core.substr(0, open);
   }
   bool separated = false;
@@ -344,7 +356,8 @@ bool IsCall(Text core) {
   if (core.size() < 4 || core.back() != u')' || !IsWordStart(core[0])) return false;
   const std::size_t open = SkipWhile(core, 0, IsWordUnit);
   if (open + 2 >= core.size() || core[open] != u'(') return false;
-  return std::all_of(core.begin() + open + 1, core.end() - 1, [](char16_t c) { return IsWordUnit(c) || c == u',' || c == u'*'; });
+  return std::all_of(core.begin() + open + 1, core.end() - 1,
+                     [](char16_t c) { return IsWordUnit(c) || c == u',' || c == u'*'; });
 }
 
 // The length of the name of an assignment name=value (the name in ASCII letters, digits and '_'),
@@ -357,7 +370,8 @@ std::size_t AssignedName(Text core) {
 
 // Letters in brackets that stand for a set of them: [bdfgiMnRrV], [doux].
 bool IsLetterSet(Text core) {
-  return core.size() >= 2 && std::all_of(core.begin(), core.end(), [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c); });
+  return core.size() >= 2 &&
+         std::all_of(core.begin(), core.end(), [](char16_t c) { return IsAsciiLetter(c) || IsDigit(c); });
 }
 
 // A path under a shell variable: $XDG_DATA_DIR/gnome-shell/search-providers, ${HOME}/.config.
@@ -504,7 +518,8 @@ bool JoinsCapitals(Text t, std::size_t at) {
   while (b > 0 && IsAlnum(t[b - 1])) --b;
   while (e < t.size() && IsAlnum(t[e])) ++e;
   const auto capitals = [](Text run) {
-    return !run.empty() && std::all_of(run.begin(), run.end(), IsCapitalOrDigit) && !std::all_of(run.begin(), run.end(), IsDigit);
+    return !run.empty() && std::all_of(run.begin(), run.end(), IsCapitalOrDigit) &&
+           !std::all_of(run.begin(), run.end(), IsDigit);
   };
   return capitals(t.substr(b, at - b)) && capitals(t.substr(at + 1, e - at - 1));
 }
@@ -612,8 +627,9 @@ std::size_t MarkupAlsoIn(Text t, std::size_t at, TOtherText& source) {
   if (source.Has(tag)) return close + 1;
   const bool end = tag[1] == u'/';
   const std::size_t nameEnd = static_cast<std::size_t>(
-      std::find_if(tag.begin() + (end ? 2 : 1), tag.end(),
-                   [](char16_t c) { return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_'); }) -
+      std::find_if(
+          tag.begin() + (end ? 2 : 1), tag.end(),
+          [](char16_t c) { return !(IsAsciiLetter(c) || IsDigit(c) || c == u'-' || c == u':' || c == u'_'); }) -
       tag.begin());
   const std::u16string name(tag.substr(0, nameEnd));
   if (nameEnd == (end ? 2u : 1u) || (end && nameEnd + 1 != tag.size())) return at;
@@ -643,8 +659,8 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
   constexpr std::size_t kNoMark = std::u16string_view::npos;
   // The msgid loses its mark only when the msgstr has one as well: a msgid alone ("Num_Lock"
   // beside "Num Lock") may be a name.
-  const bool marked = po && (text.data() != segment.Source.data() ||
-                             AcceleratorMark(segment.Source, segment.Target, segment.Source));
+  const bool marked =
+      po && (text.data() != segment.Source.data() || AcceleratorMark(segment.Source, segment.Target, segment.Source));
   const std::size_t mark = marked ? AcceleratorMark(segment.Source, text, other).value_or(kNoMark) : kNoMark;
   TOtherText inOther(other, text);
   if (protectCode) {
@@ -679,7 +695,9 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
       continue;
     }
     // Markup that the other text holds (<b>, <a href="...">) stays markup.
-    const auto markupEnd = [&](std::size_t at) { return po && text[at] == u'<' ? MarkupAlsoIn(text, at, inOther) : at; };
+    const auto markupEnd = [&](std::size_t at) {
+      return po && text[at] == u'<' ? MarkupAlsoIn(text, at, inOther) : at;
+    };
     if (const std::size_t end = markupEnd(i); end > i) {
       for (; i < end; ++i) out.Put(text[i], i);
       continue;
@@ -692,8 +710,8 @@ THandedText HandOverText(const TSegment& segment, Text text, Text other, bool pr
       do {
         out.PutEscaped(text[i], i);
         last = i++;
-      } while (i < text.size() && IsMarkupMark(text[i]) && i != mark &&
-               !(span != spans.end() && span->Begin == i) && markupEnd(i) == i);
+      } while (i < text.size() && IsMarkupMark(text[i]) && i != mark && !(span != spans.end() && span->Begin == i) &&
+               markupEnd(i) == i);
       out.Put(u"</ut>", last);
       continue;
     }

@@ -66,6 +66,7 @@ std::vector<TSpan> FormatDirectives(std::u16string_view text, const std::string&
 std::vector<TSpan> CodeSpans(std::u16string_view text, std::u16string_view source);
 // The offset of the accelerator mark to remove from `text` (the msgid or the msgstr of an entry
 // whose msgid is `msgid`; `other` is the entry's other text), or nothing.
-std::optional<std::size_t> AcceleratorMark(std::u16string_view msgid, std::u16string_view text, std::u16string_view other);
+std::optional<std::size_t> AcceleratorMark(std::u16string_view msgid, std::u16string_view text,
+                                           std::u16string_view other);
 
 }  // namespace qa

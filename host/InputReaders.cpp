@@ -103,7 +103,8 @@ std::optional<TInputFormat> FormatOfExtension(const std::string& path) {
 
 std::size_t CountOf(std::string_view bytes, std::string_view needle) {
   std::size_t n = 0;
-  for (std::size_t at = bytes.find(needle); at != std::string_view::npos; at = bytes.find(needle, at + needle.size())) ++n;
+  for (std::size_t at = bytes.find(needle); at != std::string_view::npos; at = bytes.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 
@@ -118,8 +119,7 @@ TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadPr
     if (text.empty()) continue;
     if (text.find('\0') != std::string_view::npos) throw EInputError(file, line, "NUL character in the line");
     const std::size_t tab = text.find('\t');
-    if (tab == std::string_view::npos)
-      throw EInputError(file, line, "no TAB between source and target");
+    if (tab == std::string_view::npos) throw EInputError(file, line, "no TAB between source and target");
     const std::string_view target = text.substr(tab + 1);
     if (target.empty()) continue;
     TSegment segment;
@@ -133,8 +133,7 @@ TSegments ReadTsv(std::string_view bytes, const std::string& file, const TReadPr
   return segments;
 }
 
-TSegments ReadInput(const std::string& name, std::string&& bytes, TInputFormat format,
-                    const TReadProgress& progress) {
+TSegments ReadInput(const std::string& name, std::string&& bytes, TInputFormat format, const TReadProgress& progress) {
   switch (format) {
     case TInputFormat::Xliff: return ReadXliff(std::move(bytes), name, progress);
     case TInputFormat::Po: return ReadPo(bytes, name, progress);
@@ -143,13 +142,11 @@ TSegments ReadInput(const std::string& name, std::string&& bytes, TInputFormat f
   return {};
 }
 
-TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format,
-                        const TReadProgress& progress) {
+TSegments ReadInputFile(const std::string& path, std::optional<TInputFormat> format, const TReadProgress& progress) {
   const bool standardInput = path == kStandardInput;
   if (!format && standardInput) throw EInputError(path, 0, "standard input needs --input-format xliff, po or tsv");
   if (!format) format = FormatOfExtension(path);
-  if (!format)
-    throw EInputError(path, 0, "unknown file type (use --input-format xliff, po or tsv)");
+  if (!format) throw EInputError(path, 0, "unknown file type (use --input-format xliff, po or tsv)");
   try {
     std::string bytes = standardInput ? ReadAll(STDIN_FILENO, path, 1 << 16) : ReadWholeFile(path);
     return ReadInput(path, std::move(bytes), *format, progress);

@@ -158,7 +158,10 @@ private:
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'v': out += '\v'; break;
-        case '\\': case '"': case '\'': case '?': out += e; break;
+        case '\\':
+        case '"':
+        case '\'':
+        case '?': out += e; break;
         case 'x': {
           unsigned value = 0;
           std::size_t digits = 0;
@@ -173,7 +176,8 @@ private:
         default:
           if (!IsOctal(e)) Fail(std::string("unknown escape sequence \\") + e);
           unsigned value = static_cast<unsigned>(e - '0');
-          for (int n = 1; n < 3 && i < text.size() && IsOctal(text[i]); ++n) value = value * 8 + static_cast<unsigned>(text[i++] - '0');
+          for (int n = 1; n < 3 && i < text.size() && IsOctal(text[i]); ++n)
+            value = value * 8 + static_cast<unsigned>(text[i++] - '0');
           if (value > 0xFF) Fail("octal escape out of range");
           out += static_cast<char>(value);
       }

@@ -102,10 +102,13 @@ bool IsLineReference(std::string_view bytes, std::size_t at) {
 class TLineTable {
 public:
   explicit TLineTable(std::string_view bytes) {
-    for (std::size_t i = bytes.find_first_of("\n\r&"); i != std::string_view::npos; i = bytes.find_first_of("\n\r&", i + 1)) {
+    for (std::size_t i = bytes.find_first_of("\n\r&"); i != std::string_view::npos;
+         i = bytes.find_first_of("\n\r&", i + 1)) {
       if (bytes[i] == '\n') FBreaks.push_back(static_cast<std::uint32_t>(i));
-      else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) FLoneReturns.push_back(static_cast<std::uint32_t>(i));
-      else if (bytes.substr(i, 2) == "&#" && IsLineReference(bytes, i)) FReferences.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+        FLoneReturns.push_back(static_cast<std::uint32_t>(i));
+      else if (bytes.substr(i, 2) == "&#" && IsLineReference(bytes, i))
+        FReferences.push_back(static_cast<std::uint32_t>(i));
     }
   }
   int LineOf(std::ptrdiff_t offset) const {
@@ -120,8 +123,11 @@ public:
   class TCursor {
   public:
     TCursor(const TLineTable& table, std::size_t offset, bool cdata)
-        : FTable(table), FLine(table.LineOf(static_cast<std::ptrdiff_t>(offset))), FBreak(From(table.FBreaks, offset)),
-          FReturn(From(table.FLoneReturns, offset)), FReference(cdata ? table.FReferences.size() : From(table.FReferences, offset)) {}
+        : FTable(table),
+          FLine(table.LineOf(static_cast<std::ptrdiff_t>(offset))),
+          FBreak(From(table.FBreaks, offset)),
+          FReturn(From(table.FLoneReturns, offset)),
+          FReference(cdata ? table.FReferences.size() : From(table.FReferences, offset)) {}
     int Line() const { return FLine; }
     // Past the value's next '\n'; whether it began a new line of the file.
     bool Next() {
@@ -140,7 +146,8 @@ public:
   private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
     static std::size_t From(const std::vector<std::uint32_t>& v, std::size_t offset) {
-      return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), static_cast<std::uint32_t>(offset)) - v.begin());
+      return static_cast<std::size_t>(std::lower_bound(v.begin(), v.end(), static_cast<std::uint32_t>(offset)) -
+                                      v.begin());
     }
     static std::uint32_t At(const std::vector<std::uint32_t>& v, std::size_t i) { return i < v.size() ? v[i] : kNone; }
     const TLineTable& FTable;
@@ -149,13 +156,14 @@ public:
   };
 
 private:
-  std::vector<std::uint32_t> FBreaks;        // files are at most 1 GiB
-  std::vector<std::uint32_t> FLoneReturns;   // '\r' without '\n' after it
-  std::vector<std::uint32_t> FReferences;    // &#10; and its other spellings
+  std::vector<std::uint32_t> FBreaks;       // files are at most 1 GiB
+  std::vector<std::uint32_t> FLoneReturns;  // '\r' without '\n' after it
+  std::vector<std::uint32_t> FReferences;   // &#10; and its other spellings
 };
 
 std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -237,29 +245,35 @@ private:
     const std::string_view version = root.attribute("version").value();
     if (IsWellFormedVersion(version)) return version[0] >= '2' || version.find('.') > 1;
     bool hasUnit = false;
-    WalkBelow(root, [&](const pugi::xml_node& n, int depth) {
-      if (IsElement(n, "unit")) hasUnit = true;
-      return !hasUnit && depth < kMaxDepth;
-    }, [](const pugi::xml_node&) {});
+    WalkBelow(
+        root,
+        [&](const pugi::xml_node& n, int depth) {
+          if (IsElement(n, "unit")) hasUnit = true;
+          return !hasUnit && depth < kMaxDepth;
+        },
+        [](const pugi::xml_node&) {});
     return hasUnit;
   }
 
   int LineOf(const pugi::xml_node& node) const { return FLines.LineOf(node.offset_debug()); }
 
   void Walk(const pugi::xml_node& root) {
-    WalkBelow(root, [&](const pugi::xml_node& c, int depth) {
-      if (c.type() != pugi::node_element) return false;
-      if (depth > kMaxDepth) TooDeep(c);
-      if (!FV2 && LocalName(c) == "trans-unit") {
-        AddSegment(c, c.attribute("id").value());
-        return false;
-      }
-      if (FV2 && LocalName(c) == "unit") {
-        AddUnit(c);
-        return false;
-      }
-      return true;
-    }, [](const pugi::xml_node&) {});
+    WalkBelow(
+        root,
+        [&](const pugi::xml_node& c, int depth) {
+          if (c.type() != pugi::node_element) return false;
+          if (depth > kMaxDepth) TooDeep(c);
+          if (!FV2 && LocalName(c) == "trans-unit") {
+            AddSegment(c, c.attribute("id").value());
+            return false;
+          }
+          if (FV2 && LocalName(c) == "unit") {
+            AddUnit(c);
+            return false;
+          }
+          return true;
+        },
+        [](const pugi::xml_node&) {});
   }
 
   void AddUnit(const pugi::xml_node& unit) {
@@ -296,45 +310,47 @@ private:
   std::string ContentOf(const pugi::xml_node& element, std::vector<std::pair<std::size_t, int>>* lines) const {
     std::string out;
     AppendText(out, element.value(), false, lines);
-    WalkBelow(element, [&](const pugi::xml_node& c, int depth) {
-      if (depth > kMaxDepth) TooDeep(c);
-      switch (c.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata: {
-          if (!FV2 && IsNativeCode(LocalName(c.parent()), false)) return false;  // the native code itself
-          AppendText(out, c.value(), c.type() == pugi::node_cdata, lines);
-          return false;
-        }
-        case pugi::node_element: {
-          const bool code = IsNativeCode(LocalName(c), FV2);
-          AppendStartTag(out, c, code && FV2);
-          if (code && !FV2) {
-            // 1.2 native code: only the <sub> elements inside it hold text (translatable text
-            // inside the code, such as an alt text), handed on as such.
-            const bool sub = std::any_of(c.children().begin(), c.children().end(),
-                                         [](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-            out += sub ? ">" : "/>";
-            return sub;
+    WalkBelow(
+        element,
+        [&](const pugi::xml_node& c, int depth) {
+          if (depth > kMaxDepth) TooDeep(c);
+          switch (c.type()) {
+            case pugi::node_pcdata:
+            case pugi::node_cdata: {
+              if (!FV2 && IsNativeCode(LocalName(c.parent()), false)) return false;  // the native code itself
+              AppendText(out, c.value(), c.type() == pugi::node_cdata, lines);
+              return false;
+            }
+            case pugi::node_element: {
+              const bool code = IsNativeCode(LocalName(c), FV2);
+              AppendStartTag(out, c, code && FV2);
+              if (code && !FV2) {
+                // 1.2 native code: only the <sub> elements inside it hold text (translatable text
+                // inside the code, such as an alt text), handed on as such.
+                const bool sub = std::any_of(c.children().begin(), c.children().end(),
+                                             [](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+                out += sub ? ">" : "/>";
+                return sub;
+              }
+              const bool keepContent = (c.first_child() || *c.value()) && !(code && !FV2);
+              out += keepContent ? ">" : "/>";
+              // Character data that the parser keeps in the element itself comes first.
+              if (keepContent) AppendText(out, c.value(), false, lines);
+              if (keepContent && !c.first_child()) {
+                out += "</";
+                out += c.name();
+                out += '>';
+              }
+              return keepContent && c.first_child();
+            }
+            default: return false;
           }
-          const bool keepContent = (c.first_child() || *c.value()) && !(code && !FV2);
-          out += keepContent ? ">" : "/>";
-          // Character data that the parser keeps in the element itself comes first.
-          if (keepContent) AppendText(out, c.value(), false, lines);
-          if (keepContent && !c.first_child()) {
-            out += "</";
-            out += c.name();
-            out += '>';
-          }
-          return keepContent && c.first_child();
-        }
-        default:
-          return false;
-      }
-    }, [&](const pugi::xml_node& c) {
-      out += "</";
-      out += c.name();
-      out += '>';
-    });
+        },
+        [&](const pugi::xml_node& c) {
+          out += "</";
+          out += c.name();
+          out += '>';
+        });
     return out;
   }
 

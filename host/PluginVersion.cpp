@@ -16,7 +16,8 @@ constexpr std::size_t kMagicSize = 8;
 
 std::uint64_t Get(const std::string& bytes, std::uint64_t at, int width) {
   std::uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::uint64_t>(i)]);
+  for (int i = width - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::uint64_t>(i)]);
   return value;
 }
 
@@ -40,11 +41,14 @@ std::optional<std::string> ElfSection(const std::string& path, const char* wante
   if (entry < (is64 ? 64u : 40u) || count == 0 || names >= count) return std::nullopt;
   const std::optional<std::string> table = ReadAt(file, shoff, entry * count);
   if (!table) return std::nullopt;
-  struct TSection { std::uint64_t Name, Type, Offset, Size; };
+  struct TSection {
+    std::uint64_t Name, Type, Offset, Size;
+  };
   const auto section = [&](std::uint64_t i) {
     const std::uint64_t at = i * entry;
-    return is64 ? TSection{Get(*table, at, 4), Get(*table, at + 4, 4), Get(*table, at + 24, 8), Get(*table, at + 32, 8)}
-                : TSection{Get(*table, at, 4), Get(*table, at + 4, 4), Get(*table, at + 16, 4), Get(*table, at + 20, 4)};
+    return is64
+               ? TSection{Get(*table, at, 4), Get(*table, at + 4, 4), Get(*table, at + 24, 8), Get(*table, at + 32, 8)}
+               : TSection{Get(*table, at, 4), Get(*table, at + 4, 4), Get(*table, at + 16, 4), Get(*table, at + 20, 4)};
   };
   const TSection nameSection = section(names);
   const std::optional<std::string> text = ReadAt(file, nameSection.Offset, nameSection.Size);

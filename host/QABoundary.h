@@ -61,7 +61,8 @@ constexpr std::size_t kPtr = sizeof(void*);
 static_assert(sizeof(TQAPluginDeclareInfo) == 1040);
 static_assert(offsetof(TQAPluginDeclareInfo, Description) == 2 && offsetof(TQAPluginDeclareInfo, Keywords) == 514);
 static_assert(offsetof(TQAPluginDeclareInfo, Version) == 1026 && offsetof(TQAPluginDeclareInfo, TargetLang) == 1030);
-static_assert(offsetof(TQAPluginDeclareInfo, AllowsUnicode) == 1032 && offsetof(TQAPluginDeclareInfo, AllowsAnsi) == 1036);
+static_assert(offsetof(TQAPluginDeclareInfo, AllowsUnicode) == 1032 &&
+              offsetof(TQAPluginDeclareInfo, AllowsAnsi) == 1036);
 static_assert(sizeof(TQASegmentInfo) == 5 * kPtr && offsetof(TQASegmentInfo, WSource) == 2 * kPtr &&
               offsetof(TQASegmentInfo, SegId) == 4 * kPtr);
 static_assert(sizeof(TQAPluginResult) == 3 * kPtr && offsetof(TQAPluginResult, Options) == 2 * kPtr);

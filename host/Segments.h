@@ -22,15 +22,15 @@ using TFileName = std::shared_ptr<const std::string>;
 
 // One translated segment and where it came from. Only segments with a target are kept.
 struct TSegment {
-  TFileName File;        // the file as named on the command line
-  int Line = 0;          // 1-based line where the target text begins
-  std::string Unit;      // XLIFF unit id (with the segment id when a unit has several); empty elsewhere
+  TFileName File;    // the file as named on the command line
+  int Line = 0;      // 1-based line where the target text begins
+  std::string Unit;  // XLIFF unit id (with the segment id when a unit has several); empty elsewhere
   std::u16string Source;
   std::u16string Target;
   TSegmentKind Kind = TSegmentKind::Tsv;
-  std::string Context;                   // PO msgctxt (UTF-8); empty elsewhere
-  std::vector<TLineStart> TargetLines;   // the lines after the first one that the target spans
-  std::vector<std::string> Flags;        // PO flags of the entry ("c-format", "fuzzy", ...)
+  std::string Context;                  // PO msgctxt (UTF-8); empty elsewhere
+  std::vector<TLineStart> TargetLines;  // the lines after the first one that the target spans
+  std::vector<std::string> Flags;       // PO flags of the entry ("c-format", "fuzzy", ...)
 
   bool HasFlag(const std::string& flag) const;
   // The file line of the target's UTF-16 unit `offset`.

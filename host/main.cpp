@@ -146,8 +146,7 @@ int ExclusionBits(const std::string& list) {
     for (int i = 0; i < static_cast<int>(std::size(kExclusionNames)); ++i)
       if (name == kExclusionNames[i]) bit = i;
     if (bit < 0)
-      throw EUsageError{"unknown exclusion '" + qa::Visible(name) +
-                        "' (zorvik-qa check --help lists the names)"};
+      throw EUsageError{"unknown exclusion '" + qa::Visible(name) + "' (zorvik-qa check --help lists the names)"};
     bits |= 1 << bit;
     from = comma + 1;
   }
@@ -207,7 +206,8 @@ TOptions ParseArguments(int argc, char** argv) {
     } else if (arg == "--function") options.Function = value();
     else if (arg == "--sort") {
       const std::string order = value();
-      if (order != "file" && order != "word") throw EUsageError{"unknown sort order '" + qa::Visible(order) + "' (file or word)"};
+      if (order != "file" && order != "word")
+        throw EUsageError{"unknown sort order '" + qa::Visible(order) + "' (file or word)"};
       options.SortByWord = order == "word";
     } else if (arg == "--format") {
       const std::string name = value();
@@ -217,7 +217,8 @@ TOptions ParseArguments(int argc, char** argv) {
     } else if (arg == "--input-format") {
       const std::string name = value();
       options.InputFormat = qa::ParseInputFormat(name);
-      if (!options.InputFormat) throw EUsageError{"unknown input format '" + qa::Visible(name) + "' (xliff, po or tsv)"};
+      if (!options.InputFormat)
+        throw EUsageError{"unknown input format '" + qa::Visible(name) + "' (xliff, po or tsv)"};
     } else {
       throw EUsageError{"unknown option '" + qa::Visible(args[i]) + "' for " + options.Command};
     }
@@ -313,29 +314,32 @@ int RunVersion(const TOptions& options) {
 
 std::int32_t ResolveFunction(const qa::TPluginLibrary& plugin, const std::string& wanted) {
   const std::vector<qa::TPluginFunction> functions = plugin.Functions();
-  const bool numeric = !wanted.empty() && wanted.size() <= 9 &&
-                       wanted.find_first_not_of("0123456789") == std::string::npos;
+  const bool numeric =
+      !wanted.empty() && wanted.size() <= 9 && wanted.find_first_not_of("0123456789") == std::string::npos;
   const std::int32_t number = numeric ? static_cast<std::int32_t>(std::stol(wanted)) : 0;
   for (const qa::TPluginFunction& f : functions)
     if (numeric ? f.Number == number : Utf8OfSystem(f.Name) == wanted) return f.Number;
   std::string known;
   for (const qa::TPluginFunction& f : functions)
     known += (known.empty() ? "" : ", ") + std::to_string(f.Number) + " " + Utf8OfSystem(f.Name);
-  throw qa::EPluginError(plugin.Path() + ": the plug-in has no function '" + qa::Visible(wanted) + "' (it has: " +
-                        (known.empty() ? "none" : qa::Visible(known)) + ")");
+  throw qa::EPluginError(plugin.Path() + ": the plug-in has no function '" + qa::Visible(wanted) +
+                         "' (it has: " + (known.empty() ? "none" : qa::Visible(known)) + ")");
 }
 
 bool HasFolderExtension(const std::filesystem::path& path) {
   std::string ext = qa::PathText(path.extension());
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return std::any_of(std::begin(kFolderExtensions), std::end(kFolderExtensions), [&](const char* e) { return ext == e; });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::any_of(std::begin(kFolderExtensions), std::end(kFolderExtensions),
+                     [&](const char* e) { return ext == e; });
 }
 
 // The files a folder argument stands for, sorted by path; links to folders are not followed.
 std::vector<std::string> FilesUnder(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(qa::FilePath(folder), std::filesystem::directory_options::skip_permission_denied, ec);
+  std::filesystem::recursive_directory_iterator it(qa::FilePath(folder),
+                                                   std::filesystem::directory_options::skip_permission_denied, ec);
   if (ec) throw qa::EInputError(folder, 0, "cannot read the folder: " + ec.message());
   for (const std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) throw qa::EInputError(folder, 0, "cannot read the folder: " + ec.message());
@@ -438,7 +442,9 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
         return qa::TSegmentTextsOut{qa::HandOverSource(s, protect), std::move(target.Text)};
       },
       [&](std::size_t sent) {
-        if (total >= 1000) progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) + " segments handed over");
+        if (total >= 1000)
+          progress.Show("zorvik-qa: " + std::to_string(sent) + " of " + std::to_string(total) +
+                        " segments handed over");
       });
   progress.Clear();
 
@@ -447,8 +453,7 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
     const std::size_t index = static_cast<std::size_t>(&s - segments.data());
     return qa::THandedText{outcome.HandedTargets[index], origins[index].Expanded()};
   });
-  if (options.DropWordsInSource)
-    qa::DropWordsInSource(results);
+  if (options.DropWordsInSource) qa::DropWordsInSource(results);
   if (!options.SortByWord)
     std::stable_sort(results.begin(), results.end(), [](const qa::TCheckResult& a, const qa::TCheckResult& b) {
       // Segments stand in file order, and in line order within a file.
@@ -464,8 +469,8 @@ int RunCheck(const TOptions& options, std::unique_ptr<qa::TPluginLibrary>& plugi
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
     std::cerr << "zorvik-qa: " << inputs.Files << " files, " << segments.size() << " segments, " << words
-              << " words checked, " << results.size() << " results, " << distinct.size() << " distinct words, "
-              << time << " s\n";
+              << " words checked, " << results.size() << " results, " << distinct.size() << " distinct words, " << time
+              << " s\n";
   }
   if (outcome.Error) {
     std::cerr << "zorvik-qa: " << qa::Visible(plugin->Path()) << ": " << qa::Visible(*outcome.Error) << '\n';

@@ -52,16 +52,15 @@ QString Visible(const QString& text) {
   return out;
 }
 
-void Tokenize(const QString& line, TVtLWordList::TOptions options, const TVtLSpecialWordList* words,
-              QTextStream& out) {
+void Tokenize(const QString& line, TVtLWordList::TOptions options, const TVtLSpecialWordList* words, QTextStream& out) {
   const TVtLWordList list(line, options, words);
   for (const TVtLWord& w : list.Words())
     out << w.FPos << '\t' << w.FLen << '\t' << w.ClassAsString() << '\t' << w.FlagsAsString() << '\t'
         << Visible(w.GetText(line)) << '\n';
 }
 
-bool TokenizeStream(QTextStream& in, TVtLWordList::TOptions options, const TVtLSpecialWordList* words,
-                    QTextStream& out, bool& first) {
+bool TokenizeStream(QTextStream& in, TVtLWordList::TOptions options, const TVtLSpecialWordList* words, QTextStream& out,
+                    bool& first) {
   QString line;
   while (in.readLineInto(&line)) {
     if (!first) out << '\n';

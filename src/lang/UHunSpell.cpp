@@ -26,20 +26,34 @@ struct TEncodingEntry {
 
 // The encodings a dictionary may declare, with their Windows code pages and iconv names.
 constexpr std::array<TEncodingEntry, 28> kEncodings{{
-    {"ISO-8859-1", 28591, "ISO-8859-1"},   {"ISO8859-1", 28591, "ISO-8859-1"},
-    {"ISO-8859-2", 28592, "ISO-8859-2"},   {"ISO8859-2", 28592, "ISO-8859-2"},
-    {"ISO-8859-3", 28593, "ISO-8859-3"},   {"ISO8859-3", 28593, "ISO-8859-3"},
-    {"ISO-8859-4", 28594, "ISO-8859-4"},   {"ISO8859-4", 28594, "ISO-8859-4"},
-    {"ISO-8859-5", 28595, "ISO-8859-5"},   {"ISO8859-5", 28595, "ISO-8859-5"},
-    {"ISO-8859-6", 28596, "ISO-8859-6"},   {"ISO8859-6", 28596, "ISO-8859-6"},
-    {"ISO-8859-7", 28597, "ISO-8859-7"},   {"ISO8859-7", 28597, "ISO-8859-7"},
-    {"ISO-8859-8", 28598, "ISO-8859-8"},   {"ISO8859-8", 28598, "ISO-8859-8"},
-    {"ISO-8859-9", 28599, "ISO-8859-9"},   {"ISO8859-9", 28599, "ISO-8859-9"},
-    {"ISO-8859-13", 28603, "ISO-8859-13"}, {"ISO8859-13", 28603, "ISO-8859-13"},
-    {"ISO-8859-15", 28605, "ISO-8859-15"}, {"ISO8859-15", 28605, "ISO-8859-15"},
-    {"UTF-7", 65000, "UTF-7"},             {"UTF7", 65000, "UTF-7"},
-    {"UTF-8", 65001, "UTF-8"},             {"UTF8", 65001, "UTF-8"},
-    {"KOI8-R", 20866, "KOI8-R"},           {"KOI8-U", 21866, "KOI8-U"},
+    {"ISO-8859-1", 28591, "ISO-8859-1"},
+    {"ISO8859-1", 28591, "ISO-8859-1"},
+    {"ISO-8859-2", 28592, "ISO-8859-2"},
+    {"ISO8859-2", 28592, "ISO-8859-2"},
+    {"ISO-8859-3", 28593, "ISO-8859-3"},
+    {"ISO8859-3", 28593, "ISO-8859-3"},
+    {"ISO-8859-4", 28594, "ISO-8859-4"},
+    {"ISO8859-4", 28594, "ISO-8859-4"},
+    {"ISO-8859-5", 28595, "ISO-8859-5"},
+    {"ISO8859-5", 28595, "ISO-8859-5"},
+    {"ISO-8859-6", 28596, "ISO-8859-6"},
+    {"ISO8859-6", 28596, "ISO-8859-6"},
+    {"ISO-8859-7", 28597, "ISO-8859-7"},
+    {"ISO8859-7", 28597, "ISO-8859-7"},
+    {"ISO-8859-8", 28598, "ISO-8859-8"},
+    {"ISO8859-8", 28598, "ISO-8859-8"},
+    {"ISO-8859-9", 28599, "ISO-8859-9"},
+    {"ISO8859-9", 28599, "ISO-8859-9"},
+    {"ISO-8859-13", 28603, "ISO-8859-13"},
+    {"ISO8859-13", 28603, "ISO-8859-13"},
+    {"ISO-8859-15", 28605, "ISO-8859-15"},
+    {"ISO8859-15", 28605, "ISO-8859-15"},
+    {"UTF-7", 65000, "UTF-7"},
+    {"UTF7", 65000, "UTF-7"},
+    {"UTF-8", 65001, "UTF-8"},
+    {"UTF8", 65001, "UTF-8"},
+    {"KOI8-R", 20866, "KOI8-R"},
+    {"KOI8-U", 21866, "KOI8-U"},
 }};
 
 bool IsUtf8Name(const std::string& aName) {
@@ -264,7 +278,8 @@ void THunSpell::Open(TOpening& o) {
 // loop runs) must neither try again nor show the message a second time.
 void THunSpell::Adopt(TOpening& o) {
   AdoptState(o);
-  for (const QString& message : o.Messages) platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
+  for (const QString& message : o.Messages)
+    platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
 }
 
 void THunSpell::AdoptState(TOpening& o) {

@@ -126,8 +126,8 @@ private:
   hunspelllib::Hunhandle* FSpell = nullptr;
   std::uint32_t FCodePage = 0;
   QByteArray FEncoding;
-  bool FUtf8 = false;             // the target encoding is UTF-8 (the common case, converted by Qt)
-  std::string FIconvName;         // the target encoding otherwise
+  bool FUtf8 = false;                         // the target encoding is UTF-8 (the common case, converted by Qt)
+  std::string FIconvName;                     // the target encoding otherwise
   std::unique_ptr<TPendingOpening> FPending;  // the opening started by StartLoading, until used
-  TSource FOpenedFrom;            // what the open dictionary was read from
+  TSource FOpenedFrom;                        // what the open dictionary was read from
 };

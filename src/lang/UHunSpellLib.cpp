@@ -17,7 +17,7 @@ struct TLibraryState {
   std::uint64_t generation = 0;
   hunspelllib::TEntryPoints entries;
   std::vector<std::pair<const void*, std::function<void()>>> watchers;
-  int backgroundWork = 0;               // threads that open or close dictionaries right now
+  int backgroundWork = 0;  // threads that open or close dictionaries right now
   std::condition_variable backgroundDone;
 
   void Free() {
@@ -56,8 +56,7 @@ bool Bind(void* aHandle, const char* aName, T& aEntry) {
 bool BindAll(void* aHandle, hunspelllib::TEntryPoints& e) {
   return Bind(aHandle, "Hunspell_create", e.hunspell_initialize) &&
          Bind(aHandle, "Hunspell_destroy", e.hunspell_uninitialize) &&
-         Bind(aHandle, "Hunspell_spell", e.hunspell_spell) &&
-         Bind(aHandle, "Hunspell_suggest", e.hunspell_suggest) &&
+         Bind(aHandle, "Hunspell_spell", e.hunspell_spell) && Bind(aHandle, "Hunspell_suggest", e.hunspell_suggest) &&
          Bind(aHandle, "Hunspell_free_list", e.hunspell_suggest_free) &&
          Bind(aHandle, "Hunspell_get_dic_encoding", e.hunspell_get_dic_encoding) &&
          Bind(aHandle, "Hunspell_add", e.hunspell_add);
@@ -76,10 +75,8 @@ bool LoadHunspellLibrary(const QString& aLibPath, QString* aFailure) {
   if (!handle) {
     const QString message = QStringLiteral("LoadLibrary: ") + error;
     guard.unlock();
-    if (aFailure)
-      *aFailure = message;
-    else
-      platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
+    if (aFailure) *aFailure = message;
+    else platform::ShowMessage(platform::MessageCaption(), message, platform::MessageKind::Error);
     return false;
   }
   hunspelllib::TEntryPoints entries;

@@ -144,8 +144,8 @@ struct TDelimiterPair {
   const char16_t* close;
 };
 constexpr TDelimiterPair kDelimiters[] = {
-    {u"(*", u"*)"}, {u"/*", u"*/"}, {u"(", u")"},   {u"[", u"]"},          {u"{", u"}"},
-    {u"<", u">"},   {u"\"", u"\""}, {u"'", u"'"},   {u"\u00AB", u"\u00BB"},
+    {u"(*", u"*)"}, {u"/*", u"*/"}, {u"(", u")"}, {u"[", u"]"},           {u"{", u"}"},
+    {u"<", u">"},   {u"\"", u"\""}, {u"'", u"'"}, {u"\u00AB", u"\u00BB"},
 };
 
 int Length(const char16_t* s) {
@@ -203,8 +203,7 @@ int SetFlagsIn(const TScanText& t, TVtLWord& w) {
       if (MatchSymbolIn(t, first, last, kind, code) == last) w.FFlags = code;
       return first;
     }
-    default:
-      return first;
+    default: return first;
   }
 }
 
@@ -228,12 +227,11 @@ QString TVtLWord::ClassAsString() const {
 
 QString TVtLWord::FlagsAsString() const {
   static const char* const kWhiteSpace[] = {"Space", "Tab", "NewLine", "Other"};
-  static const char* const kWord[] = {"Capitalized", "Upper",  "Lower",    "Digit",        "XDigit",
-                                      "Punctuation", "Separator", "Symbol", "Hexa", "Abbreviation",
+  static const char* const kWord[] = {"Capitalized",      "Upper",     "Lower",  "Digit", "XDigit",
+                                      "Punctuation",      "Separator", "Symbol", "Hexa",  "Abbreviation",
                                       "UpperApostrophed", "Other"};
   static const char* const kEntities[] = {"IPv4", "URI", "Version", "FileName", "Extension", "XMLEntity"};
-  static const char* const kTypes[] = {"Country", "Region",       "City",   "Acronym",
-                                       "Name",    "Organisation", "Product"};
+  static const char* const kTypes[] = {"Country", "Region", "City", "Acronym", "Name", "Organisation", "Product"};
   QString text;
   auto bits = [&](const char* const* names, int count) {
     for (int i = 0; i < count; ++i)
@@ -277,8 +275,7 @@ TVtLWordList::TVtLWordList(QStringView aSegment, TOptions aOptions, const TVtLSp
 
 TVtLWordList::~TVtLWordList() = default;
 
-void TVtLWordList::FromSegment(QStringView aSegment, TOptions aOptions,
-                               const TVtLSpecialWordList* aSpecialWordList) {
+void TVtLWordList::FromSegment(QStringView aSegment, TOptions aOptions, const TVtLSpecialWordList* aSpecialWordList) {
   FWords.clear();
   if (aSegment.isEmpty()) return;
   // Without a backslash there is nothing to clean, and the copy is saved.
@@ -419,7 +416,10 @@ namespace {
 class TRunScan {
 public:
   TRunScan(TVtLTokenizer& aTokenizer, QStringView aWorking, const TVtLSpecialWordList* aSpecialWords)
-      : FTokenizer(aTokenizer), FText(aWorking), FEnd(TextEnd(aWorking)), FTags(aWorking, FEnd),
+      : FTokenizer(aTokenizer),
+        FText(aWorking),
+        FEnd(TextEnd(aWorking)),
+        FTags(aWorking, FEnd),
         FSpecialWords(aSpecialWords) {
     FState = FEnd > 0 && WhiteSpaceAt(0) ? stWhiteSpace : StartsWith(0, "<ut>") ? stUnit : stWord;
   }

@@ -117,9 +117,7 @@ struct TVtLWord {
   bool IsNormalWithNumbers() const { return FLen > 0 && FClass == wcWord && (FFlags & 0x08E0) == 0; }
   bool IsUpperCase() const { return FClass == wcWord && (FFlags & wfCapitalized) && !(FFlags & wfLower); }
   bool IsAposUpperCase() const { return FClass == wcWord && (FFlags & wfUpperApostrophed); }
-  bool IsMixedCase() const {
-    return FClass == wcWord && (FFlags & wfLower) && (FFlags & (wfCapitalized | wfUpper));
-  }
+  bool IsMixedCase() const { return FClass == wcWord && (FFlags & wfLower) && (FFlags & (wfCapitalized | wfUpper)); }
   bool IsAbbreviation() const { return FClass == wcWord && (FFlags & wfAbbreviation); }
 };
 
@@ -208,10 +206,10 @@ public:
 
 // One fixed word or multi-word expression that is never reported.
 struct TVtLSpecialWord {
-  QString FText;                    // as matched: case-sensitive, may hold spaces
-  std::uint16_t FType = swNone;     // TSpecialWordType
-  char16_t FGender = 0;             // 'F', 'M', 'N' or 0
-  char16_t FNumber = 0;             // 'N', 'P', 'S' or 0
+  QString FText;                 // as matched: case-sensitive, may hold spaces
+  std::uint16_t FType = swNone;  // TSpecialWordType
+  char16_t FGender = 0;          // 'F', 'M', 'N' or 0
+  char16_t FNumber = 0;          // 'N', 'P', 'S' or 0
 
   TVtLSpecialWord(QString aText, std::uint16_t aType, char16_t aGender, char16_t aNumber)
       : FText(std::move(aText)), FType(aType), FGender(aGender), FNumber(aNumber) {}
@@ -264,8 +262,8 @@ private:
   void IndexPrefixes();
 
   std::vector<std::unique_ptr<TVtLSpecialWord>> FItems;
-  qsizetype FMaxLength = 0;          // of the entries' texts
-  std::bitset<65536> FFirstUnits;    // the first code units of the entries' texts
+  qsizetype FMaxLength = 0;        // of the entries' texts
+  std::bitset<65536> FFirstUnits;  // the first code units of the entries' texts
   // Built by Sort for Find, one of each per entry: the longest shorter entry that is a prefix of it
   // (-1: none), a further ancestor to skip to (itself at a root), and the last entry up to it
   // whose first word the next entry does not start with (-1: none).

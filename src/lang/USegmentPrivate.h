@@ -22,8 +22,8 @@ class TClassIndex;
 enum TRunSet : int { rsScheme, rsUserInfo, rsAuthority, rsPath, rsQuery, rsIPLiteral, rsCount };
 
 struct TScanText {
-  QStringView s;            // the segment as given
-  bool apostrophes = false; // opNonBreakableApostrophes of the owning list
+  QStringView s;             // the segment as given
+  bool apostrophes = false;  // opNonBreakableApostrophes of the owning list
 
   explicit TScanText(QStringView aText, bool aApostrophes);
   ~TScanText();

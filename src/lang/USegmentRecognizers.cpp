@@ -325,8 +325,10 @@ int RecognizeIn(const TScanText& t, int first, int last, TWordClass& kind, std::
   if (numeric) {
     int r;
     if (m = {}, r = MatchIPv4(t, first, last, m); r > first && accept(r, true)) return r;
-    if (m = {}, r = MatchGroupedNumber(t, first, last, u'.', u',', m); r > first && accept(r, noDotOrComma(r))) return r;
-    if (m = {}, r = MatchGroupedNumber(t, first, last, u',', u'.', m); r > first && accept(r, noDotOrComma(r))) return r;
+    if (m = {}, r = MatchGroupedNumber(t, first, last, u'.', u',', m); r > first && accept(r, noDotOrComma(r)))
+      return r;
+    if (m = {}, r = MatchGroupedNumber(t, first, last, u',', u'.', m); r > first && accept(r, noDotOrComma(r)))
+      return r;
     if (m = {}, r = MatchSimpleNumber(t, first, last, u'.', m); r > first && accept(r, noDot(r))) return r;
     if (m = {}, r = MatchSimpleNumber(t, first, last, u',', m); r > first && accept(r, noDot(r))) return r;
     if (m = {}, r = MatchVersion(t, first, last, m); r > first && accept(r, true)) return r;
@@ -362,16 +364,16 @@ int RecognizeIn(const TScanText& t, int first, int last, TWordClass& kind, std::
 // ---- Public entry points ----------------------------------------------------------------------------
 
 const TMapping SymbolMappings[23] = {
-    {u"...", 16}, {u"<>", 2},      {u"<=", 4},      {u">=", 6},      {u"==", 1},      {u"=", 1},
-    {u"<", 3},    {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4},  {u"\u2265", 6},  {u"\u2248", 7},
-    {u"\u2261", 8}, {u"/", 9},     {u"\u2215", 9},  {u"\u00F7", 9},  {u"-", 10},      {u"\u2212", 10},
-    {u"\u2310", 11}, {u"\u00B1", 12}, {u"\u221E", 13}, {u"*", 14},   {u"+", 15},
+    {u"...", 16},    {u"<>", 2},      {u"<=", 4},      {u">=", 6},     {u"==", 1},     {u"=", 1},
+    {u"<", 3},       {u">", 5},       {u"\u2260", 2},  {u"\u2264", 4}, {u"\u2265", 6}, {u"\u2248", 7},
+    {u"\u2261", 8},  {u"/", 9},       {u"\u2215", 9},  {u"\u00F7", 9}, {u"-", 10},     {u"\u2212", 10},
+    {u"\u2310", 11}, {u"\u00B1", 12}, {u"\u221E", 13}, {u"*", 14},     {u"+", 15},
 };
 
 QString SymbolSign(std::uint16_t aCode) {
-  static const char16_t* const kSigns[] = {u"",       u"=",      u"\u2260", u"<",      u"\u2264", u">",
-                                           u"\u2265", u"\u2248", u"\u2261", u"/",      u"-",      u"\u2310",
-                                           u"\u00B1", u"\u221E", u"x",      u"+",      u"\u2026"};
+  static const char16_t* const kSigns[] = {u"",       u"=",      u"\u2260", u"<", u"\u2264", u">",
+                                           u"\u2265", u"\u2248", u"\u2261", u"/", u"-",      u"\u2310",
+                                           u"\u00B1", u"\u221E", u"x",      u"+", u"\u2026"};
   if (aCode >= std::size(kSigns)) return {};
   return QString::fromUtf16(kSigns[aCode]);
 }

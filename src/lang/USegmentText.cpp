@@ -49,7 +49,8 @@ std::uint16_t ComputeWordFlagsDirect(QStringView aToken, bool aApostrophes) {
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = aToken[i].unicode();
     const std::uint16_t bits = CharBits(c);
-    if (bits & cbHexDigit) flags |= wfXDigit; else flags &= std::uint16_t(~wfHexa);
+    if (bits & cbHexDigit) flags |= wfXDigit;
+    else flags &= std::uint16_t(~wfHexa);
     if (bits & cbAsciiDigit) {
       flags |= wfDigit;
       continue;
@@ -82,7 +83,8 @@ public:
     for (int i = FSize - 1; i >= 0; --i) {
       const char16_t c = s[i].unicode();
       const std::uint16_t bits = CharBits(c);
-      if (bits & cbAsciiDigit) next[kDigit] = i; else next[kNonDigit] = i;
+      if (bits & cbAsciiDigit) next[kDigit] = i;
+      else next[kNonDigit] = i;
       if (!(bits & cbHexDigit)) next[kNonHex] = i;
       if (c == u'@') next[kAt] = i;
       if (!(bits & cbAsciiDigit)) {

@@ -89,7 +89,8 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
   const platform::TReadResult read = platform::ReadPlainFile(
       aFileName, kMaxSpecialWordsFileBytes, aIsAddendum ? platform::TLinks::Refuse : platform::TLinks::Follow);
   if (!read.Read()) {
-    const char* const why = read.Status == platform::TReadStatus::NotPlain ? "it is not a plain file" : "it cannot be read";
+    const char* const why =
+        read.Status == platform::TReadStatus::NotPlain ? "it is not a plain file" : "it cannot be read";
     throw EVtLFileError("Cannot open file \"" + aFileName.toStdString() + "\": " + why);
   }
 
@@ -114,7 +115,8 @@ void TVtLSpecialWordList::LoadFromFile(const QString& aFileName, bool aIsAddendu
       if (upper) Add(std::move(upper));
     }
   } catch (const std::exception& e) {
-    qCDebug(platform::lcSpeller) << "Special words read in part from" << aFileName << ":" << QString::fromLocal8Bit(e.what());
+    qCDebug(platform::lcSpeller) << "Special words read in part from" << aFileName << ":"
+                                 << QString::fromLocal8Bit(e.what());
   }
   Sort();
 }

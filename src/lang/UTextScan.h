@@ -14,17 +14,17 @@ namespace vtl {
 // ---- Character classes --------------------------------------------------------------------------
 
 enum TCharBit : std::uint16_t {
-  cbLower = 1u << 0,       // Ll
-  cbUpper = 1u << 1,       // Lu
-  cbLetterOther = 1u << 2, // Lt, Lm, Lo
-  cbDigitNd = 1u << 3,     // Nd (any script)
-  cbAsciiDigit = 1u << 4,  // '0'..'9'
-  cbHexDigit = 1u << 5,    // '0'..'9', 'A'..'F', 'a'..'f'
-  cbPunct = 1u << 6,       // Pc, Pd, Ps, Pe, Pi, Pf, Po
-  cbSeparator = 1u << 7,   // Zs, Zl, Zp
-  cbSymbol = 1u << 8,      // Sm, Sc, Sk, So
-  cbWhiteSpace = 1u << 9,  // U+0009..U+000D, U+0085 and every separator
-  cbBreak = 1u << 10,      // punctuation or symbol, except U+005F and U+00B7
+  cbLower = 1u << 0,        // Ll
+  cbUpper = 1u << 1,        // Lu
+  cbLetterOther = 1u << 2,  // Lt, Lm, Lo
+  cbDigitNd = 1u << 3,      // Nd (any script)
+  cbAsciiDigit = 1u << 4,   // '0'..'9'
+  cbHexDigit = 1u << 5,     // '0'..'9', 'A'..'F', 'a'..'f'
+  cbPunct = 1u << 6,        // Pc, Pd, Ps, Pe, Pi, Pf, Po
+  cbSeparator = 1u << 7,    // Zs, Zl, Zp
+  cbSymbol = 1u << 8,       // Sm, Sc, Sk, So
+  cbWhiteSpace = 1u << 9,   // U+0009..U+000D, U+0085 and every separator
+  cbBreak = 1u << 10,       // punctuation or symbol, except U+005F and U+00B7
 };
 
 // The class bits of every code unit, computed once from the Unicode general categories.

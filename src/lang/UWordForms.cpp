@@ -20,7 +20,9 @@ std::uint64_t SlotOf(std::uint32_t aStart, size_t aHash) {
   return (std::uint64_t(aHash >> 32 ^ aHash) << 32) | (std::uint64_t(aStart) + 1);
 }
 std::uint32_t StartOf(std::uint64_t aSlot) { return static_cast<std::uint32_t>(aSlot) - 1; }
-bool SameHash(std::uint64_t aSlot, size_t aHash) { return (aSlot >> 32) == (std::uint64_t(aHash >> 32 ^ aHash) & 0xFFFFFFFFu); }
+bool SameHash(std::uint64_t aSlot, size_t aHash) {
+  return (aSlot >> 32) == (std::uint64_t(aHash >> 32 ^ aHash) & 0xFFFFFFFFu);
+}
 
 // A form ends at the tab before its marks or at the end of its line.
 bool EndsForm(QChar c) { return c == u'\n' || c == u'\t' || c == u'\r'; }

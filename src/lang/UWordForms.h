@@ -18,9 +18,9 @@
 class TWordForms {
 public:
   enum TMark : std::uint8_t {
-    fmName = 1,           // known only with a capital
-    fmLinksWithS = 2,     // links with -s- only
-    fmCompoundPart = 4,   // not a word of its own
+    fmName = 1,             // known only with a capital
+    fmLinksWithS = 2,       // links with -s- only
+    fmCompoundPart = 4,     // not a word of its own
     fmBeginsCompounds = 8,  // the dictionary has compounds that begin with it
   };
   // What the file says of a form: whether it is listed and with which marks.

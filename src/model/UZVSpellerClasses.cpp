@@ -122,18 +122,16 @@ void TUnknownWordList::RebuildOffsets() {
 // the position where the key would be inserted.
 bool TUnknownWordList::FindSorted(const QCollatorSortKey& aSortKey, int& aIndex) const {
   // First the chunk: the first whose last key is not smaller than the sought key.
-  const auto chunkIt = std::partition_point(FChunks.begin(), FChunks.end(), [&](const Chunk& c) {
-    return CompareSortKeys(c.back().sortKey, aSortKey) < 0;
-  });
+  const auto chunkIt = std::partition_point(
+      FChunks.begin(), FChunks.end(), [&](const Chunk& c) { return CompareSortKeys(c.back().sortKey, aSortKey) < 0; });
   if (chunkIt == FChunks.end()) {
     aIndex = FCount;
     return false;
   }
   const auto chunk = static_cast<size_t>(chunkIt - FChunks.begin());
   const Chunk& entries = *chunkIt;
-  const auto it = std::partition_point(entries.begin(), entries.end(), [&](const Entry& e) {
-    return CompareSortKeys(e.sortKey, aSortKey) < 0;
-  });
+  const auto it = std::partition_point(entries.begin(), entries.end(),
+                                       [&](const Entry& e) { return CompareSortKeys(e.sortKey, aSortKey) < 0; });
   aIndex = FChunkStart[chunk] + static_cast<int>(it - entries.begin());
   return it != entries.end() && CompareSortKeys(it->sortKey, aSortKey) == 0;
 }
@@ -170,8 +168,7 @@ void TUnknownWordList::InsertAt(int aIndex, Entry aEntry) {
   Chunk& target = FChunks[chunk];
   target.insert(target.begin() + static_cast<std::ptrdiff_t>(offset), std::move(aEntry));
   if (target.size() > kChunkCapacity) {
-    Chunk upper(std::make_move_iterator(target.begin() + kChunkCapacity / 2),
-                std::make_move_iterator(target.end()));
+    Chunk upper(std::make_move_iterator(target.begin() + kChunkCapacity / 2), std::make_move_iterator(target.end()));
     target.erase(target.begin() + kChunkCapacity / 2, target.end());
     FChunks.insert(FChunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, std::move(upper));
     RebuildOffsets();
@@ -267,5 +264,6 @@ void TUnknownWordList::Sort() {
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions) { return aOptions.ToByte(); }
 
 TZVSpellerOptions BitsToSpellerOptions(std::int32_t aBits) {
-  return TZVSpellerOptions::FromByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(aBits) & TZVSpellerOptions::kMask));
+  return TZVSpellerOptions::FromByte(
+      static_cast<std::uint8_t>(static_cast<std::uint32_t>(aBits) & TZVSpellerOptions::kMask));
 }

@@ -141,8 +141,8 @@ constexpr int kSpellerOptionCount = 7;
 using TZVSpellerOptions = TByteSet<TZVSpellerOption, kSpellerOptionCount>;
 
 // The speller plug-in's default set: words with numbers, mixed case, similar source (value 7).
-constexpr TZVSpellerOptions kDefaultSpellerOptions{
-    CZvsoExcludeWordsWithNumbers, CZvsoExcludeMixedCase, CZvsoExcludeSegmentsWithSimilarSource};
+constexpr TZVSpellerOptions kDefaultSpellerOptions{CZvsoExcludeWordsWithNumbers, CZvsoExcludeMixedCase,
+                                                   CZvsoExcludeSegmentsWithSimilarSource};
 
 // Bit i for option i; bits beyond the options are ignored.
 std::int32_t SpellerOptionsToBits(TZVSpellerOptions aOptions);
@@ -178,8 +178,7 @@ public:
   virtual bool Enabled() = 0;
   // Checks the segment's target under the options: sets aTotalWords to the words examined, calls
   // aProc once per unknown occurrence and returns the number of calls.
-  virtual int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,
-                    const TProc& aProc) = 0;
+  virtual int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) = 0;
   virtual int GetSuggestions(const QString& aWord, TStringArray& aSuggestions) = 0;
   // Reloads the special words and the active addenda; called before each check pass.
   virtual void ReloadSpecialWords() = 0;
@@ -219,8 +218,8 @@ public:
   // nothing ahead (then CheckPrepared is never called).
   virtual std::unique_ptr<TPreparedSegment> Prepare(const TSegmentData& aSegment, TZVSpellerOptions aOptions) = 0;
   // Check, with what Prepare made of this segment under the same options; exactly Check's result.
-  virtual int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared,
-                            TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) = 0;
+  virtual int CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared, TZVSpellerOptions aOptions,
+                            int& aTotalWords, const TProc& aProc) = 0;
 
 protected:
   // Never freed through this interface: it belongs to its speller.

@@ -23,11 +23,14 @@ constexpr char16_t kReplacement = 0xFFFD;
 class Iconv {
 public:
   Iconv(const std::string& to, const std::string& from) : fHandle(iconv_open(to.c_str(), from.c_str())) {}
-  ~Iconv() { if (ok()) iconv_close(fHandle); }
+  ~Iconv() {
+    if (ok()) iconv_close(fHandle);
+  }
   Iconv(const Iconv&) = delete;
   Iconv& operator=(const Iconv&) = delete;
   bool ok() const { return fHandle != reinterpret_cast<iconv_t>(-1); }
   iconv_t get() const { return fHandle; }
+
 private:
   iconv_t fHandle;
 };
@@ -68,8 +71,7 @@ std::string ReadSystemCodePage() {
   if (!loc) loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   std::string codeset = loc ? nl_langinfo_l(CODESET, loc) : "UTF-8";
   if (loc) freelocale(loc);
-  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII")
-    codeset = "UTF-8";
+  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII") codeset = "UTF-8";
   return codeset;
 }
 

@@ -12,8 +12,7 @@ QString FromCodePage(QByteArrayView bytes, const std::string& encoding) {
 
 QByteArray ToCodePage(QStringView text, const std::string& encoding) {
   const std::string bytes = EncodeCodePage(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-      encoding);
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())), encoding);
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -14,8 +14,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Whether the open file is still the one the folder names.
 bool StillNamed(const TUniqueFd& aFolder, const QByteArray& aName, const TUniqueFd& aFile) {
-  struct stat named{};
-  struct stat open{};
+  struct stat named {};
+  struct stat open {};
   return ::fstatat(aFolder.Get(), aName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          ::fstat(aFile.Get(), &open) == 0 && SameFile(named, open);
 }
@@ -60,7 +60,7 @@ TLockedFile LockFileAt(const TUniqueFd& aFolder, const QByteArray& aName, int aT
       if ((errno == ELOOP || errno == ENXIO) && ::unlinkat(aFolder.Get(), aName.constData(), 0) == 0) continue;
       return Failure(errno);
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file.Get(), &st) != 0) return Failure(errno);
     if (S_ISDIR(st.st_mode)) return Failure(EISDIR);
     if (!S_ISREG(st.st_mode)) {
@@ -81,7 +81,7 @@ TLockedFile LockFileAt(const TUniqueFd& aFolder, const QByteArray& aName, int aT
 void RemoveCreatedFile(const TUniqueFd& aFolder, const QByteArray& aName, const TLockedFile& aLock) {
   if (!aLock.Created || !aLock.Valid()) return;
   const int reason = errno;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(aLock.File.Get(), &st) == 0 && st.st_size == 0 && StillNamed(aFolder, aName, aLock.File))
     ::unlinkat(aFolder.Get(), aName.constData(), 0);
   errno = reason;

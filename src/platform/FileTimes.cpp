@@ -15,8 +15,10 @@ std::int32_t DateTimeToDos(const QDateTime& aTime) {
     date = QDate(2107, 12, 31);
     time = QTime(23, 59, 58);
   }
-  const std::uint32_t dosDate = static_cast<std::uint32_t>(((date.year() - 1980) << 9) | (date.month() << 5) | date.day());
-  const std::uint32_t dosTime = static_cast<std::uint32_t>((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
+  const std::uint32_t dosDate =
+      static_cast<std::uint32_t>(((date.year() - 1980) << 9) | (date.month() << 5) | date.day());
+  const std::uint32_t dosTime =
+      static_cast<std::uint32_t>((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
   return static_cast<std::int32_t>((dosDate << 16) | dosTime);
 }
 

@@ -23,10 +23,10 @@ int OctalValue(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
 // One logical line of the file: a group header, a key line or a comment. A quoted part or a
 // backslash may carry a value over the end of a physical line, as QSettings reads it.
 struct TLine {
-  qsizetype Start = 0;   // first byte after the leading blanks
-  qsizetype End = 0;     // one past the last byte of the line's content
-  qsizetype Equals = -1; // the '=' of a key line, outside quotes
-  qsizetype Next = 0;    // where the next line's blanks begin
+  qsizetype Start = 0;    // first byte after the leading blanks
+  qsizetype End = 0;      // one past the last byte of the line's content
+  qsizetype Equals = -1;  // the '=' of a key line, outside quotes
+  qsizetype Next = 0;     // where the next line's blanks begin
 };
 
 std::vector<TLine> Lines(QByteArrayView aFile) {
@@ -102,9 +102,8 @@ std::optional<QString> UnescapedValue(QByteArrayView s) {
     if (c == '\\') {
       if (++i >= s.size()) break;
       const char e = s[i++];
-      static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
-                                         {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
-                                         {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+      static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                         {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
       bool done = false;
       for (const auto& [letter, meaning] : kEscapes) {
         if (e == letter) {

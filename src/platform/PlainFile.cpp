@@ -24,13 +24,11 @@ TReadResult Only(TReadStatus aStatus) {
 TReadStatus OpenFailure(int aErrno) {
   switch (aErrno) {
     case ENOENT:
-    case ENOTDIR:
-      return TReadStatus::Missing;
+    case ENOTDIR: return TReadStatus::Missing;
     case ELOOP:  // a link where none is followed
     case ENXIO:  // a socket
       return TReadStatus::NotPlain;
-    default:
-      return TReadStatus::Failed;
+    default: return TReadStatus::Failed;
   }
 }
 
@@ -82,7 +80,7 @@ QString DecodeFileName(const QByteArray& aName) {
 }
 
 TReadResult ReadOpenFile(const TUniqueFd& aFile, qint64 aMaxBytes) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(aFile.Get(), &st) != 0) return Only(TReadStatus::Failed);
   if (!S_ISREG(st.st_mode)) return Only(TReadStatus::NotPlain);
   TReadResult result;
@@ -139,7 +137,7 @@ bool ReplaceFileAt(const TUniqueFd& aFolder, const QByteArray& aName, const QByt
   for (int attempt = 0; attempt < 8 && !file.Valid(); ++attempt) {
     temporary = TemporaryName(aName);
     file = TUniqueFd(::openat(aFolder.Get(), temporary.constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, aMode ? aMode : 0666));
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, aMode ? aMode : 0666));
     if (!file.Valid() && errno != EEXIST) return false;
   }
   if (!file.Valid()) return false;

@@ -54,7 +54,7 @@ constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 // or device put in its place would block the run or never end.
 bool SettingsFileUsable(const QString& aFile) {
   if (aFile.isEmpty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (::stat(QFile::encodeName(aFile).constData(), &st) != 0) return errno == ENOENT;
   return S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsFileBytes;
 }

@@ -22,25 +22,17 @@ int ErrnoOf(DWORD aError) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return ENOENT;
+    case ERROR_BAD_NETPATH: return ENOENT;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ACCESS_DENIED: return EACCES;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EWOULDBLOCK;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
+    case ERROR_LOCK_VIOLATION: return EWOULDBLOCK;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    default:
-      return EIO;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
   }
 }
 
@@ -69,7 +61,8 @@ bool FolderPath(int aFolder, std::wstring& aPath) {
   if (h == INVALID_HANDLE_VALUE) return false;
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    const DWORD n =
+        GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
     if (n == 0) return false;
     if (n < buffer.size()) {
       aPath.assign(buffer.data(), n);
@@ -102,9 +95,11 @@ void FillStat(const BY_HANDLE_FILE_INFORMATION& aInfo, struct stat* aStat) {
   const bool link = aInfo.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
   aStat->st_mode = static_cast<mode_t>((link ? S_IFLNK : folder ? S_IFDIR : S_IFREG) | 0600 | (folder ? 0100 : 0));
   aStat->st_nlink = 1;
-  aStat->st_size = static_cast<decltype(aStat->st_size)>((std::uint64_t(aInfo.nFileSizeHigh) << 32) | aInfo.nFileSizeLow);
+  aStat->st_size =
+      static_cast<decltype(aStat->st_size)>((std::uint64_t(aInfo.nFileSizeHigh) << 32) | aInfo.nFileSizeLow);
   // The file index identifies the file on its volume; st_ino holds what of it fits.
-  aStat->st_ino = static_cast<decltype(aStat->st_ino)>(aInfo.nFileIndexLow ^ aInfo.nFileIndexHigh ^ (aInfo.nFileIndexLow >> 16));
+  aStat->st_ino =
+      static_cast<decltype(aStat->st_ino)>(aInfo.nFileIndexLow ^ aInfo.nFileIndexHigh ^ (aInfo.nFileIndexLow >> 16));
   aStat->st_dev = static_cast<decltype(aStat->st_dev)>(aInfo.dwVolumeSerialNumber);
   const auto seconds = [](const FILETIME& t) {
     const std::uint64_t ticks = (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -122,12 +117,15 @@ int openat(int aFolder, const char* aName, int aFlags, ...) {
   if (!PathAt(aFolder, aName, path)) return -1;
   const int access = aFlags & (O_RDONLY | O_WRONLY | O_RDWR);
   const bool folder = aFlags & O_DIRECTORY;
-  DWORD desired = folder ? FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE
-                         : access == O_RDONLY ? GENERIC_READ : access == O_WRONLY ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+  DWORD desired = folder               ? FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE
+                  : access == O_RDONLY ? GENERIC_READ
+                  : access == O_WRONLY ? GENERIC_WRITE
+                                       : GENERIC_READ | GENERIC_WRITE;
   // Readers share with readers; a writer shares with nobody. Both let the file be renamed, so that
   // a new file can be renamed over the one being read and a writer can rename the file it wrote.
-  const DWORD share = folder ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                      : access == O_RDONLY ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_DELETE;
+  const DWORD share = folder               ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                      : access == O_RDONLY ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                                           : FILE_SHARE_DELETE;
   DWORD disposition = OPEN_EXISTING;
   if ((aFlags & O_CREAT) && (aFlags & O_EXCL)) disposition = CREATE_NEW;
   else if ((aFlags & O_CREAT) && (aFlags & O_TRUNC)) disposition = CREATE_ALWAYS;
@@ -188,8 +186,9 @@ int fstatat(int aFolder, const char* aName, struct stat* aStat, int aFlags) {
   if (!PathAt(aFolder, aName, path)) return -1;
   DWORD attributes = FILE_FLAG_BACKUP_SEMANTICS;
   if (aFlags & AT_SYMLINK_NOFOLLOW) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
-  const HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, attributes, nullptr);
+  const HANDLE h =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FailLast();
   BY_HANDLE_FILE_INFORMATION info{};
   const bool ok = GetFileInformationByHandle(h, &info);

@@ -32,7 +32,7 @@ TUniqueFd OpenOwnSubFolder(int aParent, const QByteArray& aName) {
   if (::mkdirat(aParent, aName.constData(), 0700) != 0 && errno != EEXIST) return TUniqueFd();
   TUniqueFd fd(::openat(aParent, aName.constData(), kFolderFlags));
   if (!fd.Valid()) return fd;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return TUniqueFd();
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
     errno = EPERM;
@@ -54,7 +54,7 @@ TUniqueFd OpenPrivateFolder(const QString& aBase, const QStringList& aSubFolders
     folder = OpenOwnSubFolder(folder.Get(), EncodeFileName(name));
   }
   if (!folder.Valid()) return folder;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(folder.Get(), &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(folder.Get(), 0700);
   return folder;
 }

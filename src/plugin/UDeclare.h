@@ -47,16 +47,15 @@ public:
 
   // Appends a function; the first one added is number 1.
   void AddFunction(const QByteArray& aName, TProcessBegin aProcessBegin, TProcessEnd aProcessEnd,
-                   TProcessSegment aProcessSegment, TGetFirstResult aGetFirstResult,
-                   TGetNextResult aGetNextResult);
+                   TProcessSegment aProcessSegment, TGetFirstResult aGetFirstResult, TGetNextResult aGetNextResult);
   // The same with member functions of one object, e.g.
   //   AddFunction("Dutch", this, &TDeclareSpeller::DoProcessBegin, &TDeclareSpeller::DoProcessEnd,
   //               &TDeclareSpeller::DoProcessSegment, &TDeclareSpeller::DoGetFirstResult,
   //               &TDeclareSpeller::DoGetNextResult);
   template <class T>
-  void AddFunction(const QByteArray& aName, T* aObject, void (T::*aProcessBegin)(void*),
-                   void (T::*aProcessEnd)(), void* (T::*aProcessSegment)(TQASegmentInfo),
-                   TQAPluginResult* (T::*aGetFirstResult)(), TQAPluginResult* (T::*aGetNextResult)()) {
+  void AddFunction(const QByteArray& aName, T* aObject, void (T::*aProcessBegin)(void*), void (T::*aProcessEnd)(),
+                   void* (T::*aProcessSegment)(TQASegmentInfo), TQAPluginResult* (T::*aGetFirstResult)(),
+                   TQAPluginResult* (T::*aGetNextResult)()) {
     AddFunction(
         aName, [aObject, aProcessBegin](void* aParams) { (aObject->*aProcessBegin)(aParams); },
         [aObject, aProcessEnd] { (aObject->*aProcessEnd)(); },

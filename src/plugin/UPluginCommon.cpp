@@ -6,9 +6,7 @@
 namespace {
 
 QString Wide(const char16_t* aText) { return aText ? QString::fromUtf16(aText) : QString(); }
-QString FromAnsi(const char* aText) {
-  return aText ? platform::FromSystemCodePage(QByteArrayView(aText)) : QString();
-}
+QString FromAnsi(const char* aText) { return aText ? platform::FromSystemCodePage(QByteArrayView(aText)) : QString(); }
 QByteArray Ansi(const char* aText) { return aText ? QByteArray(aText) : QByteArray(); }
 QByteArray ToAnsi(const char16_t* aText) {
   return aText ? platform::ToSystemCodePage(QStringView(aText)) : QByteArray();

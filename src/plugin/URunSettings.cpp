@@ -55,7 +55,7 @@ TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
   MakeFolders(name);
   TUniqueFd fd(::openat(AT_FDCWD, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) return TUniqueFd();
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return TUniqueFd();
   if ((st.st_mode & 077) != 0) ::fchmod(fd.Get(), 0700);
   if (aPath) *aPath = platform::DecodeFileName(name) + u'/';
@@ -67,7 +67,7 @@ TUniqueFd OpenSettingsFolder(QString* aPath = nullptr) {
 TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) {
   TUniqueFd fd(::openat(aFolder.Get(), aName, aFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!fd.Valid()) return TUniqueFd();
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return TUniqueFd();
   if (!S_ISREG(st.st_mode)) {
     errno = EINVAL;  // not a plain file
@@ -78,8 +78,8 @@ TUniqueFd OpenInFolder(const TUniqueFd& aFolder, const char* aName, int aFlags) 
 
 // Whether the open file is still the one the folder names (a writer may have replaced it since).
 bool StillNamed(const TUniqueFd& aFolder, const char* aName, const TUniqueFd& aFile) {
-  struct stat named{};
-  struct stat open{};
+  struct stat named {};
+  struct stat open {};
   return ::fstatat(aFolder.Get(), aName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(aFile.Get(), &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
@@ -125,8 +125,9 @@ bool WriteLocked(const char* aName, const QByteArray& aBytes) {
   qCDebug(platform::lcSpeller) << aName << "not saved:" << platform::SystemReason(errno);
   // The empty file that held the lock for a first save goes again: left behind, it would read as
   // settings that were saved.
-  struct stat st{};
-  if (::fstat(fd.Get(), &st) == 0 && st.st_size == 0 && StillNamed(folder, aName, fd)) ::unlinkat(folder.Get(), aName, 0);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) == 0 && st.st_size == 0 && StillNamed(folder, aName, fd))
+    ::unlinkat(folder.Get(), aName, 0);
   return false;
 }
 
@@ -146,7 +147,7 @@ QString SettingsFolderTrouble() {
   if (OpenSettingsFolder().Valid()) return {};
   const QByteArray name = temp + kFolderName;
   const QString shown = QDir::toNativeSeparators(platform::DecodeFileName(name) + u'/');
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(AT_FDCWD, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
       st.st_uid != ::geteuid())
     return QStringLiteral("the folder \"%1\" belongs to another user").arg(shown);

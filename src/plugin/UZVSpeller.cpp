@@ -169,7 +169,8 @@ TQAPluginResult* TDeclareSpeller::DoGetFirstResult() {
       TProgressWindowReport progress;
       F1ModalResult = ReviewWithoutWindow(F1Options, *F1Data, *F1Confirmed, *F1Discarded, F1Speller.get(), progress);
     } else {
-      F1ModalResult = TSpellerConfirmDialog::Execute(nullptr, F1Options, *F1Data, *F1Confirmed, *F1Discarded, F1Speller);
+      F1ModalResult =
+          TSpellerConfirmDialog::Execute(nullptr, F1Options, *F1Data, *F1Confirmed, *F1Discarded, F1Speller);
     }
   } catch (const std::exception& e) {
     F1ModalResult = mrCancel;
@@ -226,7 +227,8 @@ TQAPluginResult* TDeclareSpeller::DoGetNextResult() {
 void TDeclareSpeller::DoProcessEnd() {
   const bool inRun = FState != stLoaded && FState != stEnded;
   // Options set for this run only go back to their saved values, for the file and for a later run.
-  F1Options.Speller = BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
+  F1Options.Speller =
+      BitsToSpellerOptions((SpellerOptionsToBits(F1Options.Speller) & ~FRunOverrideMask) | FRunOverrideSaved);
   FRunOverrideMask = FRunOverrideSaved = 0;
   if (inRun && F1ModalResult == mrOk && !FBatch) {
     const bool settingsSaved = WriteRunSettings(F1Options.WorkingMode, F1Options.Speller);
@@ -234,7 +236,8 @@ void TDeclareSpeller::DoProcessEnd() {
     FAddendums->SaveToDisk();
     const bool wordsSaved = WriteWordList(F1Options.WorkingMode == wmAccept ? *F1Confirmed : *F1Discarded);
     // Said already when the run began, if the folder itself is the cause.
-    if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty())) ReportUnsavedRun();
+    if ((!settingsSaved || !wordsSaved) && !(FFolderTroubleSaid && !SettingsFolderTrouble().isEmpty()))
+      ReportUnsavedRun();
   }
   FProgress.reset();
   FreeRunLists();

@@ -58,7 +58,7 @@ TFileStamp StampOf(const struct stat& aStat) {
 TFileStamp StampAt(const TUniqueFd& aFolder, const QByteArray& aName) {
   TFileStamp stamp;
   stamp.Known = true;
-  struct stat st{};
+  struct stat st {};
   if (aFolder.Valid() && ::fstatat(aFolder.Get(), aName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(st.st_mode))
     stamp = StampOf(st);
@@ -98,12 +98,17 @@ QByteArray AddendumBytes(const QStringList& aLines) {
 QString SafeFileName(QString aName) {
   for (QChar& c : aName) {
     switch (c.unicode()) {
-      case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
-      case u'\0':
-        c = u'_';
-        break;
-      default:
-        break;
+      case u'"':
+      case u'*':
+      case u'/':
+      case u':':
+      case u'<':
+      case u'>':
+      case u'?':
+      case u'\\':
+      case u'|':
+      case u'\0': c = u'_'; break;
+      default: break;
     }
   }
   return aName;
@@ -156,9 +161,8 @@ QString FormatList(const TListEntries& aEntries) {
 TListEntries ApplyChanges(TListEntries aEntries, const std::vector<TVtAddendumFilesList::TListChange>& aChanges) {
   using TChange = TVtAddendumFilesList::TListChange;
   for (const TChange& change : aChanges) {
-    const auto it = std::find_if(aEntries.begin(), aEntries.end(), [&](const auto& e) {
-      return TVtAddendumFilesList::SameName(e.Name, change.Name);
-    });
+    const auto it = std::find_if(aEntries.begin(), aEntries.end(),
+                                 [&](const auto& e) { return TVtAddendumFilesList::SameName(e.Name, change.Name); });
     switch (change.Kind) {
       case TChange::Created:
         if (it == aEntries.end()) aEntries.push_back({change.Name, change.Active});
@@ -263,7 +267,8 @@ void TVtAddendumFile::Refresh() {
     // A file that cannot be read just now (a writer holds it on a system that locks reads out)
     // is read at the next refresh; what is shown stays.
     if (!read.Read()) {
-      qCDebug(platform::lcSpeller) << "Addendum not read, kept as shown:" << FileName() << ":" << platform::ReadReason(read.Status, errno);
+      qCDebug(platform::lcSpeller) << "Addendum not read, kept as shown:" << FileName() << ":"
+                                   << platform::ReadReason(read.Status, errno);
       if (FEntries.isEmpty()) ShowLines();
       return;
     }
@@ -309,7 +314,8 @@ bool TVtAddendumFile::SaveToDisk(TAddendumSaveError* aError) {
   platform::TReadResult read = platform::ReadOpenFile(lock.File, kMaxAddendumFileBytes);
   // Writing back a file read only in part would destroy the rest of it.
   if (read.Status == platform::TReadStatus::TooLarge)
-    return fail(QStringLiteral("The file is larger than %1 MiB and is left as it is.").arg(kMaxAddendumFileBytes >> 20));
+    return fail(
+        QStringLiteral("The file is larger than %1 MiB and is left as it is.").arg(kMaxAddendumFileBytes >> 20));
   if (!read.Read()) return fail(ReasonOf(errno));
 
   // The words added here, after what the file holds now.
@@ -376,12 +382,13 @@ const TUniqueFd* TVtAddendumFilesList::FolderForWriting(QString& aReason) {
   if (!FFolder.Valid()) OpenChosenFolder();
   // Another folder, or a link to one, put in place of the chosen folder is not written to: in a
   // folder that others can write to, it would send the user's words wherever they like.
-  struct stat chosen{};
-  struct stat now{};
+  struct stat chosen {};
+  struct stat now {};
   if (!FFolder.Valid() || ::fstat(FFolder.Get(), &chosen) != 0 || ::fstat(named.Get(), &now) != 0 ||
       !SameFile(chosen, now)) {
-    aReason = QStringLiteral("The folder has been replaced by another since it was chosen; nothing is written there. "
-                             "Choose the folder again to use it.");
+    aReason = QStringLiteral(
+        "The folder has been replaced by another since it was chosen; nothing is written there. "
+        "Choose the folder again to use it.");
     return nullptr;
   }
   return &FFolder;
@@ -394,8 +401,8 @@ bool TVtAddendumFilesList::SameFolder(const QString& a, const QString& b) {
   if (QDir::cleanPath(a) == QDir::cleanPath(b)) return true;
   const TUniqueFd first = platform::OpenFolder(EntryBytes(a));
   const TUniqueFd second = platform::OpenFolder(EntryBytes(b));
-  struct stat x{};
-  struct stat y{};
+  struct stat x {};
+  struct stat y {};
   return first.Valid() && second.Valid() && ::fstat(first.Get(), &x) == 0 && ::fstat(second.Get(), &y) == 0 &&
          SameFile(x, y);
 }
@@ -422,8 +429,9 @@ QString TVtAddendumFilesList::NewNameRefusal(const QString& aName) const {
       return QStringLiteral("An addendum named \"%1\" already exists.").arg(file->Name());
   const QString fileName = FBaseName + SafeFileName(aName) + QLatin1String(".txt");
   if (NameLength(fileName) + kTemporaryNameSpare > NameMax(FFolder))
-    return QStringLiteral("The name is too long: the addendum's file name would be longer than the file system "
-                          "allows. Please enter a shorter name.");
+    return QStringLiteral(
+        "The name is too long: the addendum's file name would be longer than the file system "
+        "allows. Please enter a shorter name.");
   return QString();
 }
 
@@ -459,10 +467,8 @@ void TVtAddendumFilesList::DeleteAddendum(const QString& aName) {
     const bool createdHere = std::any_of(FChanges.begin(), FChanges.end(), [&](const TListChange& c) {
       return c.Kind == TListChange::Created && SameName(c.Name, name);
     });
-    if (createdHere)
-      std::erase_if(FChanges, [&](const TListChange& c) { return SameName(c.Name, name); });
-    else
-      Note({TListChange::Deleted, name, false});
+    if (createdHere) std::erase_if(FChanges, [&](const TListChange& c) { return SameName(c.Name, name); });
+    else Note({TListChange::Deleted, name, false});
     return;
   }
 }
@@ -496,16 +502,15 @@ void TVtAddendumFilesList::Refresh() {
         FListStamp = stamp;
         Reconcile(ApplyChanges(ParseList(platform::FromUtf16Bytes(read.Bytes)), FChanges));
       } else {
-        qCDebug(platform::lcSpeller) << "Addendum list not read, kept as shown:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
+        qCDebug(platform::lcSpeller) << "Addendum list not read, kept as shown:" << ListFileName() << ":"
+                                     << platform::ReadReason(read.Status, errno);
       }
     }
   }
   for (const auto& file : FList) file->Refresh();
 }
 
-QString TVtAddendumFilesList::DirWithSeparator() const {
-  return FBaseDir.endsWith(u'/') ? FBaseDir : FBaseDir + u'/';
-}
+QString TVtAddendumFilesList::DirWithSeparator() const { return FBaseDir.endsWith(u'/') ? FBaseDir : FBaseDir + u'/'; }
 
 QString TVtAddendumFilesList::ListFileName() const {
   return DirWithSeparator() + FBaseName + QLatin1String("addendums.cfg");
@@ -542,7 +547,9 @@ void TVtAddendumFilesList::LoadFromDisk() {
     FListStamp = StampAt(FolderForReading(), name);
     const platform::TReadResult read = platform::ReadPlainFileAt(FolderForReading(), name, kMaxListFileBytes);
     if (read.Read()) buffer = platform::FromUtf16Bytes(read.Bytes);
-    else if (FListStamp.Exists) qCDebug(platform::lcSpeller) << "Addendum list not read:" << ListFileName() << ":" << platform::ReadReason(read.Status, errno);
+    else if (FListStamp.Exists)
+      qCDebug(platform::lcSpeller) << "Addendum list not read:" << ListFileName() << ":"
+                                   << platform::ReadReason(read.Status, errno);
   }
   SetAsBuffer(buffer);
 }

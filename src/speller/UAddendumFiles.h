@@ -97,8 +97,8 @@ private:
   bool FIsActive = true;
   bool FIsDirty = false;
   QStringList FEntries;
-  QStringList FRead;   // the lines as last read (empty when there was no file)
-  QStringList FAdded;  // words added here since, in the order added
+  QStringList FRead;              // the lines as last read (empty when there was no file)
+  QStringList FAdded;             // words added here since, in the order added
   TVtAddendumFilesList* FParent;  // not owned
   std::int32_t FTimeStamp = -1;
   TFileStamp FStamp;

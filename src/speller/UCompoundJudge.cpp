@@ -19,9 +19,9 @@ constexpr qsizetype kMaxWordLength = 60;
 
 // What an edit may put into a word: the letters of Dutch words, a hyphen, an apostrophe (never a
 // space: two words are no typo of one).
-constexpr std::array<char16_t, 33> kEditUnits = {
-    u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'k', u'l', u'm', u'n', u'o', u'p', u'q',
-    u'r', u's', u't', u'u', u'v', u'w', u'x', u'y', u'z', u'é', u'ë', u'ï', u'ö', u'ü', u'-', u'\''};
+constexpr std::array<char16_t, 33> kEditUnits = {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'k',
+                                                 u'l', u'm', u'n', u'o', u'p', u'q', u'r', u's', u't', u'u', u'v',
+                                                 u'w', u'x', u'y', u'z', u'é', u'ë', u'ï', u'ö', u'ü', u'-', u'\''};
 
 // Whether aTest holds for some text one edit from aWord.
 template <typename Test>

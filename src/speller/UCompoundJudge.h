@@ -83,7 +83,8 @@ public:
   // (see JudgeHyphenPart). Only a part in lower case or capitalised is judged.
   bool AcceptsHyphenPart(const QString& aPart, lookup::THyphenPlace aPlace);
   // CompletedKnown over the judge's forms; false while the files cannot be read.
-  bool AcceptsCompleted(const QString& aFront, const QString& aCompleting, const std::function<bool(const QString&)>& aKnown);
+  bool AcceptsCompleted(const QString& aFront, const QString& aCompleting,
+                        const std::function<bool(const QString&)>& aKnown);
   // The special words have changed: what they decided is asked again.
   void ForgetSpecialWords();
   // Loads the files now, if that was not tried before (waiting for a loading under way); true

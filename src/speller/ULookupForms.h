@@ -52,11 +52,11 @@ bool RunKnown(const TVtLWordArray& aWords, QStringView aText, TTokenRange aRun, 
 // Where a word token stands among words joined by hyphens, for the compounds that Dutch writes
 // with a hyphen: "bestands-URI", "pseudo-opmaak", "groeps- en sessie-IDs", "24-uurs-formaat".
 struct THyphenPlace {
-  bool BeforeWord = false;    // a hyphen and a word follow it ("bestands-URI")
+  bool BeforeWord = false;     // a hyphen and a word follow it ("bestands-URI")
   bool BeforeOmitted = false;  // a hyphen follows that stands for an omitted part: white space, a
                                // comma or the end of the text comes next ("groeps- en", "pseudo-,")
-  bool AfterWord = false;     // a word and a hyphen stand before it ("sessie-IDs")
-  bool AfterNumber = false;   // a number and a hyphen stand before it ("24-uurs")
+  bool AfterWord = false;      // a word and a hyphen stand before it ("sessie-IDs")
+  bool AfterNumber = false;    // a number and a hyphen stand before it ("24-uurs")
   // Whether a hyphen follows that joins it to a word or stands for an omitted one.
   bool Front() const { return BeforeWord || BeforeOmitted; }
 };

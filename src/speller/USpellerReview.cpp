@@ -84,7 +84,8 @@ void TUnknownWordSortedList::Sort() {
   };
   std::vector<TSortItem> items;
   items.reserve(FItems.size());
-  for (TUnknownWord* word : FItems) items.push_back({word, CountOf(*word), platform::UserCollator().sortKey(word->Text())});
+  for (TUnknownWord* word : FItems)
+    items.push_back({word, CountOf(*word), platform::UserCollator().sortKey(word->Text())});
   const TSortOrder order = FOrder ? FOrder() : TSortOrder{};
   std::stable_sort(items.begin(), items.end(), [&order](const TSortItem& a, const TSortItem& b) {
     return CompareInOrder(a.Count, b.Count, order.Col, order.Desc, [&] { return a.Key.compare(b.Key); }) < 0;
@@ -133,14 +134,13 @@ void StoreBatchOutcome(TWorkingMode aSavedMode, TUnknownWordList& aPending, TUnk
   const QSet<QString> falseAlarms = aSavedMode == wmDiscard ? TextsOf(aDiscarded) : QSet<QString>();
   aConfirmed.Clear();
   aDiscarded.Clear();
-  Distribute(aPending, [&](const TUnknownWord& aWord) {
-    return falseAlarms.contains(aWord.Text()) ? &aDiscarded : &aConfirmed;
-  });
+  Distribute(aPending,
+             [&](const TUnknownWord& aWord) { return falseAlarms.contains(aWord.Text()) ? &aDiscarded : &aConfirmed; });
 }
 
 TModalResult ReviewWithoutWindow(const TReviewOptions& aOptions, const TSegmentDataList& aSegments,
-                                 TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded,
-                                 IZVSpeller* aSpeller, TReviewProgress& aProgress) {
+                                 TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded, IZVSpeller* aSpeller,
+                                 TReviewProgress& aProgress) {
   TUnknownWordList pending;
   if (!CheckSegments(aSpeller, aSegments, aOptions.Speller, pending, aProgress).Completed) return mrCancel;
   StoreBatchOutcome(aOptions.WorkingMode, pending, aConfirmed, aDiscarded);
@@ -156,9 +156,8 @@ void StoreReviewOutcome(TWorkingMode aMode, TUnknownWordList& aPending, const TU
     QSet<QString> left;
     left.reserve(aLeft.Count());
     for (int i = 0; i < aLeft.Count(); ++i) left.insert(aLeft.At(i)->Text());
-    Distribute(aPending, [&](const TUnknownWord& aWord) {
-      return left.contains(aWord.Text()) ? &aConfirmed : &aDiscarded;
-    });
+    Distribute(aPending,
+               [&](const TUnknownWord& aWord) { return left.contains(aWord.Text()) ? &aConfirmed : &aDiscarded; });
     return;
   }
   // Exactly the words on the right are reported: a word is its text (texts are unique among the

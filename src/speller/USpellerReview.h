@@ -118,8 +118,8 @@ void StoreBatchOutcome(TWorkingMode aSavedMode, TUnknownWordList& aPending, TUnk
 // The whole review of a run without a window: the check, then the batch outcome. Returns mrOk, or
 // mrCancel when the check did not run or was cancelled (the lists are then left untouched).
 TModalResult ReviewWithoutWindow(const TReviewOptions& aOptions, const TSegmentDataList& aSegments,
-                                 TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded,
-                                 IZVSpeller* aSpeller, TReviewProgress& aProgress);
+                                 TUnknownWordList& aConfirmed, TUnknownWordList& aDiscarded, IZVSpeller* aSpeller,
+                                 TReviewProgress& aProgress);
 
 // The outcome of OK in the review: the caller's lists are cleared and every word of aPending
 // moves out. wmDiscard: a word still in the left list (exact text) is confirmed, the others are

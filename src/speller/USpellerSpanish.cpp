@@ -161,10 +161,8 @@ bool TSpellerSpanish::PrepareConcurrentCheck() {
     auto handle = std::make_unique<THunSpell>(lang, dictPath, libPath);
     return handle->LoadQuietly() ? std::move(handle) : nullptr;
   };
-  if (gMoreDictionaries == TMoreDictionaries::AllAtOnce)
-    FPool.GrowNow(open);
-  else if (QThread::idealThreadCount() >= kCoresForMoreDictionaries)
-    FPool.StartGrowing(std::move(open));
+  if (gMoreDictionaries == TMoreDictionaries::AllAtOnce) FPool.GrowNow(open);
+  else if (QThread::idealThreadCount() >= kCoresForMoreDictionaries) FPool.StartGrowing(std::move(open));
   return true;
 }
 
@@ -206,7 +204,8 @@ bool TSpellerSpanish::IsKnownInCase(const QString& aText, bool aMayLower) {
 bool TSpellerSpanish::IsKnownWord(const QString& aWord, std::uint16_t aFlags) {
   const bool mayLower = lookup::MayLowerCase(aFlags);
   if (IsKnownInCase(aWord, mayLower)) return true;
-  if (const QString accented = lookup::WithAccentedCapital(aWord); !accented.isEmpty() && IsKnownInCase(accented, mayLower))
+  if (const QString accented = lookup::WithAccentedCapital(aWord);
+      !accented.isEmpty() && IsKnownInCase(accented, mayLower))
     return true;
   const qsizetype head = mayLower ? 0 : lookup::CapitalHead(aWord);
   return head > 0 && IsKnownInCase(aWord.left(head), true) && IsKnown(aWord.toLower());
@@ -257,8 +256,8 @@ int TSpellerSpanish::Check(const TSegmentData& aSegment, TZVSpellerOptions aOpti
   return CheckWords(aSegment.Source(), aSegment.Target(), nullptr, aOptions, aTotalWords, aProc);
 }
 
-int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions,
-                           int& aTotalWords, const TProc& aProc) {
+int TSpellerSpanish::Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions, int& aTotalWords,
+                           const TProc& aProc) {
   return CheckWords(aSource, aTarget, nullptr, aOptions, aTotalWords, aProc);
 }
 
@@ -273,8 +272,8 @@ std::unique_ptr<TPreparedSegment> TSpellerSpanish::Prepare(const TSegmentData& a
 int TSpellerSpanish::CheckPrepared(const TSegmentData& aSegment, const TPreparedSegment& aPrepared,
                                    TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) {
   const auto* const prepared = dynamic_cast<const TPreparedWords*>(&aPrepared);
-  return CheckWords(aSegment.Source(), aSegment.Target(), prepared ? &prepared->Words : nullptr, aOptions,
-                    aTotalWords, aProc);
+  return CheckWords(aSegment.Source(), aSegment.Target(), prepared ? &prepared->Words : nullptr, aOptions, aTotalWords,
+                    aProc);
 }
 
 int TSpellerSpanish::CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords,

@@ -41,8 +41,7 @@ public:
   TSpellerSpanish& operator=(const TSpellerSpanish&) = delete;
 
   bool Enabled() override;
-  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords,
-            const TProc& aProc) override;
+  int Check(const TSegmentData& aSegment, TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc) override;
   // Calls aProc once per unknown word occurrence, in text order; aTotalWords is set to the number
   // of candidate words; returns the number of calls.
   int Check(const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions, int& aTotalWords,
@@ -101,8 +100,8 @@ private:
   void AskDictionary(const QString& aText, bool& aKnown, bool& aFinal);
   void AskFirstHandle(const QString& aText, bool& aKnown, bool& aFinal);
   // Check over aTarget's words, read here when aWords is null.
-  int CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords,
-                 TZVSpellerOptions aOptions, int& aTotalWords, const TProc& aProc);
+  int CheckWords(const QString& aSource, const QString& aTarget, const TVtLWordList* aWords, TZVSpellerOptions aOptions,
+                 int& aTotalWords, const TProc& aProc);
 
   std::unique_ptr<THunSpell> FDict;
   // Compounds of known words, asked only about words that every look-up called unknown; it reads

@@ -26,7 +26,7 @@ namespace {
 
 constexpr qint64 kKeepSeconds = 7 * 24 * 60 * 60;
 constexpr int kMaxNameTries = 1000;
-constexpr double kMaxColumnWidth = 255;  // the widest column a workbook may have, in characters
+constexpr double kMaxColumnWidth = 255;     // the widest column a workbook may have, in characters
 constexpr double kFilterButtonWidth = 2.5;  // the auto-filter's drop-down button, in characters
 
 QString SystemMessage(int aError) { return QString::fromLocal8Bit(std::strerror(aError)); }
@@ -49,9 +49,8 @@ void RemoveOldExports(int aFolder) {
   const qint64 oldest = QDateTime::currentSecsSinceEpoch() - kKeepSeconds;
   while (const dirent* entry = ::readdir(dir)) {
     if (!IsExportName(entry->d_name)) continue;
-    struct stat st{};
-    if (::fstatat(aFolder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_mtime < oldest)
+    struct stat st {};
+    if (::fstatat(aFolder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_mtime < oldest)
       ::unlinkat(aFolder, entry->d_name, 0);
   }
   ::closedir(dir);
@@ -84,20 +83,21 @@ std::optional<TNewFile> CreateExportFile(const QString& aBase, const QStringList
   const QString folderPath = QDir::cleanPath(aBase + u'/' + aFolder.join(u'/'));
   platform::TUniqueFd folder = platform::OpenPrivateFolder(aBase, aFolder);
   if (!folder.Valid()) {
-    aError = QStringLiteral("The folder \"%1\" cannot be used: %2").arg(QDir::toNativeSeparators(folderPath), SystemMessage(errno));
+    aError = QStringLiteral("The folder \"%1\" cannot be used: %2")
+                 .arg(QDir::toNativeSeparators(folderPath), SystemMessage(errno));
     return std::nullopt;
   }
   RemoveOldExports(folder.Get());
   const QString stem =
       FileTitle(aTitle) + u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm"));
   for (int n = 1; n <= kMaxNameTries; ++n) {
-    const QString name =
-        stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1String(aExtension);
+    const QString name = stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QLatin1String(aExtension);
     platform::TUniqueFd fd(::openat(folder.Get(), platform::EncodeFileName(name).constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Valid()) return TNewFile{std::move(folder), std::move(fd), name, folderPath + u'/' + name};
     if (errno != EEXIST) {
-      aError = QStringLiteral("The file \"%1\" cannot be created: %2").arg(QDir::toNativeSeparators(folderPath + u'/' + name), SystemMessage(errno));
+      aError = QStringLiteral("The file \"%1\" cannot be created: %2")
+                   .arg(QDir::toNativeSeparators(folderPath + u'/' + name), SystemMessage(errno));
       return std::nullopt;
     }
   }
@@ -121,7 +121,9 @@ lxw_error WriteSheet(lxw_workbook* aBook, const TExportWords& aWords) {
   if (!sheet || !bold) return LXW_ERROR_MEMORY_MALLOC_FAILED;
   format_set_bold(bold);
   // A heading is bold (about a tenth wider) and shares its cell with the filter's button.
-  const auto headingWidth = [](const char* aText) { return TextWidth(QString::fromLatin1(aText)) * 1.1 + kFilterButtonWidth; };
+  const auto headingWidth = [](const char* aText) {
+    return TextWidth(QString::fromLatin1(aText)) * 1.1 + kFilterButtonWidth;
+  };
   double wordWidth = headingWidth("Word");
   double countWidth = headingWidth("Count");
   lxw_error error = worksheet_write_string(sheet, 0, 0, "Word", bold);
@@ -211,7 +213,8 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSWord(const QString& aTitle, const T
   }
   if (!written) {
     file->Discard();
-    return StepFailed(QStringLiteral("The document \"%1\" could not be written.").arg(QDir::toNativeSeparators(file->Path)));
+    return StepFailed(
+        QStringLiteral("The document \"%1\" could not be written.").arg(QDir::toNativeSeparators(file->Path)));
   }
   QString openError;
   if (!FOpen(file->Path, openError)) return TOfficeFailure{true, openError};
@@ -227,7 +230,8 @@ TOfficeOutcome TDesktopOfficeExport::OpenInMSExcel(const QString& aTitle, const 
   lxw_workbook* const book = workbook_new(platform::EncodeFileName(file->Path).constData());
   if (!book) {
     file->Discard();
-    return StepFailed(QStringLiteral("The workbook \"%1\" could not be created.").arg(QDir::toNativeSeparators(file->Path)));
+    return StepFailed(
+        QStringLiteral("The workbook \"%1\" could not be created.").arg(QDir::toNativeSeparators(file->Path)));
   }
   const lxw_error written = WriteSheet(book, aWords);
   const lxw_error closed = workbook_close(book);

@@ -24,16 +24,14 @@ TProgressDialog* ProgressDialog = nullptr;
 
 namespace {
 
-constexpr std::uint32_t kShowDelay = 2000;     // ms after creation before the window may appear
+constexpr std::uint32_t kShowDelay = 2000;        // ms after creation before the window may appear
 constexpr std::uint32_t kRefreshInterval = 1000;  // ms between two refreshes
 
 // True when aNow lies after aDeadline on the wrapping 32-bit tick clock. The difference is read as
 // signed, so a deadline that wrapped past zero (or a clock that did) still compares as expected;
 // a plain unsigned comparison would show the window at once before the wrap and never refresh it
 // again after it.
-bool After(std::uint32_t aNow, std::uint32_t aDeadline) {
-  return static_cast<std::int32_t>(aNow - aDeadline) > 0;
-}
+bool After(std::uint32_t aNow, std::uint32_t aDeadline) { return static_cast<std::int32_t>(aNow - aDeadline) > 0; }
 
 // Standard error as tests see it: when replaced, a sink stands for a terminal and none for a file.
 struct TConsoleOverride {
@@ -162,10 +160,8 @@ TProgressDialog::TProgressDialog() : TProgressDialog(ui::EnsureApplication() != 
 
 TProgressDialog::TProgressDialog(bool aWithWindow) {
   if (!ProgressDialog) ProgressDialog = this;
-  if (aWithWindow)
-    FForm = std::make_unique<TProgressForm>(*this);
-  else
-    FConsole = ConsoleIsTerminal();
+  if (aWithWindow) FForm = std::make_unique<TProgressForm>(*this);
+  else FConsole = ConsoleIsTerminal();
   FStartTime = FLastTime = platform::TickCount() + kShowDelay;
 }
 
@@ -212,10 +208,8 @@ bool TProgressDialog::IsShown() const { return FForm ? FForm->isVisible() : FCon
 QWidget* TProgressDialog::Window() const { return FForm.get(); }
 
 void TProgressDialog::Show() {
-  if (FForm)
-    FForm->ShowCentred();
-  else if (FConsole)
-    FConsoleShown = true;
+  if (FForm) FForm->ShowCentred();
+  else if (FConsole) FConsoleShown = true;
 }
 
 // Steps shared by both counting calls once the clock has been read: show the window when the

@@ -199,7 +199,8 @@ public:
       KeepPluginLoaded();
       return nullptr;
     }
-    if (!probe->Connection) qCDebug(platform::lcSpeller) << "Display" << QString::fromLocal8Bit(aDisplay) << "did not open";
+    if (!probe->Connection)
+      qCDebug(platform::lcSpeller) << "Display" << QString::fromLocal8Bit(aDisplay) << "did not open";
     return probe->Connection ? std::make_unique<TXConnection>(probe->Connection) : nullptr;
   }
 
@@ -220,7 +221,7 @@ struct TSocketId {
 std::vector<TSocketId> OpenSockets() {
   std::vector<TSocketId> sockets;
   auto consider = [&sockets](int aFd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(aFd, &st) == 0 && S_ISSOCK(st.st_mode)) sockets.push_back({aFd, st.st_ino});
   };
   if (DIR* const dir = ::opendir("/proc/self/fd")) {
@@ -351,9 +352,9 @@ QStringList PlatformPluginDirs() {
 
 // Whether Qt has the plug-in for a platform: without it, QApplication aborts the process.
 bool PlatformPluginExists(const QByteArray& platform) {
-  const QString file = platform == "wayland" ? QStringLiteral("libqwayland-generic.so")
-                                             : QStringLiteral("libq") + QString::fromLatin1(platform) +
-                                                   QStringLiteral(".so");
+  const QString file = platform == "wayland"
+                           ? QStringLiteral("libqwayland-generic.so")
+                           : QStringLiteral("libq") + QString::fromLatin1(platform) + QStringLiteral(".so");
   for (const QString& dir : PlatformPluginDirs())
     if (QFileInfo::exists(dir + u'/' + file)) return true;
   return false;
@@ -459,8 +460,8 @@ void InstallMessageBoxHandler() {
     // thread (a background dictionary that fails to open) is shown there once it is free.
     QCoreApplication* const app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-      QMetaObject::invokeMethod(app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); }, Qt::QueuedConnection);
       return;
     }
     QMessageBox::Icon icon = QMessageBox::Information;

@@ -74,8 +74,8 @@ void InstallMessageBoxHandler() {
     // thread (a background dictionary that fails to open) is shown there once it is free.
     QCoreApplication* const app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-      QMetaObject::invokeMethod(app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [caption, text, kind] { platform::ShowMessage(caption, text, kind); }, Qt::QueuedConnection);
       return;
     }
     QMessageBox::Icon icon = QMessageBox::Information;

@@ -85,7 +85,8 @@ TEST(Examples, BatchCheckReportsExactlyTheListedMisspellings) {
   }
   std::multiset<std::string> expected;
   for (const TListed& m : ListedMisspellings())
-    for (const char* file : {"routewijzer.nl.xlf", "routewijzer.nl.po"}) expected.insert(std::string(file) + " " + m.Word);
+    for (const char* file : {"routewijzer.nl.xlf", "routewijzer.nl.po"})
+      expected.insert(std::string(file) + " " + m.Word);
   EXPECT_EQ(reported, expected);
 }
 
@@ -113,7 +114,8 @@ TEST(RealPlugin, CodeIsNeverReportedAndAcceleratedWordsAreCheckedWhole) {
   EXPECT_EQ(CheckWithThePlugin({QStringLiteral("--exclude=upper-case"), QStringLiteral("code.po")}), misspellings);
   // Without code protection the option and the variable are checked as words.
   const QStringList unprotected = CheckWithThePlugin({QStringLiteral("--no-protect-code"), QStringLiteral("code.po")});
-  EXPECT_TRUE(unprotected.contains(QStringLiteral("code.po:23: expression  [msgid \"use '--expression' or $MANPATH\"]")))
+  EXPECT_TRUE(
+      unprotected.contains(QStringLiteral("code.po:23: expression  [msgid \"use '--expression' or $MANPATH\"]")))
       << unprotected.join(u'\n').toStdString();
 }
 

@@ -26,12 +26,11 @@ struct TRun {
   int Exit = -1;
   QString Out, Err;
   QByteArray OutBytes;  // as written
-  QStringList Log;  // the recording plug-in's calls
+  QStringList Log;      // the recording plug-in's calls
 };
 
 // Runs zorvik-qa in `dir` (so file names print as given) with the recording plug-in's settings.
-TRun RunHost(const QStringList& args, const QList<QPair<QString, QString>>& env = {},
-             const QString& dir = kData) {
+TRun RunHost(const QStringList& args, const QList<QPair<QString, QString>>& env = {}, const QString& dir = kData) {
   const QString log = testenv::FreshDir(QStringLiteral("run")) + QStringLiteral("/calls.log");
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.remove(QStringLiteral("ZORVIK_SPELLER_NONINTERACTIVE"));
@@ -58,29 +57,35 @@ QStringList CheckArgs(const QStringList& more) {
 
 QStringList Lines(const QString& text) { return text.split(u'\n', Qt::SkipEmptyParts); }
 
-const QStringList kEnumeration = {
-    QStringLiteral("GetDeclareInfo"),      QStringLiteral("GetFirstFunction"),
-    QStringLiteral("GetNextFunction -> 1"), QStringLiteral("GetFunctionName 1"),
-    QStringLiteral("GetNextFunction -> 2"), QStringLiteral("GetFunctionName 2"),
-    QStringLiteral("GetNextFunction -> 0")};
+const QStringList kEnumeration = {QStringLiteral("GetDeclareInfo"),       QStringLiteral("GetFirstFunction"),
+                                  QStringLiteral("GetNextFunction -> 1"), QStringLiteral("GetFunctionName 1"),
+                                  QStringLiteral("GetNextFunction -> 2"), QStringLiteral("GetFunctionName 2"),
+                                  QStringLiteral("GetNextFunction -> 0")};
 
 TEST(HostRun, CallsInTheHostsOrderWithTextsAndSegIds) {
   const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
   EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
-  const QStringList expected = QStringList{QStringLiteral("load noninteractive=unset")} + kEnumeration + QStringList{
-      QStringLiteral("ProcessBegin 1 nil"),
-      QStringLiteral("ProcessSegment 1 id=1 src=[Open the file] tgt=[Open het bestandqq] wsrc=- wtgt=-"),
-      QStringLiteral("ProcessSegment 1 id=2 src=[Nothing] tgt=[Niets] wsrc=- wtgt=-"),
-      QStringLiteral("ProcessSegment 1 id=3 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-"),
-      QStringLiteral("GetFirstResult 1"), QStringLiteral("GetNextResult 1"), QStringLiteral("GetNextResult 1"),
-      QStringLiteral("GetNextResult 1"), QStringLiteral("ProcessEnd 1")};
+  const QStringList expected =
+      QStringList{QStringLiteral("load noninteractive=unset")} + kEnumeration +
+      QStringList{QStringLiteral("ProcessBegin 1 nil"),
+                  QStringLiteral("ProcessSegment 1 id=1 src=[Open the file] tgt=[Open het bestandqq] wsrc=- wtgt=-"),
+                  QStringLiteral("ProcessSegment 1 id=2 src=[Nothing] tgt=[Niets] wsrc=- wtgt=-"),
+                  QStringLiteral("ProcessSegment 1 id=3 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-"),
+                  QStringLiteral("GetFirstResult 1"),
+                  QStringLiteral("GetNextResult 1"),
+                  QStringLiteral("GetNextResult 1"),
+                  QStringLiteral("GetNextResult 1"),
+                  QStringLiteral("ProcessEnd 1")};
   EXPECT_EQ(run.Log, expected);
   EXPECT_EQ(Lines(run.Out), (QStringList{QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.tsv:4: qqop"),
                                          QStringLiteral("run.tsv:4: qqklaar")}));
 }
 
 TEST(HostRun, TextsGoInTheFormsTheDeclarationAllows) {
-  struct TCase { const char* Forms; const char* Segment; };
+  struct TCase {
+    const char* Forms;
+    const char* Segment;
+  };
   const TCase cases[] = {
       {"ansi", "ProcessSegment 1 id=1 src=[Café] tgt=[Eén qqcafé] wsrc=- wtgt=-"},
       {"unicode", "ProcessSegment 1 id=1 src=- tgt=- wsrc=[Café] wtgt=[Eén qqcafé]"},
@@ -93,7 +98,8 @@ TEST(HostRun, TextsGoInTheFormsTheDeclarationAllows) {
     EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
     EXPECT_TRUE(run.Log.contains(QString::fromUtf8(c.Segment))) << run.Log.join(u'\n').toStdString();
   }
-  const TRun none = RunHost(CheckArgs({QStringLiteral("run.po")}), {{QStringLiteral("ZV_RECORD_FORMS"), QStringLiteral("none")}});
+  const TRun none =
+      RunHost(CheckArgs({QStringLiteral("run.po")}), {{QStringLiteral("ZV_RECORD_FORMS"), QStringLiteral("none")}});
   EXPECT_EQ(none.Exit, 2);
   EXPECT_TRUE(none.Err.contains(QStringLiteral("neither Unicode nor ANSI"))) << none.Err.toStdString();
   EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("ProcessBegin")));
@@ -104,13 +110,16 @@ TEST(HostRun, ResultsMapBackToFilesAndLocationsInEveryFormat) {
   const TRun text = RunHost(CheckArgs(files));
   EXPECT_EQ(text.Exit, 1) << text.Err.toStdString();
   // SegIds run on across the files: 3 from the PO file, 1 from the XLIFF file, 3 from the TSV file.
-  EXPECT_TRUE(text.Log.contains(QStringLiteral("ProcessSegment 1 id=4 src=[Click <g id=\"1\">Save</g>] "
-                                               "tgt=[Klik <g id=\"1\">op</g> qqOpslaan] wsrc=- wtgt=-")));
-  EXPECT_TRUE(text.Log.contains(QStringLiteral("ProcessSegment 1 id=7 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-")));
-  EXPECT_EQ(Lines(text.Out), (QStringList{
-      QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
-      QStringLiteral("run.xlf:7: qqOpslaan  [unit save]"), QStringLiteral("run.tsv:1: bestandqq"),
-      QStringLiteral("run.tsv:4: qqop"), QStringLiteral("run.tsv:4: qqklaar")}));
+  EXPECT_TRUE(
+      text.Log.contains(QStringLiteral("ProcessSegment 1 id=4 src=[Click <g id=\"1\">Save</g>] "
+                                       "tgt=[Klik <g id=\"1\">op</g> qqOpslaan] wsrc=- wtgt=-")));
+  EXPECT_TRUE(
+      text.Log.contains(QStringLiteral("ProcessSegment 1 id=7 src=[Save] tgt=[Sla qqop en qqklaar] wsrc=- wtgt=-")));
+  EXPECT_EQ(Lines(text.Out),
+            (QStringList{QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]"),
+                         QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                         QStringLiteral("run.xlf:7: qqOpslaan  [unit save]"), QStringLiteral("run.tsv:1: bestandqq"),
+                         QStringLiteral("run.tsv:4: qqop"), QStringLiteral("run.tsv:4: qqklaar")}));
 
   const TRun tsv = RunHost(CheckArgs(QStringList{QStringLiteral("--format"), QStringLiteral("tsv")} + files));
   EXPECT_EQ(tsv.Exit, 1);
@@ -150,16 +159,19 @@ TEST(HostRun, TextIsSortedByFileAndLineUnlessSortWordKeepsThePluginsOrder) {
                          QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
                          QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.tsv:4: qqop"),
                          QStringLiteral("run.tsv:4: qqklaar")}));
-  EXPECT_EQ(Lines(RunHost(CheckArgs(QStringList{QStringLiteral("--sort"), QStringLiteral("word")} + files), reverse).Out),
-            (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
-                         QStringLiteral("run.tsv:1: bestandqq"), QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
-                         QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]")}));
+  EXPECT_EQ(
+      Lines(RunHost(CheckArgs(QStringList{QStringLiteral("--sort"), QStringLiteral("word")} + files), reverse).Out),
+      (QStringList{QStringLiteral("run.tsv:4: qqklaar"), QStringLiteral("run.tsv:4: qqop"),
+                   QStringLiteral("run.tsv:1: bestandqq"),
+                   QStringLiteral("run.po:15: qqbestanden  [msgid \"%d files\"]"),
+                   QStringLiteral("run.po:7: qqcafé  [msgid \"Café\"]")}));
 }
 
 TEST(HostRun, ExitStatusTellsResultsFromNoneFromErrors) {
   const QString dir = testenv::FreshDir(QStringLiteral("clean"));
   testenv::WriteFile(dir + QStringLiteral("/clean.tsv"), "Open\tOpenen\n");
-  const TRun clean = RunHost(CheckArgs({QStringLiteral("--format"), QStringLiteral("tsv"), QStringLiteral("clean.tsv")}), {}, dir);
+  const TRun clean =
+      RunHost(CheckArgs({QStringLiteral("--format"), QStringLiteral("tsv"), QStringLiteral("clean.tsv")}), {}, dir);
   EXPECT_EQ(clean.Exit, 0) << clean.Err.toStdString();
   EXPECT_EQ(clean.Out, QStringLiteral("file\tline\tunit\tcontext\tsource\tword\twritten\ttarget\n"));
   EXPECT_TRUE(clean.Log.contains(QStringLiteral("ProcessEnd 1")));
@@ -182,7 +194,8 @@ TEST(HostRun, MalformedInputSendsNothingToThePlugin) {
 }
 
 TEST(HostRun, AResultForAnUnknownSegIdIsAnError) {
-  const TRun run = RunHost(CheckArgs({QStringLiteral("run.tsv")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("bogus")}});
+  const TRun run =
+      RunHost(CheckArgs({QStringLiteral("run.tsv")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("bogus")}});
   EXPECT_EQ(run.Exit, 2);
   EXPECT_TRUE(run.Err.contains(QStringLiteral("never given"))) << run.Err.toStdString();
   EXPECT_EQ(run.Log.last(), QStringLiteral("ProcessEnd 1"));  // the run is still ended properly
@@ -205,19 +218,29 @@ TEST(HostRun, FunctionByNumberOrName) {
 
 TEST(HostRun, UsageAndSetupErrorsAreOneLineAndStatusTwo) {
   const QString notLibrary = kData + QStringLiteral("/run.tsv");
-  struct TCase { QStringList Args; const char* Message; };
+  struct TCase {
+    QStringList Args;
+    const char* Message;
+  };
   const TCase cases[] = {
-      {CheckArgs({QStringLiteral("--function"), QStringLiteral("Dutch"), QStringLiteral("run.tsv")}), "has no function 'Dutch' (it has: 1 First, 2 Second)"},
-      {CheckArgs({QStringLiteral("--function"), QStringLiteral("3"), QStringLiteral("run.tsv")}), "has no function '3'"},
+      {CheckArgs({QStringLiteral("--function"), QStringLiteral("Dutch"), QStringLiteral("run.tsv")}),
+       "has no function 'Dutch' (it has: 1 First, 2 Second)"},
+      {CheckArgs({QStringLiteral("--function"), QStringLiteral("3"), QStringLiteral("run.tsv")}),
+       "has no function '3'"},
       {CheckArgs({}), "no input file given"},
-      {CheckArgs({QStringLiteral("--format"), QStringLiteral("xml"), QStringLiteral("run.tsv")}), "unknown output format 'xml'"},
-      {CheckArgs({QStringLiteral("--input-format"), QStringLiteral("csv"), QStringLiteral("run.tsv")}), "unknown input format 'csv'"},
+      {CheckArgs({QStringLiteral("--format"), QStringLiteral("xml"), QStringLiteral("run.tsv")}),
+       "unknown output format 'xml'"},
+      {CheckArgs({QStringLiteral("--input-format"), QStringLiteral("csv"), QStringLiteral("run.tsv")}),
+       "unknown input format 'csv'"},
       {CheckArgs({QStringLiteral("--frobnicate"), QStringLiteral("run.tsv")}), "unknown option '--frobnicate'"},
       {CheckArgs({QStringLiteral("missing.po")}), "missing.po: cannot open"},
       {CheckArgs({QStringLiteral("notes.txt")}), "notes.txt: unknown file type"},
-      {{QStringLiteral("check"), QStringLiteral("--plugin"), QStringLiteral("/nonexistent/p.so"), QStringLiteral("run.tsv")}, "no such plug-in file"},
+      {{QStringLiteral("check"), QStringLiteral("--plugin"), QStringLiteral("/nonexistent/p.so"),
+        QStringLiteral("run.tsv")},
+       "no such plug-in file"},
       {{QStringLiteral("info"), QStringLiteral("--plugin"), notLibrary}, "cannot load the plug-in"},
-      {{QStringLiteral("info"), QStringLiteral("--plugin"), QStringLiteral(ZV_INCOMPLETE_PLUGIN)}, "the plug-in does not export GetNextResult"},
+      {{QStringLiteral("info"), QStringLiteral("--plugin"), QStringLiteral(ZV_INCOMPLETE_PLUGIN)},
+       "the plug-in does not export GetNextResult"},
       {{QStringLiteral("frob")}, "unknown command 'frob'"},
       {{}, "no command given"},
   };
@@ -234,7 +257,8 @@ TEST(HostRun, UsageAndSetupErrorsAreOneLineAndStatusTwo) {
 TEST(HostRun, TheInputFormatOptionOverridesTheExtension) {
   const QString dir = testenv::FreshDir(QStringLiteral("override"));
   testenv::WriteFile(dir + QStringLiteral("/segments.txt"), "Open\tqqOpenen\n");
-  const TRun run = RunHost(CheckArgs({QStringLiteral("--input-format"), QStringLiteral("tsv"), QStringLiteral("segments.txt")}), {}, dir);
+  const TRun run = RunHost(
+      CheckArgs({QStringLiteral("--input-format"), QStringLiteral("tsv"), QStringLiteral("segments.txt")}), {}, dir);
   EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
   EXPECT_EQ(run.Out, QStringLiteral("segments.txt:1: qqOpenen\n"));
 }
@@ -243,9 +267,9 @@ TEST(HostInfo, PrintsTheDeclarationAndTheFunctions) {
   const TRun run = RunHost({QStringLiteral("info"), QStringLiteral("--plugin"), kRecorder, QStringLiteral("--config"),
                             QStringLiteral("qa.xml")});
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-  for (const char* line : {"Name:           Recorder", "Description:    Records every call", "Keywords:       test, record",
-                           "AllowsUnicode:  false (0)", "AllowsAnsi:     true (-1)", "Config file:    qa.xml",
-                           "  1  First", "  2  Second"})
+  for (const char* line : {"Name:           Recorder", "Description:    Records every call",
+                           "Keywords:       test, record", "AllowsUnicode:  false (0)", "AllowsAnsi:     true (-1)",
+                           "Config file:    qa.xml", "  1  First", "  2  Second"})
     EXPECT_TRUE(Lines(run.Out).contains(QString::fromUtf8(line))) << line << "\n" << run.Out.toStdString();
   EXPECT_TRUE(run.Log.contains(QStringLiteral("SetConfigFile [qa.xml]")));
 }
@@ -256,7 +280,8 @@ bool ExportsSymbol(const QString& path, const char* name) {
   if (file.size() < static_cast<qsizetype>(sizeof(Elf64_Ehdr)) || !file.startsWith(ELFMAG)) return false;
   const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
   const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(data);
-  if (eh->e_ident[EI_CLASS] != ELFCLASS64 || eh->e_shoff + eh->e_shnum * sizeof(Elf64_Shdr) > size_t(file.size())) return false;
+  if (eh->e_ident[EI_CLASS] != ELFCLASS64 || eh->e_shoff + eh->e_shnum * sizeof(Elf64_Shdr) > size_t(file.size()))
+    return false;
   const auto* sections = reinterpret_cast<const Elf64_Shdr*>(data + eh->e_shoff);
   for (int i = 0; i < eh->e_shnum; ++i) {
     if (sections[i].sh_type != SHT_DYNSYM || sections[i].sh_link >= eh->e_shnum) continue;
@@ -289,8 +314,8 @@ namespace {
 
 TEST(HostRun, APluginNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
   const QFileInfo recorder(kRecorder);
-  const TRun run = RunHost({QStringLiteral("info"), QStringLiteral("--plugin"), recorder.fileName()}, {},
-                           recorder.absolutePath());
+  const TRun run =
+      RunHost({QStringLiteral("info"), QStringLiteral("--plugin"), recorder.fileName()}, {}, recorder.absolutePath());
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
   EXPECT_TRUE(run.Out.contains(QStringLiteral("Name:           Recorder")));
 }
@@ -298,9 +323,9 @@ TEST(HostRun, APluginNamedWithoutAFolderIsTheFileInTheCurrentFolder) {
 TEST(HostRun, MultiLineTextsArriveWhole) {
   const TRun run = RunHost(CheckArgs({QStringLiteral(ZV_SOURCE_DIR "/examples/routewijzer.nl.po")}));
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-  EXPECT_TRUE(run.Log.contains(QStringLiteral(
-      "ProcessSegment 1 id=24 src=[Route saved.\\nYou can find it under My routes.] "
-      "tgt=[Route opgeslagen.\\nU vindt deze onder Mijn routes.] wsrc=- wtgt=-")))
+  EXPECT_TRUE(
+      run.Log.contains(QStringLiteral("ProcessSegment 1 id=24 src=[Route saved.\\nYou can find it under My routes.] "
+                                      "tgt=[Route opgeslagen.\\nU vindt deze onder Mijn routes.] wsrc=- wtgt=-")))
       << run.Log.join(u'\n').toStdString();
 }
 
@@ -321,31 +346,39 @@ QString FolderWith(const QString& name, const QList<QPair<QString, QByteArray>>&
 const QByteArray kPoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
 TEST(HostRun, AResultNamesTheLineOfItsWordAndTheWordAsWritten) {
-  const QString dir = FolderWith(QStringLiteral("lines"), {{QStringLiteral("m.po"), kPoHeader +
-      "msgid \"\"\n\"First line \"\n\"second\"\nmsgstr \"\"\n\"Eerste qqRegel \"\n\"en qqtweede \"\n\"qqtweede\"\n"}});
-  const TRun run = RunHost(CheckArgs({QStringLiteral("m.po")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("lower")}}, dir);
+  const QString dir = FolderWith(
+      QStringLiteral("lines"),
+      {{QStringLiteral("m.po"),
+        kPoHeader +
+            "msgid \"\"\n\"First line \"\n\"second\"\nmsgstr \"\"\n\"Eerste qqRegel \"\n\"en qqtweede \"\n\"qqtweede\"\n"}});
+  const TRun run =
+      RunHost(CheckArgs({QStringLiteral("m.po")}), {{QStringLiteral("ZV_RECORD_MODE"), QStringLiteral("lower")}}, dir);
   EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
   // The second qqtweede is the second place of that word; the first line of the msgstr is empty.
-  EXPECT_EQ(Lines(run.Out), (QStringList{
-      QStringLiteral("m.po:8: qqregel (written \"qqRegel\")  [msgid \"First line second\"]"),
-      QStringLiteral("m.po:9: qqtweede  [msgid \"First line second\"]"),
-      QStringLiteral("m.po:10: qqtweede  [msgid \"First line second\"]")}));
+  EXPECT_EQ(Lines(run.Out),
+            (QStringList{QStringLiteral("m.po:8: qqregel (written \"qqRegel\")  [msgid \"First line second\"]"),
+                         QStringLiteral("m.po:9: qqtweede  [msgid \"First line second\"]"),
+                         QStringLiteral("m.po:10: qqtweede  [msgid \"First line second\"]")}));
 }
 
 TEST(HostRun, TheEntrysContextIsItsMsgctxtOrTheStartOfItsMsgid) {
-  const QString dir = FolderWith(QStringLiteral("context"), {{QStringLiteral("c.po"), kPoHeader +
-      "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"qqOpen\"\n\n"
-      "msgid \"A very long message id that goes on beyond forty characters\"\nmsgstr \"qqLang\"\n"}});
+  const QString dir = FolderWith(
+      QStringLiteral("context"),
+      {{QStringLiteral("c.po"),
+        kPoHeader + "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"qqOpen\"\n\n"
+                    "msgid \"A very long message id that goes on beyond forty characters\"\nmsgstr \"qqLang\"\n"}});
   const TRun run = RunHost(CheckArgs({QStringLiteral("c.po")}), {}, dir);
-  EXPECT_EQ(Lines(run.Out), (QStringList{
-      QStringLiteral("c.po:6: qqOpen  [msgctxt \"menu\"]"),
-      QStringLiteral("c.po:9: qqLang  [msgid \"A very long message id that goes on beyo...\"]")}));
+  EXPECT_EQ(Lines(run.Out),
+            (QStringList{QStringLiteral("c.po:6: qqOpen  [msgctxt \"menu\"]"),
+                         QStringLiteral("c.po:9: qqLang  [msgid \"A very long message id that goes on beyo...\"]")}));
 }
 
 TEST(HostRun, FuzzyEntriesOnlyWithoutSkipFuzzyAndObsoleteOnesNever) {
-  const QString dir = FolderWith(QStringLiteral("fuzzy"), {{QStringLiteral("f.po"), kPoHeader +
-      "#, fuzzy\nmsgid \"A\"\nmsgstr \"qqvaag\"\n\nmsgid \"B\"\nmsgstr \"qqzeker\"\n\n"
-      "#~ msgid \"C\"\n#~ msgstr \"qqoud\"\n"}});
+  const QString dir =
+      FolderWith(QStringLiteral("fuzzy"),
+                 {{QStringLiteral("f.po"),
+                   kPoHeader + "#, fuzzy\nmsgid \"A\"\nmsgstr \"qqvaag\"\n\nmsgid \"B\"\nmsgstr \"qqzeker\"\n\n"
+                               "#~ msgid \"C\"\n#~ msgstr \"qqoud\"\n"}});
   const TRun all = RunHost(CheckArgs({QStringLiteral("f.po")}), {}, dir);
   EXPECT_EQ(all.Out.count(QStringLiteral("qq")), 2) << all.Out.toStdString();
   EXPECT_FALSE(all.Log.join(u'\n').contains(QStringLiteral("qqoud")));
@@ -359,22 +392,24 @@ TEST(HostRun, ExclusionsForOneRunReachThePluginAsBits) {
   EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
   EXPECT_TRUE(run.Log.contains(QStringLiteral("run options=40,4"))) << run.Log.join(u'\n').toStdString();
   // Named in both, the later option wins.
-  const TRun later = RunHost(CheckArgs({QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"),
-                                        QStringLiteral("run.tsv")}));
+  const TRun later = RunHost(CheckArgs(
+      {QStringLiteral("--exclude=upper-case"), QStringLiteral("--include=upper-case"), QStringLiteral("run.tsv")}));
   EXPECT_TRUE(later.Log.contains(QStringLiteral("run options=0,8"))) << later.Log.join(u'\n').toStdString();
   const TRun compounds = RunHost(CheckArgs({QStringLiteral("--exclude=compounds"), QStringLiteral("run.tsv")}));
   EXPECT_TRUE(compounds.Log.contains(QStringLiteral("run options=64,0"))) << compounds.Log.join(u'\n').toStdString();
   const TRun none = RunHost(CheckArgs({QStringLiteral("run.tsv")}));
   EXPECT_FALSE(none.Log.join(u'\n').contains(QStringLiteral("run options")));
 
-  const TRun bad = RunHost(CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,shouting"), QStringLiteral("run.tsv")}));
+  const TRun bad = RunHost(
+      CheckArgs({QStringLiteral("--exclude"), QStringLiteral("upper-case,shouting"), QStringLiteral("run.tsv")}));
   EXPECT_EQ(bad.Exit, 2);
   EXPECT_TRUE(bad.Err.contains(QStringLiteral("unknown exclusion 'shouting'"))) << bad.Err.toStdString();
   EXPECT_TRUE(bad.Log.isEmpty());
 }
 
 TEST(HostRun, DropWordsInSourceDropsWordsThatStandInTheSource) {
-  const QString dir = FolderWith(QStringLiteral("drop"), {{QStringLiteral("d.tsv"), "the qqterm here\tde qqTerm en qqander\n"}});
+  const QString dir =
+      FolderWith(QStringLiteral("drop"), {{QStringLiteral("d.tsv"), "the qqterm here\tde qqTerm en qqander\n"}});
   const TRun kept = RunHost(CheckArgs({QStringLiteral("d.tsv")}), {}, dir);
   EXPECT_EQ(Lines(kept.Out).size(), 2);
   const TRun dropped = RunHost(CheckArgs({QStringLiteral("--drop-words-in-source"), QStringLiteral("d.tsv")}), {}, dir);
@@ -382,12 +417,14 @@ TEST(HostRun, DropWordsInSourceDropsWordsThatStandInTheSource) {
 }
 
 TEST(HostRun, StandardInputAndFolders) {
-  const QString dir = FolderWith(QStringLiteral("tree"), {
-      {QStringLiteral("b/two.tsv"), "x\tqqtwee\n"}, {QStringLiteral("a/one.po"), kPoHeader + "msgid \"x\"\nmsgstr \"qqeen\"\n"},
-      {QStringLiteral("a/notes.txt"), "x\tqqnotes\n"}});
+  const QString dir =
+      FolderWith(QStringLiteral("tree"), {{QStringLiteral("b/two.tsv"), "x\tqqtwee\n"},
+                                          {QStringLiteral("a/one.po"), kPoHeader + "msgid \"x\"\nmsgstr \"qqeen\"\n"},
+                                          {QStringLiteral("a/notes.txt"), "x\tqqnotes\n"}});
   const TRun folder = RunHost(CheckArgs({QStringLiteral(".")}), {}, dir);
   EXPECT_EQ(Lines(folder.Out), (QStringList{QStringLiteral("./a/one.po:5: qqeen  [msgid \"x\"]"),
-                                             QStringLiteral("./b/two.tsv:1: qqtwee")})) << folder.Err.toStdString();
+                                            QStringLiteral("./b/two.tsv:1: qqtwee")}))
+      << folder.Err.toStdString();
 
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -402,7 +439,8 @@ TEST(HostRun, StandardInputAndFolders) {
 
   const TRun noFormat = RunHost(CheckArgs({QStringLiteral("-")}));
   EXPECT_EQ(noFormat.Exit, 2);
-  EXPECT_TRUE(noFormat.Err.contains(QStringLiteral("standard input needs --input-format"))) << noFormat.Err.toStdString();
+  EXPECT_TRUE(noFormat.Err.contains(QStringLiteral("standard input needs --input-format")))
+      << noFormat.Err.toStdString();
 }
 
 TEST(HostRun, KeepGoingChecksTheOtherFilesAndStillFails) {
@@ -426,7 +464,8 @@ TEST(HostRun, HelpVersionAndTheSummaryLine) {
   const QStringList helpLines = help.Out.split(u'\n');
   for (const char* name : {"words-with-numbers", "mixed-case-in-source", "similar-source", "upper-case ",
                            "upper-case-in-source", "abbreviations", "compounds "}) {
-    const qsizetype at = helpLines.indexOf(QRegularExpression(QStringLiteral("^  ") + QString::fromUtf8(name) + QStringLiteral(".*")));
+    const qsizetype at =
+        helpLines.indexOf(QRegularExpression(QStringLiteral("^  ") + QString::fromUtf8(name) + QStringLiteral(".*")));
     ASSERT_GE(at, 0) << name;
     EXPECT_TRUE(helpLines.value(at + 1).trimmed().startsWith(QStringLiteral("e.g. "))) << name;
   }
@@ -439,13 +478,19 @@ TEST(HostRun, HelpVersionAndTheSummaryLine) {
   EXPECT_TRUE(version.Out.contains(QStringLiteral("FileVersion: "))) << version.Out.toStdString();
 
   const TRun batch = RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("run.tsv")}));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^zorvik-qa: 1 files, 3 segments, 8 words checked, 3 results, 3 distinct words, "
-                                                "[0-9.]+ s\n$")).match(batch.Err).hasMatch()) << batch.Err.toStdString();
-  EXPECT_TRUE(RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("--quiet"), QStringLiteral("run.tsv")})).Err.isEmpty());
+  EXPECT_TRUE(QRegularExpression(
+                  QStringLiteral("^zorvik-qa: 1 files, 3 segments, 8 words checked, 3 results, 3 distinct words, "
+                                 "[0-9.]+ s\n$"))
+                  .match(batch.Err)
+                  .hasMatch())
+      << batch.Err.toStdString();
+  EXPECT_TRUE(RunHost(CheckArgs({QStringLiteral("--batch"), QStringLiteral("--quiet"), QStringLiteral("run.tsv")}))
+                  .Err.isEmpty());
 }
 
 TEST(HostRun, InputThatIsNoPlainFileOrHoldsNoSegmentIsNamed) {
-  const QString dir = FolderWith(QStringLiteral("odd"), {{QStringLiteral("empty.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n"}});
+  const QString dir =
+      FolderWith(QStringLiteral("odd"), {{QStringLiteral("empty.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n"}});
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe.po")).constData(), 0600), 0);
   QFile big(dir + QStringLiteral("/big.tsv"));
   ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize((qint64(1) << 30) + 1));  // sparse
@@ -471,13 +516,15 @@ TEST(HostRun, JsonOutputStaysValidUtf8WhateverTheFileNamesAndIdsHold) {
     file.write(bytes);
   };
   write("n\xff.tsv", "x\tqqeen\n");
-  write("u.xlf", "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\xc3(b\"><source>x</source>"
-                 "<target>qqtwee</target></trans-unit></body></file></xliff>");
+  write("u.xlf",
+        "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\xc3(b\"><source>x</source>"
+        "<target>qqtwee</target></trans-unit></body></file></xliff>");
   for (const char* format : {"--format=json", "--format=jsonl"}) {
     const TRun run = RunHost(CheckArgs({QString::fromLatin1(format), QStringLiteral(".")}), {}, dir);
     EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
     QJsonParseError error{};
-    const QByteArray document = run.OutBytes.startsWith('[') ? run.OutBytes : '[' + run.OutBytes.trimmed().replace('\n', ',') + ']';
+    const QByteArray document =
+        run.OutBytes.startsWith('[') ? run.OutBytes : '[' + run.OutBytes.trimmed().replace('\n', ',') + ']';
     const QJsonArray results = QJsonDocument::fromJson(document, &error).array();
     EXPECT_EQ(error.error, QJsonParseError::NoError) << format << ": " << error.errorString().toStdString();
     ASSERT_EQ(results.size(), 2) << format;
@@ -502,14 +549,17 @@ TEST(HostRun, AFolderWithoutInputFilesIsNamed) {
 }
 
 TEST(HostRun, ControlCharactersFromTheInputAreShownEscaped) {
-  const QString dir = FolderWith(QStringLiteral("controls"), {
-      {QStringLiteral("u.xlf"), "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\x1b[2Jb&#10;c\"><source>x</source>"
-                                "<target>qqwoord</target></trans-unit></body></file></xliff>"},
-      {QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr \"b\"\n\x1b]0;title\x07\n"}});
+  const QString dir =
+      FolderWith(QStringLiteral("controls"),
+                 {{QStringLiteral("u.xlf"),
+                   "<xliff version=\"1.2\"><file><body><trans-unit id=\"a\x1b[2Jb&#10;c\"><source>x</source>"
+                   "<target>qqwoord</target></trans-unit></body></file></xliff>"},
+                  {QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr \"b\"\n\x1b]0;title\x07\n"}});
   const TRun text = RunHost(CheckArgs({QStringLiteral("u.xlf")}), {}, dir);
   EXPECT_EQ(text.Out, QStringLiteral("u.xlf:1: qqwoord  [unit a\\x1b[2Jb\\nc]\n"));
   const TRun tsv = RunHost(CheckArgs({QStringLiteral("--format=tsv"), QStringLiteral("u.xlf")}), {}, dir);
-  EXPECT_TRUE(Lines(tsv.Out).value(1).startsWith(QStringLiteral("u.xlf\t1\ta\\x1b[2Jb\\nc\t"))) << tsv.Out.toStdString();
+  EXPECT_TRUE(Lines(tsv.Out).value(1).startsWith(QStringLiteral("u.xlf\t1\ta\\x1b[2Jb\\nc\t")))
+      << tsv.Out.toStdString();
   const TRun bad = RunHost(CheckArgs({QStringLiteral("bad.po")}), {}, dir);
   EXPECT_EQ(bad.Err, QStringLiteral("zorvik-qa: bad.po:3: unexpected text '\\x1b]0;title\\x07'\n"));
 }

@@ -42,10 +42,8 @@ TRun RunHost(const std::vector<std::pair<const char*, const char*>>& aEnv, int a
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "ZORVIK_SPELLER_NONINTERACTIVE"})
     env.remove(QLatin1String(name));
   for (const auto& [name, value] : aEnv) {
-    if (value)
-      env.insert(QLatin1String(name), QLatin1String(value));
-    else
-      env.remove(QLatin1String(name));
+    if (value) env.insert(QLatin1String(name), QLatin1String(value));
+    else env.remove(QLatin1String(name));
   }
   QProcess host;
   host.setProcessEnvironment(env);
@@ -85,8 +83,8 @@ TEST(WindowSystem, PlatformsWithoutAScreenTheUserSeesGiveABatchRun) {
   };
   // linuxfb and eglfs abort without their device, vnc serves the review to the network, and the
   // review on offscreen or minimal would wait for a user who cannot see it.
-  const TCase cases[] = {{"linuxfb", nullptr}, {"linuxfb", "0"}, {"eglfs", nullptr}, {"eglfs", "0"},
-                         {"vnc", nullptr},     {"vnc", "0"},     {"offscreen", nullptr}, {"minimal", nullptr},
+  const TCase cases[] = {{"linuxfb", nullptr}, {"linuxfb", "0"},     {"eglfs", nullptr},         {"eglfs", "0"},
+                         {"vnc", nullptr},     {"vnc", "0"},         {"offscreen", nullptr},     {"minimal", nullptr},
                          {"xcb", nullptr},     {"wayland", nullptr}, {"nosuchplatform", nullptr}};
   for (const TCase& c : cases) {
     const std::string what = std::string(c.Platform) + (c.Switch ? " (windows on purpose)" : "");
@@ -137,10 +135,8 @@ private:
       if (::poll(&p, 1, 100) <= 0) continue;
       const int client = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      if (FSilent)
-        FHeld.push_back(client);
-      else
-        ::close(client);
+      if (FSilent) FHeld.push_back(client);
+      else ::close(client);
     }
   }
 
@@ -216,8 +212,8 @@ TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies
     // at exit; the leaks of such an end mean nothing.
     const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS") + ":detect_leaks=0";
     const bool sanitized = qgetenv("ZV_SANITIZED") == "ON";
-    const TRun run = RunHost({{"DISPLAY", display.constData()},
-                              {"ASAN_OPTIONS", sanitized ? sanitizerOptions.constData() : nullptr}});
+    const TRun run = RunHost(
+        {{"DISPLAY", display.constData()}, {"ASAN_OPTIONS", sanitized ? sanitizerOptions.constData() : nullptr}});
     killer.join();
     ::waitpid(server, nullptr, 0);
     EXPECT_TRUE(run.Finished) << "hangs";
@@ -234,9 +230,9 @@ TEST(WindowSystem, AnXServerThatEndsWithItsLastClientCarriesTheReviewUntilItDies
 class MisbehavingXRelay {
 public:
   enum class TLater {
-    Unanswered,   // accepted, never answered
-    Garbage,      // 4 KB that begin like a setup answer and announce far more
-    Freezes,      // relayed until 20 KB have come back, then nothing more either way
+    Unanswered,  // accepted, never answered
+    Garbage,     // 4 KB that begin like a setup answer and announce far more
+    Freezes,     // relayed until 20 KB have come back, then nothing more either way
   };
 
   MisbehavingXRelay(const QByteArray& aRealDisplay, TLater aLater) : FReal(aRealDisplay.mid(1)), FLater(aLater) {
@@ -312,7 +308,8 @@ private:
         if (n <= 0 || ::write(server, buffer, static_cast<size_t>(n)) != n) break;
       }
       if (p[1].revents & (POLLIN | POLLHUP)) {
-        ssize_t n = ::read(server, buffer, aLimit >= 0 ? std::min<qint64>(sizeof buffer, aLimit - toClient) : sizeof buffer);
+        ssize_t n =
+            ::read(server, buffer, aLimit >= 0 ? std::min<qint64>(sizeof buffer, aLimit - toClient) : sizeof buffer);
         if (n <= 0 || ::write(aClient, buffer, static_cast<size_t>(n)) != n) break;
         toClient += n;
       }
@@ -353,8 +350,8 @@ TEST(WindowSystem, ADisplayThatStallsQtsOwnConnectionGivesABatchRunWithinSeconds
     ::waitpid(xvfb.Pid, nullptr, 0);
     ExpectBatchRun(run, what);
     EXPECT_LT(run.Millis, 15000) << what;
-    EXPECT_TRUE(run.Err.contains("did not answer within 5 seconds while Qt started on it")) << what << ": "
-                                                                                          << run.Err.constData();
+    EXPECT_TRUE(run.Err.contains("did not answer within 5 seconds while Qt started on it"))
+        << what << ": " << run.Err.constData();
   }
 }
 

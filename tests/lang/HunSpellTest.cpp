@@ -164,8 +164,8 @@ TEST_F(HunSpellTest, ACheckWhileTheFailureIsShownTriesNothing) {
     QString libPath;
     size_t messages;
   };
-  for (const Case& c : {Case{"missing .dic", nodic, kPluginLib, 1}, Case{"missing library", kPluginDir,
-                                                                          QStringLiteral("/nonexistent/libhunspell.so"), 2}}) {
+  for (const Case& c : {Case{"missing .dic", nodic, kPluginLib, 1},
+                        Case{"missing library", kPluginDir, QStringLiteral("/nonexistent/libhunspell.so"), 2}}) {
     SCOPED_TRACE(c.name);
     FreeHunspellLibrary();
     THunSpell dict(QStringLiteral("nl_NL"), c.dictPath, c.libPath);
@@ -201,9 +201,15 @@ TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
       {"garbage", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe") + QByteArray(3000, '\x9c'), false},
       {"no word count", "huis\ncaf\xc3\xa9\n", false},
       {"a zero count", "0\nhuis\n", false},
-      {"a count and nothing else", "\xEF\xBB\xBF" "12\n\n  \n", false},
+      {"a count and nothing else",
+       "\xEF\xBB\xBF"
+       "12\n\n  \n",
+       false},
       {"cut short", "40\nhuis\ncaf\xc3\xa9\nboom\n", false},
-      {"one word", "\xEF\xBB\xBF" "1\r\nhuis\r\n", true},
+      {"one word",
+       "\xEF\xBB\xBF"
+       "1\r\nhuis\r\n",
+       true},
       {"a count that is only a hint", "25\nhuis\ncaf\xc3\xa9\nboom\n", true},
   };
   for (const Case& c : cases) {
@@ -220,7 +226,8 @@ TEST_F(HunSpellTest, ADictionaryFileWithoutWordsIsReportedLikeAMissingOne) {
       continue;
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words or is cut short: ") + folder + QStringLiteral("/xx_XX.dic"));
+    EXPECT_EQ(messages[0], QStringLiteral("Dictionary file holds no words or is cut short: ") + folder +
+                               QStringLiteral("/xx_XX.dic"));
     EXPECT_EQ(dict.Status(), THunSpell::stError);
   }
 }
@@ -268,7 +275,8 @@ TEST_F(HunSpellTest, AnEmptyLibraryPathLoadsTheBareName) {
   THunSpell dict(QStringLiteral("nl_NL"), kPluginDir, QString());
   if (dict.Check(u"huis")) return;  // found through the system's search order
   ASSERT_FALSE(messages.empty());
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: libhunspell" ZV_LIB_SUFFIX))) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("LoadLibrary: libhunspell" ZV_LIB_SUFFIX)))
+      << messages[0].toStdString();
   FreeHunspellLibrary();
 }
 

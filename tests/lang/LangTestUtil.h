@@ -20,8 +20,13 @@ struct TTok {
 };
 
 inline std::string Describe(int pos, int len, int cls, unsigned flags, unsigned extra) {
-  static const char* const kNames[] = {"Unknown", "WhiteSpace", "Word", "Tag", "Number", "Symbol", "Punctuation", "Other"};
-  QString s = QStringLiteral("%1+%2 %3 0x%4").arg(pos).arg(len).arg(QLatin1String(kNames[cls & 7])).arg(flags, 4, 16, QLatin1Char('0'));
+  static const char* const kNames[] = {"Unknown", "WhiteSpace", "Word",        "Tag",
+                                       "Number",  "Symbol",     "Punctuation", "Other"};
+  QString s = QStringLiteral("%1+%2 %3 0x%4")
+                  .arg(pos)
+                  .arg(len)
+                  .arg(QLatin1String(kNames[cls & 7]))
+                  .arg(flags, 4, 16, QLatin1Char('0'));
   if (extra) s += QStringLiteral(" x%1").arg(extra);
   return s.toStdString();
 }

@@ -97,9 +97,9 @@ TEST(Recognize, UrisHostsMailEntitiesAndFileNames) {
 
 TEST(Recognize, Symbols) {
   const TRecognized cases[] = {
-      {u"<=", wcSymbol, 4, 2},       {u"...", wcSymbol, 16, 3},    {u"\u00B1", wcSymbol, 12, 1},
-      {u"<>", wcSymbol, 2, 2},       {u"<", wcSymbol, 3, 1},       {u"==", wcSymbol, 1, 2},
-      {u"\u2260", wcSymbol, 2, 1},   {u"\u2212", wcSymbol, 10, 1}, {u"\u221E", wcSymbol, 13, 1},
+      {u"<=", wcSymbol, 4, 2},        {u"...", wcSymbol, 16, 3},    {u"\u00B1", wcSymbol, 12, 1},
+      {u"<>", wcSymbol, 2, 2},        {u"<", wcSymbol, 3, 1},       {u"==", wcSymbol, 1, 2},
+      {u"\u2260", wcSymbol, 2, 1},    {u"\u2212", wcSymbol, 10, 1}, {u"\u221E", wcSymbol, 13, 1},
       {u"\u20AC", wcWord, 0x0080, 0}, {u"..", wcWord, 0x0020, 0},
   };
   ExpectRecognized(cases, 0);
@@ -129,8 +129,8 @@ TEST(Recognize, SymbolTableAndSigns) {
   EXPECT_EQ(SymbolMappings[0].Value, 16);
   EXPECT_EQ(Q(SymbolMappings[22].Text), QStringLiteral("+"));
   EXPECT_EQ(SymbolMappings[22].Value, 15);
-  const char16_t* const signs[] = {u"=", u"\u2260", u"<", u"\u2264", u">", u"\u2265", u"\u2248", u"\u2261",
-                                   u"/", u"-", u"\u2310", u"\u00B1", u"\u221E", u"x", u"+", u"\u2026"};
+  const char16_t* const signs[] = {u"=", u"\u2260", u"<",      u"\u2264", u">",      u"\u2265", u"\u2248", u"\u2261",
+                                   u"/", u"-",      u"\u2310", u"\u00B1", u"\u221E", u"x",      u"+",      u"\u2026"};
   for (std::uint16_t code = 1; code <= 16; ++code) EXPECT_EQ(SymbolSign(code), Q(signs[code - 1])) << code;
   EXPECT_EQ(SymbolSign(0), QString());
   EXPECT_EQ(SymbolSign(17), QString());

@@ -42,10 +42,21 @@ TEST(Tokenizer, ScansWordsPunctuationAndWhiteSpace) {
       {u"", {}},
       {u"Hello, world!", {{0, 5, W, 0x0005}, {5, 1, P, 0}, {6, 1, S, 0x1}, {7, 5, W, 0x0004}, {12, 1, P, 0}}},
       {u"Dit kost 3,5 kg.",
-       {{0, 3, W, 0x0005}, {3, 1, S, 1}, {4, 4, W, 0x0004}, {8, 1, S, 1}, {9, 3, N, 0x0028}, {12, 1, S, 1},
-        {13, 2, W, 0x0004}, {15, 1, P, 0, 1}}},
+       {{0, 3, W, 0x0005},
+        {3, 1, S, 1},
+        {4, 4, W, 0x0004},
+        {8, 1, S, 1},
+        {9, 3, N, 0x0028},
+        {12, 1, S, 1},
+        {13, 2, W, 0x0004},
+        {15, 1, P, 0, 1}}},
       {u"a\tb\r\nc\u00A0d",
-       {{0, 1, W, 0x0114}, {1, 1, S, 0x2}, {2, 1, W, 0x0114}, {3, 2, S, 0x4}, {5, 1, W, 0x0114}, {6, 1, S, 0x8},
+       {{0, 1, W, 0x0114},
+        {1, 1, S, 0x2},
+        {2, 1, W, 0x0114},
+        {3, 2, S, 0x4},
+        {5, 1, W, 0x0114},
+        {6, 1, S, 0x8},
         {7, 1, W, 0x0114}}},
       {u"  ", {{0, 2, S, 1}}},
   });
@@ -55,17 +66,14 @@ TEST(Tokenizer, AbbreviationsAndParagraphEnds) {
   ExpectCases({
       {u"bijv. een", {{0, 5, W, 0x0224}, {5, 1, S, 1}, {6, 3, W, 0x0004}}},
       {u"bijv. Een", {{0, 4, W, 0x0004}, {4, 1, P, 0}, {5, 1, S, 1, 1}, {6, 3, W, 0x0005}}},
-      {u"zie bijv., dan",
-       {{0, 3, W, 4}, {3, 1, S, 1}, {4, 5, W, 0x0224}, {9, 1, P, 0}, {10, 1, S, 1}, {11, 3, W, 4}}},
+      {u"zie bijv., dan", {{0, 3, W, 4}, {3, 1, S, 1}, {4, 5, W, 0x0224}, {9, 1, P, 0}, {10, 1, S, 1}, {11, 3, W, 4}}},
       // A closing bracket after the period joins only when more text follows.
       {u"(zie blz.) en",
        {{0, 1, P, 0}, {1, 3, W, 4}, {4, 1, S, 1}, {5, 4, W, 0x0224}, {9, 1, P, 0}, {10, 1, S, 1}, {11, 2, W, 4}}},
       {u"zie blz.)", {{0, 3, W, 4}, {3, 1, S, 1}, {4, 3, W, 4}, {7, 1, P, 0}, {8, 1, P, 0}}},
       // A bracket followed by a word with an inner capital continues the sentence.
-      {u"nr. (iOS)",
-       {{0, 3, W, 0x0224}, {3, 1, S, 1}, {4, 1, P, 0}, {5, 3, W, 0x0006}, {8, 1, P, 0}}},
-      {u"nr. (BTW)",
-       {{0, 2, W, 4}, {2, 1, P, 0}, {3, 1, S, 1, 1}, {4, 1, P, 0}, {5, 3, W, 0x0003}, {8, 1, P, 0}}},
+      {u"nr. (iOS)", {{0, 3, W, 0x0224}, {3, 1, S, 1}, {4, 1, P, 0}, {5, 3, W, 0x0006}, {8, 1, P, 0}}},
+      {u"nr. (BTW)", {{0, 2, W, 4}, {2, 1, P, 0}, {3, 1, S, 1, 1}, {4, 1, P, 0}, {5, 3, W, 0x0003}, {8, 1, P, 0}}},
       {u"Zo. Dan.", {{0, 2, W, 5}, {2, 1, P, 0}, {3, 1, S, 1, 1}, {4, 3, W, 5}, {7, 1, P, 0, 1}}},
       {u"Zo.  \n", {{0, 2, W, 5}, {2, 1, P, 0}, {3, 3, S, 0x5, 1}}},
   });
@@ -81,8 +89,17 @@ TEST(Tokenizer, TagsAndUnitRuns) {
       // An unquoted value is no tag: the '<' stays in the word, which is then split.
       {u"<a href=x>",
        {{0, 1, Y, 3}, {1, 1, W, 0x0114}, {2, 1, S, 1}, {3, 4, W, 4}, {7, 1, Y, 1}, {8, 1, W, 4}, {9, 1, Y, 5}}},
-      {u"<a b='&x'>", {{0, 1, Y, 3}, {1, 1, W, 0x0114}, {2, 1, S, 1}, {3, 1, W, 0x0114}, {4, 1, Y, 1},
-                       {5, 1, P, 0}, {6, 1, P, 0}, {7, 1, W, 4}, {8, 1, P, 0}, {9, 1, Y, 5}}},
+      {u"<a b='&x'>",
+       {{0, 1, Y, 3},
+        {1, 1, W, 0x0114},
+        {2, 1, S, 1},
+        {3, 1, W, 0x0114},
+        {4, 1, Y, 1},
+        {5, 1, P, 0},
+        {6, 1, P, 0},
+        {7, 1, W, 4},
+        {8, 1, P, 0},
+        {9, 1, Y, 5}}},
       {u"<ut>{\\b}</ut>x", {{0, 13, T, 0}, {13, 1, W, 4}}},
       {u"<ut>abc", {{0, 7, T, 0}}},
       {u"zo<ut>x</ut>", {{0, 2, W, 4}, {2, 10, T, 0}}},
@@ -115,8 +132,15 @@ TEST(Tokenizer, NumbersAddressesAndPeriods) {
       {u"€ 5", {{0, 1, Y, 0}, {1, 1, S, 1}, {2, 1, N, 8}}},
       // A reference escaped once more is one entity, never a word "amp" or "quot".
       {u"en &amp;amp; of &amp;quot;ja&amp;quot;",
-       {{0, 2, W, 4}, {2, 1, S, 1}, {3, 9, O, 6}, {12, 1, S, 1}, {13, 2, W, 4}, {15, 1, S, 1}, {16, 10, O, 6},
-        {26, 2, W, 4}, {28, 10, O, 6}}},
+       {{0, 2, W, 4},
+        {2, 1, S, 1},
+        {3, 9, O, 6},
+        {12, 1, S, 1},
+        {13, 2, W, 4},
+        {15, 1, S, 1},
+        {16, 10, O, 6},
+        {26, 2, W, 4},
+        {28, 10, O, 6}}},
   });
 }
 
@@ -125,11 +149,20 @@ TEST(Tokenizer, NumbersAddressesAndPeriods) {
 TEST(Tokenizer, AddressesInAngleBrackets) {
   ExpectCases({
       {u"Meld fouten aan <bug-sed@gnu.org>.",
-       {{0, 4, W, 5}, {4, 1, S, 1}, {5, 6, W, 4}, {11, 1, S, 1}, {12, 3, W, 4}, {15, 1, S, 1}, {16, 1, Y, 3},
-        {17, 15, O, 2}, {32, 1, Y, 5}, {33, 1, P, 0, 1}}},
+       {{0, 4, W, 5},
+        {4, 1, S, 1},
+        {5, 6, W, 4},
+        {11, 1, S, 1},
+        {12, 3, W, 4},
+        {15, 1, S, 1},
+        {16, 1, Y, 3},
+        {17, 15, O, 2},
+        {32, 1, Y, 5},
+        {33, 1, P, 0, 1}}},
       {u"Zie <https://www.gnu.org/gethelp/>.",
        {{0, 3, W, 5}, {3, 1, S, 1}, {4, 1, Y, 3}, {5, 28, O, 2}, {33, 1, Y, 5}, {34, 1, P, 0, 1}}},
-      {u"Zie <https://x.org/a?b=c#d>.", {{0, 3, W, 5}, {3, 1, S, 1}, {4, 1, Y, 3}, {5, 21, O, 2}, {26, 1, Y, 5}, {27, 1, P, 0, 1}}},
+      {u"Zie <https://x.org/a?b=c#d>.",
+       {{0, 3, W, 5}, {3, 1, S, 1}, {4, 1, Y, 3}, {5, 21, O, 2}, {26, 1, Y, 5}, {27, 1, P, 0, 1}}},
       {u"<ja|nee>", {{0, 1, Y, 3}, {1, 2, W, 4}, {3, 1, Y, 0}, {4, 3, W, 4}, {7, 1, Y, 5}}},
       {u"<onbekend>", {{0, 10, T, 0}}},
   });
@@ -144,8 +177,8 @@ TEST(Tokenizer, RecognisedBeginningsAreCutOff) {
       {u"&#XA9;", {{0, 1, P, 0}, {1, 1, P, 0}, {2, 3, W, 0x000B}, {5, 1, P, 0}}},
       {u"<>", {{0, 2, Y, 2}}},
       {u"a<=b", {{0, 1, W, 0x0114}, {1, 2, Y, 4}, {3, 1, W, 0x0114}}},
-      {u"zie *.txt of .docx", {{0, 3, W, 4}, {3, 1, S, 1}, {4, 5, O, 4}, {9, 1, S, 1}, {10, 2, W, 4},
-                              {12, 1, S, 1}, {13, 5, O, 5}}},
+      {u"zie *.txt of .docx",
+       {{0, 3, W, 4}, {3, 1, S, 1}, {4, 5, O, 4}, {9, 1, S, 1}, {10, 2, W, 4}, {12, 1, S, 1}, {13, 5, O, 5}}},
   });
 }
 
@@ -187,25 +220,27 @@ protected:
 };
 
 TEST_F(SpecialWordScan, MatchesWholeEntriesAcrossSpaces) {
-  ExpectCases({
-      {u"In New York.", {{0, 2, W, 5}, {2, 1, S, 1}, {3, 8, O, 103}, {11, 1, P, 0, 1}}},
-      {u"IN NEW YORK.", {{0, 2, W, 3}, {2, 1, S, 1}, {3, 8, O, 103}, {11, 1, P, 0, 1}}},
-      {u"in new york.", {{0, 2, W, 4}, {2, 1, S, 1}, {3, 3, W, 4}, {6, 1, S, 1}, {7, 4, W, 4}, {11, 1, P, 0, 1}}},
-      {u"NASA's", {{0, 4, O, 104}, {4, 1, P, 0}, {5, 1, W, 4}}},
-      {u"3M-tape", {{0, 2, O, 107}, {2, 1, Y, 10}, {3, 4, W, 4}}},
-      {u"(Amsterdam)", {{0, 1, P, 0}, {1, 9, O, 103}, {10, 1, P, 0}}},
-      // Rejected by what follows: a letter, an '@'.
-      {u"Amsterdams", {{0, 10, W, 5}}},
-      {u"Jan@x.nl", {{0, 8, O, 2}}},
-      // The exact pass catches entries that splitting set free.
-      {u"x-Amsterdam", {{0, 1, W, 4}, {1, 1, Y, 10}, {2, 9, O, 103}}},
-      // Host prefixes are never special words.
-      {u"www.x", {{0, 5, O, 2}}},
-      // Markup ends the run: an entry at its end, or inside it with the rest as a word.
-      {u"New York<b>", {{0, 8, O, 103}, {8, 3, T, 0}}},
-      {u"zo NASA<ut>x</ut>", {{0, 2, W, 4}, {2, 1, S, 1}, {3, 4, O, 104}, {7, 10, T, 0}}},
-      {u"NASA-x<b>", {{0, 4, O, 104}, {4, 1, Y, 10}, {5, 1, W, 4}, {6, 3, T, 0}}},
-  }, &FList);
+  ExpectCases(
+      {
+          {u"In New York.", {{0, 2, W, 5}, {2, 1, S, 1}, {3, 8, O, 103}, {11, 1, P, 0, 1}}},
+          {u"IN NEW YORK.", {{0, 2, W, 3}, {2, 1, S, 1}, {3, 8, O, 103}, {11, 1, P, 0, 1}}},
+          {u"in new york.", {{0, 2, W, 4}, {2, 1, S, 1}, {3, 3, W, 4}, {6, 1, S, 1}, {7, 4, W, 4}, {11, 1, P, 0, 1}}},
+          {u"NASA's", {{0, 4, O, 104}, {4, 1, P, 0}, {5, 1, W, 4}}},
+          {u"3M-tape", {{0, 2, O, 107}, {2, 1, Y, 10}, {3, 4, W, 4}}},
+          {u"(Amsterdam)", {{0, 1, P, 0}, {1, 9, O, 103}, {10, 1, P, 0}}},
+          // Rejected by what follows: a letter, an '@'.
+          {u"Amsterdams", {{0, 10, W, 5}}},
+          {u"Jan@x.nl", {{0, 8, O, 2}}},
+          // The exact pass catches entries that splitting set free.
+          {u"x-Amsterdam", {{0, 1, W, 4}, {1, 1, Y, 10}, {2, 9, O, 103}}},
+          // Host prefixes are never special words.
+          {u"www.x", {{0, 5, O, 2}}},
+          // Markup ends the run: an entry at its end, or inside it with the rest as a word.
+          {u"New York<b>", {{0, 8, O, 103}, {8, 3, T, 0}}},
+          {u"zo NASA<ut>x</ut>", {{0, 2, W, 4}, {2, 1, S, 1}, {3, 4, O, 104}, {7, 10, T, 0}}},
+          {u"NASA-x<b>", {{0, 4, O, 104}, {4, 1, Y, 10}, {5, 1, W, 4}, {6, 3, T, 0}}},
+      },
+      &FList);
 }
 
 // ---- Descriptions and predicates ---------------------------------------------------------------
@@ -442,9 +477,10 @@ void ModelPostProcess(TVtLWordArray& w, QStringView s, bool apostrophes) {
 }
 
 TEST(Refinement, MatchesTheIndexModelOnRandomTexts) {
-  const char16_t* const pieces[] = {u"bijv", u"Een", u"iOS", u"BTW", u"a", u"Zo", u".", u".", u".", u" ", u" ",
-                                    u"  ", u"\n", u"(", u")", u"[", u"]", u"{", u",", u":", u";", u"<b>", u"</b>",
-                                    u"'", u"\u2019", u"s", u"3", u"eHealth", u"x-y", u"!", u"3.", u"www.x.nl"};
+  const char16_t* const pieces[] = {u"bijv",   u"Een", u"iOS", u"BTW",     u"a",   u"Zo",  u".",    u".",
+                                    u".",      u" ",   u" ",   u"  ",      u"\n",  u"(",   u")",    u"[",
+                                    u"]",      u"{",   u",",   u":",       u";",   u"<b>", u"</b>", u"'",
+                                    u"\u2019", u"s",   u"3",   u"eHealth", u"x-y", u"!",   u"3.",   u"www.x.nl"};
   std::mt19937 random(1234);
   for (int round = 0; round < 5000; ++round) {
     QString text;
@@ -476,7 +512,8 @@ TEST(HostileInput, LongRunsTokenizeCompletely) {
       {"one long word", QString(n, QLatin1Char('a')), 1},
       {"word with a final mark", QString(n, QLatin1Char('a')) + QLatin1Char('!'), 2},
       {"unterminated tags", QStringLiteral("<a b='").repeated(n / 6), 0},
-      {"nested tags", QStringLiteral("<b>").repeated(n / 6) + QStringLiteral("</b>").repeated(n / 8), std::size_t(n / 6 + n / 8)},
+      {"nested tags", QStringLiteral("<b>").repeated(n / 6) + QStringLiteral("</b>").repeated(n / 8),
+       std::size_t(n / 6 + n / 8)},
       {"lone surrogates", QString(n, QChar(0xD800)), 1},
       {"apostrophe chain", QStringLiteral("a'").repeated(n / 2), 0},
       {"abbreviation chain", QStringLiteral("a. ").repeated(n / 3), 0},
@@ -484,8 +521,8 @@ TEST(HostileInput, LongRunsTokenizeCompletely) {
       {"scheme chars", QStringLiteral("a-").repeated(n / 2), std::size_t(n)},
   };
   for (const auto& c : cases) {
-    for (const auto options : {TVtLWordList::TOptions{opCleanAllRTFEscapedChars},
-                               TVtLWordList::TOptions{opNonBreakableApostrophes}}) {
+    for (const auto options :
+         {TVtLWordList::TOptions{opCleanAllRTFEscapedChars}, TVtLWordList::TOptions{opNonBreakableApostrophes}}) {
       const TVtLWordList list(c.text, options);
       EXPECT_EQ(CheckCoverage(c.text, list.Words()), "") << c.name;
       if (c.tokens) {

@@ -47,7 +47,7 @@ TEST(ZvTokenize, TakesOptionsSpecialWordsAndAddenda) {
   testenv::WriteFile(dir + "/w.zvsw", "\xEF\xBB\xBFNew York\tCity\n");
   testenv::WriteFile(dir + "/a.txt", "Gouda\n");
   EXPECT_EQ(RunTool({QStringLiteral("--special-words"), dir + "/w.zvsw", QStringLiteral("--addendum"), dir + "/a.txt"},
-                "In NEW YORK Gouda\n")
+                    "In NEW YORK Gouda\n")
                 .toStdString(),
             "0\t2\tWord\tCapitalized+Lower\tIn\n"
             "2\t1\tWhiteSpace\tSpace\t \n"

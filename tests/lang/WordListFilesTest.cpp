@@ -39,7 +39,9 @@ protected:
 using Strings = std::vector<std::string>;
 
 TEST_F(SpecialWords, AddsUpperCaseFormsOutsideAddendumMode) {
-  TVtLSpecialWordList list(Write("\xEF\xBB\xBF" "Amsterdam\tCity\nNAVO\n"));
+  TVtLSpecialWordList list(
+      Write("\xEF\xBB\xBF"
+            "Amsterdam\tCity\nNAVO\n"));
   EXPECT_EQ(Texts(list), (Strings{"AMSTERDAM", "Amsterdam", "NAVO"}));
   EXPECT_EQ(list[0].FType, swCity);
   EXPECT_EQ(list[1].FType, swCity);
@@ -68,25 +70,29 @@ TEST_F(SpecialWords, ReloadingReplacesEverythingAndAddendaAdd) {
 }
 
 TEST_F(SpecialWords, ParsesTheFourFields) {
-  const TVtLSpecialWordList list(Write("\xEF\xBB\xBF"
-                                       "# plaatsnamen\r\n"
-                                       "\r\n"
-                                       " Amsterdam \tCity \r\n"
-                                       "Verenigde Staten\tCountry\tM\tP\r\n"
-                                       "Utrecht\tcity\tf\tp\n"
-                                       "Zwolle\tCITY\tMM\tS\textra\tmore\n"
-                                       "Oss\tStad\tN\tN\n"
-                                       "\tCity\n"
-                                       "   \t  \n"
-                                       "Ede"));
+  const TVtLSpecialWordList list(
+      Write("\xEF\xBB\xBF"
+            "# plaatsnamen\r\n"
+            "\r\n"
+            " Amsterdam \tCity \r\n"
+            "Verenigde Staten\tCountry\tM\tP\r\n"
+            "Utrecht\tcity\tf\tp\n"
+            "Zwolle\tCITY\tMM\tS\textra\tmore\n"
+            "Oss\tStad\tN\tN\n"
+            "\tCity\n"
+            "   \t  \n"
+            "Ede"));
   const struct {
     const char16_t* text;
     std::uint16_t type;
     char16_t gender, number;
   } expected[] = {
-      {u"Amsterdam ", swCity, 0, 0},  {u"Verenigde Staten", swCountry, u'M', u'P'},
-      {u"Utrecht", swCity, 0, 0},     {u"Zwolle", swCity, 0, u'S'},
-      {u"Oss", swNone, u'N', u'N'},   {u"Ede", swNone, 0, 0},
+      {u"Amsterdam ", swCity, 0, 0},
+      {u"Verenigde Staten", swCountry, u'M', u'P'},
+      {u"Utrecht", swCity, 0, 0},
+      {u"Zwolle", swCity, 0, u'S'},
+      {u"Oss", swNone, u'N', u'N'},
+      {u"Ede", swNone, 0, 0},
       // Trimming comes first: a line that starts with a TAB loses it.
       {u"City", swNone, 0, 0},
   };
@@ -110,8 +116,8 @@ TEST_F(SpecialWords, ReadsEveryEncoding) {
                         : QByteArray("\xFE\xFF", 2) + testenv::Utf16be(line);
   };
   // Without a mark the system code page is used: UTF-8 in the tests' locale.
-  for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + word.toUtf8() + "\tCountry\n", utf16(true),
-                                  utf16(false), word.toUtf8() + "\tCountry\n"}) {
+  for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + word.toUtf8() + "\tCountry\n", utf16(true), utf16(false),
+                                  word.toUtf8() + "\tCountry\n"}) {
     const TVtLSpecialWordList list(Write(bytes));
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list[0].FText, QStringLiteral("CURAÇAO"));

@@ -5,11 +5,21 @@
 namespace {
 
 TEST(KeyOf, FoldsOnlyWordsWithALowercaseLetter) {
-  const struct { const char16_t* word; const char16_t* key; } cases[] = {
-      {u"Huis", u"huis"}, {u"iPhone", u"iphone"}, {u"HUIS", u"HUIS"}, {u"École", u"école"},
-      {u"B2B", u"B2B"},   {u"", u""},             {u"123", u"123"},   {u"ÉCOLE", u"ÉCOLE"},
+  const struct {
+    const char16_t* word;
+    const char16_t* key;
+  } cases[] = {
+      {u"Huis", u"huis"},
+      {u"iPhone", u"iphone"},
+      {u"HUIS", u"HUIS"},
+      {u"École", u"école"},
+      {u"B2B", u"B2B"},
+      {u"", u""},
+      {u"123", u"123"},
+      {u"ÉCOLE", u"ÉCOLE"},
       // Letters beyond the BMP count as well: a lowercase one makes the whole word fold.
-      {u"\U00010400\U00010428", u"\U00010428\U00010428"}, {u"\U00010400X", u"\U00010400X"},
+      {u"\U00010400\U00010428", u"\U00010428\U00010428"},
+      {u"\U00010400X", u"\U00010400X"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TUnknownWord::KeyOf(QString::fromUtf16(c.word)), QString::fromUtf16(c.key))
@@ -45,8 +55,7 @@ TEST(UnknownWordList, GroupsSurfaceFormsUnderOneKey) {
 
 TEST(UnknownWordList, KeepsCollationOrderAndReportsInsertPositions) {
   TUnknownWordList list;
-  for (const char* w : {"peer", "appel", "zebra", "Éclair", "banaan", "appel"})
-    list.Add(QString::fromUtf8(w), nullptr);
+  for (const char* w : {"peer", "appel", "zebra", "Éclair", "banaan", "appel"}) list.Add(QString::fromUtf8(w), nullptr);
   ASSERT_EQ(list.Count(), 5);
   QStringList keys;
   for (int i = 0; i < list.Count(); ++i) keys << list.GetText(i);
@@ -117,8 +126,7 @@ TEST(UnknownWordList, BulkInsertSortsAtTheOutermostEnd) {
 }
 
 TEST(SpellerOptions, BitsRoundTripForEverySet) {
-  for (int bits = 0; bits < 128; ++bits)
-    EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(bits)), bits);
+  for (int bits = 0; bits < 128; ++bits) EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(bits)), bits);
   EXPECT_EQ(SpellerOptionsToBits(BitsToSpellerOptions(-1)), 127);
   EXPECT_EQ(SpellerOptionsToBits(kDefaultSpellerOptions), 7);
   EXPECT_TRUE(kDefaultSpellerOptions.Contains(CZvsoExcludeSegmentsWithSimilarSource));

@@ -50,9 +50,17 @@ TEST(IniText, OnlyAPlainTextOfTheKeyInItsGroupIsTaken) {
 // from QSettings' own (the stores it wrote before stay valid, and it reads what we write).
 TEST(IniText, TextsRoundTripAndAgreeWithQSettings) {
   const QString texts[] = {
-      QStringLiteral("/home/jos/addenda"), QStringLiteral(" spaced "), QStringLiteral("a;b,c=d"),
-      QStringLiteral("quote\" back\\slash"), QStringLiteral("@at"), QStringLiteral("@Variant(x)"),
-      QStringLiteral("tab\tnew\nline\x01" "a\x7f" "b"), QString::fromUtf8("caf\xc3\xa9 \xcf\x88"), QString(),
+      QStringLiteral("/home/jos/addenda"),
+      QStringLiteral(" spaced "),
+      QStringLiteral("a;b,c=d"),
+      QStringLiteral("quote\" back\\slash"),
+      QStringLiteral("@at"),
+      QStringLiteral("@Variant(x)"),
+      QStringLiteral("tab\tnew\nline\x01"
+                     "a\x7f"
+                     "b"),
+      QString::fromUtf8("caf\xc3\xa9 \xcf\x88"),
+      QString(),
   };
   for (const QString& text : texts) {
     // A file of its own for each: QSettings keeps what it read of a file while its time and size
@@ -118,10 +126,8 @@ TEST(IniText, HostileVariantsInTheStoreCountAsAbsent) {
   for (const auto& c : cases) {
     testenv::WriteFile(file, c.File);
     const QVariant read = platform::ReadSetting(kKey.toString(), 7);
-    if (c.Fallback < 0)
-      EXPECT_EQ(read.toString(), QStringLiteral("/kept")) << c.Name;
-    else
-      EXPECT_EQ(read, QVariant(c.Fallback)) << c.Name;
+    if (c.Fallback < 0) EXPECT_EQ(read.toString(), QStringLiteral("/kept")) << c.Name;
+    else EXPECT_EQ(read, QVariant(c.Fallback)) << c.Name;
     EXPECT_EQ(platform::ReadSetting(QStringLiteral("Deep"), 7), QVariant(7)) << c.Name;
     platform::WriteSetting(kKey.toString(), QStringLiteral("/nieuw"));
     EXPECT_EQ(platform::ReadSetting(kKey.toString()).toString(), QStringLiteral("/nieuw")) << c.Name;

@@ -44,8 +44,7 @@ TEST(PlainFile, OnlyPlainFilesAreReadAndNeverPastTheCap) {
       {"", 100, platform::TLinks::Follow, TReadStatus::NotPlain, ""},  // the folder itself
   };
   for (const Case& c : cases) {
-    const platform::TReadResult read =
-        platform::ReadPlainFile(dir + u'/' + QLatin1String(c.Name), c.Cap, c.Links);
+    const platform::TReadResult read = platform::ReadPlainFile(dir + u'/' + QLatin1String(c.Name), c.Cap, c.Links);
     EXPECT_EQ(read.Status, c.Status) << c.Name << " cap " << c.Cap;
     EXPECT_EQ(read.Bytes, c.Bytes) << c.Name << " cap " << c.Cap;
   }
@@ -64,7 +63,9 @@ protected:
     folder = platform::OpenFolder(Bytes(dir));
   }
   void TearDown() override { platform::SetReplaceWriteLimitForTesting(-1); }
-  QStringList Entries() const { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
+  QStringList Entries() const {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  }
   QString dir, outside;
   platform::TUniqueFd folder;
 };
@@ -82,7 +83,7 @@ TEST_F(ReplaceFile, ALinkInPlaceOfTheFileIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(QFileInfo(dir + u'/' + QLatin1String(name)).isSymLink()) << name;
     EXPECT_EQ(testenv::ReadFile(dir + u'/' + QLatin1String(name)), QByteArray("new")) << name;
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(Bytes(dir + QStringLiteral("/dangling")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(Entries(), (QStringList{QStringLiteral("dangling"), QStringLiteral("list")}));
@@ -114,7 +115,7 @@ TEST(SettingsStoreFile, IsUsedOnlyAsAPlainFileOfSensibleSize) {
   EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir"), 7).toInt(), 7);
   platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("/x"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(Bytes(file).constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
   QFile::remove(file);

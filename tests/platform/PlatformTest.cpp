@@ -30,11 +30,17 @@ TEST(CodePage, EncodesAndDecodesByName) {
       {"ASCII in UTF-8", u"huis", "UTF-8", "huis", true},
       {"accents in UTF-8", u"één", "UTF-8", "\xc3\xa9\xc3\xa9n", true},
       {"pair in UTF-8", u"a\U0001F600", "UTF-8", "a\xf0\x9f\x98\x80", true},
-      {"euro in 1252", u"€5", "CP1252", "\x80" "5", true},
+      {"euro in 1252", u"€5", "CP1252",
+       "\x80"
+       "5",
+       true},
       {"accent in Latin-1", u"café", "ISO-8859-1", "caf\xe9", true},
       {"unmappable in Latin-1", u"5€", "ISO-8859-1", "5?", false},
       {"unmappable in 1252", u"a\u0103b", "CP1252", "a?b", false},
-      {"lone high surrogate", u"a\xD800" "b", "UTF-8", "a?b", false},
+      {"lone high surrogate",
+       u"a\xD800"
+       "b",
+       "UTF-8", "a?b", false},
       {"lone low surrogate", u"a\xDC00", "UTF-8", "a?", false},
       {"lone high at the end", u"ab\xD83D", "UTF-8", "ab?", false},
       {"empty", u"", "UTF-8", "", true},
@@ -53,11 +59,22 @@ TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
   // One U+FFFD for each byte that begins no valid sequence, the rest read on from the next byte:
   // what iconv gives, which these conversions followed before they read the usual code pages
   // themselves.
-  const struct { const char* what; QByteArray bytes; std::string encoding; std::u16string text; } cases[] = {
-      {"invalid byte", "a\xff" "b", "UTF-8", u"a\uFFFDb"},
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    std::string encoding;
+    std::u16string text;
+  } cases[] = {
+      {"invalid byte",
+       "a\xff"
+       "b",
+       "UTF-8", u"a\uFFFDb"},
       {"truncated at the end", "\xc3", "UTF-8", u"\uFFFD"},
       {"truncated pair of three", "\xe2\x82", "UTF-8", u"\uFFFD\uFFFD"},
-      {"truncated before a letter", "\xe2\x82" "A", "UTF-8", u"\uFFFD\uFFFDA"},
+      {"truncated before a letter",
+       "\xe2\x82"
+       "A",
+       "UTF-8", u"\uFFFD\uFFFDA"},
       {"lone continuation", "\x80", "UTF-8", u"\uFFFD"},
       {"overlong NUL", "\xc0\x80", "UTF-8", u"\uFFFD\uFFFD"},
       {"overlong of three", "\xe0\x80\x80", "UTF-8", u"\uFFFD\uFFFD\uFFFD"},
@@ -75,7 +92,8 @@ TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
       {"unknown: Latin-1", "caf\xe9", "no-such-encoding", u"café"},
   };
   for (const auto& c : cases) {
-    const QString text(reinterpret_cast<const QChar*>(c.text.data()), static_cast<qsizetype>(c.text.size()));  // a BOM kept
+    const QString text(reinterpret_cast<const QChar*>(c.text.data()),
+                       static_cast<qsizetype>(c.text.size()));  // a BOM kept
     EXPECT_EQ(platform::FromCodePage(c.bytes, c.encoding), text) << c.what;
   }
   EXPECT_EQ(platform::ToCodePage(u"é", "no-such-encoding"), QByteArray("\xc3\xa9"));  // unknown: UTF-8
@@ -85,10 +103,17 @@ TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
 
 #ifndef _WIN32
 TEST(CodePage, UnmappableCharactersAsIconvWritesThem) {
-  const struct { const char* what; std::u16string text; std::string encoding; QByteArray bytes; } cases[] = {
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::string encoding;
+    QByteArray bytes;
+  } cases[] = {
       {"a pair in a single-byte page: one '?' per unit", u"a\U0001F600b", "CP1252", "a??b"},
       {"a tag character is dropped", u"a\U000E0041b", "ISO-8859-15", "ab"},
-      {"a tag character in UTF-8", u"a\U000E0041b", "UTF-8", "a\xf3\xa0\x81\x81" "b"},
+      {"a tag character in UTF-8", u"a\U000E0041b", "UTF-8",
+       "a\xf3\xa0\x81\x81"
+       "b"},
       {"KOI8-R", u"\u20AC\u0430", "KOI8-R", "?\xc1"},
       {"name in lower case", u"\u20AC", "iso-8859-15", "\xa4"},
   };
@@ -121,10 +146,18 @@ TEST(Utf16Bytes, TextFilesAreDecodedByTheirByteOrderMark) {
     QByteArray bytes;
     QString text;
   } cases[] = {
-      {"UTF-8 mark", "\xEF\xBB\xBF\xC3\xA9" "a", QString::fromUtf16(u"\u00e9a")},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF\xC3\xA9"
+       "a",
+       QString::fromUtf16(u"\u00e9a")},
       {"UTF-16 LE mark", QByteArray("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE", 8), e},
       {"UTF-16 BE mark", QByteArray("\xFE\xFF\x00\xE9\xD8\x3D\xDE\x00", 8), e},
-      {"odd last byte is dropped", QByteArray("\xFF\xFE" "a\x00" "b", 5), QStringLiteral("a")},
+      {"odd last byte is dropped",
+       QByteArray("\xFF\xFE"
+                  "a\x00"
+                  "b",
+                  5),
+       QStringLiteral("a")},
       {"a mark alone", "\xFF\xFE", QString()},
       {"no mark: system code page", "\xC3\xA9", platform::FromSystemCodePage("\xC3\xA9")},
   };
@@ -145,10 +178,19 @@ TEST(Utf16Bytes, WritesLowByteFirstAndReadsBack) {
 // must have equal keys.
 TEST(Collation, SortKeysAgreeWithCompare) {
   const QCollator& collator = platform::UserCollator();
-  const QStringList words{QStringLiteral("huis"), QStringLiteral("Huis"), QStringLiteral("huizen"),
-                          QString::fromUtf16(u"\u00e9\u00e9n"), QStringLiteral("een"), QStringLiteral("a"),
-                          QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("zee"), QStringLiteral("co-op"),
-                          QStringLiteral("coop"), QString::fromUtf16(u"ca\u0301f\u00e9"), QString()};
+  const QStringList words{QStringLiteral("huis"),
+                          QStringLiteral("Huis"),
+                          QStringLiteral("huizen"),
+                          QString::fromUtf16(u"\u00e9\u00e9n"),
+                          QStringLiteral("een"),
+                          QStringLiteral("a"),
+                          QStringLiteral("ab"),
+                          QStringLiteral("b"),
+                          QStringLiteral("zee"),
+                          QStringLiteral("co-op"),
+                          QStringLiteral("coop"),
+                          QString::fromUtf16(u"ca\u0301f\u00e9"),
+                          QString()};
   const auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (const QString& a : words) {
     EXPECT_EQ(collator.sortKey(a).compare(collator.sortKey(QString(a))), 0) << a.toStdString();
@@ -168,12 +210,9 @@ TEST(UserFolders, TempPathRules) {
     std::optional<QByteArray> tmp, cache, home;
     QString expected;
   } cases[] = {
-      {"/t", "/c", "/h", QStringLiteral("/t/")},
-      {"/t/", "/c", "/h", QStringLiteral("/t/")},
-      {unset, "/c", "/h", QStringLiteral("/c/")},
-      {"", "/c", "/h", QStringLiteral("/c/")},
-      {unset, unset, "/h", QStringLiteral("/h/.cache/")},
-      {unset, unset, unset, QString()},
+      {"/t", "/c", "/h", QStringLiteral("/t/")},          {"/t/", "/c", "/h", QStringLiteral("/t/")},
+      {unset, "/c", "/h", QStringLiteral("/c/")},         {"", "/c", "/h", QStringLiteral("/c/")},
+      {unset, unset, "/h", QStringLiteral("/h/.cache/")}, {unset, unset, unset, QString()},
   };
   for (const Case& c : cases) {
     testenv::ScopedEnv env;
@@ -211,7 +250,8 @@ TEST(SettingsStore, LivesInTheUsersConfigFolder) {
   platform::WriteSetting(QStringLiteral("AddendumsDir"), QStringLiteral("/mijn/addenda"));
   EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), QStringLiteral("/mijn/addenda"));
   EXPECT_EQ(platform::ReadSetting(QStringLiteral("Missing"), 5).toInt(), 5);
-  const QByteArray file = testenv::ReadFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Velto/Zorvik.conf"));
+  const QByteArray file =
+      testenv::ReadFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Velto/Zorvik.conf"));
   EXPECT_TRUE(file.contains("[Speller]")) << file.constData();
   EXPECT_TRUE(file.contains("AddendumsDir=/mijn/addenda")) << file.constData();
 }

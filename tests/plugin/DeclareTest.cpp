@@ -54,8 +54,8 @@ TEST_F(DeclareTest, ConstructionFillsTheRecord) {
   EXPECT_EQ(d.CurrentFunc(), 0);
   d.SetAllowsAnsi(true);
   EXPECT_EQ(d.Info()->AllowsAnsi, -1);
-  EXPECT_EQ(d.ConfigFile(), QStringLiteral("ZorvikPlugin.Spellcheck.") + qEnvironmentVariable("USER") +
-                                QStringLiteral(".xml"));
+  EXPECT_EQ(d.ConfigFile(),
+            QStringLiteral("ZorvikPlugin.Spellcheck.") + qEnvironmentVariable("USER") + QStringLiteral(".xml"));
 }
 
 TEST_F(DeclareTest, CutDescriptionKeepsSurrogatePairsWhole) {
@@ -94,8 +94,14 @@ TEST_F(DeclareTest, DispatchForwardsToTheNumberedFunction) {
           r.lastSegment = s;
           return s.SegId;
         },
-        [&r] { r.calls.push_back("first"); return &r.result; },
-        [&r]() -> TQAPluginResult* { r.calls.push_back("next"); return nullptr; });
+        [&r] {
+          r.calls.push_back("first");
+          return &r.result;
+        },
+        [&r]() -> TQAPluginResult* {
+          r.calls.push_back("next");
+          return nullptr;
+        });
   };
   add("One", r1);
   add("Two", r2);
@@ -149,7 +155,10 @@ TEST_F(DeclareTest, NoExceptionLeavesAnExport) {
   auto boom = [] { throw std::runtime_error("boom"); };
   d.AddFunction(
       "Throws", [boom](void*) { boom(); }, [] { throw 42; },
-      [boom](TQASegmentInfo) -> void* { boom(); return nullptr; },
+      [boom](TQASegmentInfo) -> void* {
+        boom();
+        return nullptr;
+      },
       []() -> TQAPluginResult* { throw std::bad_alloc(); }, []() -> TQAPluginResult* { throw "text"; });
   EXPECT_NO_THROW(ProcessBegin(1, nullptr));
   EXPECT_EQ(ProcessSegment(1, TQASegmentInfo{}), nullptr);

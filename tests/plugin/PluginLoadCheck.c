@@ -35,24 +35,24 @@ typedef struct {
 #else
 #define CALL
 #endif
-typedef const uint16_t* (CALL *GetDeclareNameFn)(void);
-typedef const DeclareInfo* (CALL *GetDeclareInfoFn)(void);
-typedef int32_t (CALL *EnumFn)(void);
-typedef const char* (CALL *GetFunctionNameFn)(int32_t);
-typedef void (CALL *SetConfigFileFn)(const char*);
-typedef void (CALL *ProcessBeginFn)(int32_t, void*);
-typedef void* (CALL *ProcessSegmentFn)(int32_t, SegmentInfo);
-typedef void (CALL *ProcessEndFn)(int32_t);
-typedef void* (CALL *ResultFn)(int32_t);
+typedef const uint16_t*(CALL* GetDeclareNameFn)(void);
+typedef const DeclareInfo*(CALL* GetDeclareInfoFn)(void);
+typedef int32_t(CALL* EnumFn)(void);
+typedef const char*(CALL* GetFunctionNameFn)(int32_t);
+typedef void(CALL* SetConfigFileFn)(const char*);
+typedef void(CALL* ProcessBeginFn)(int32_t, void*);
+typedef void*(CALL* ProcessSegmentFn)(int32_t, SegmentInfo);
+typedef void(CALL* ProcessEndFn)(int32_t);
+typedef void*(CALL* ResultFn)(int32_t);
 
 static int failures = 0;
 
-#define CHECK(cond)                                                    \
-  do {                                                                 \
-    if (!(cond)) {                                                     \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                      \
-    }                                                                  \
+      ++failures;                                                              \
+    }                                                                          \
   } while (0)
 
 /* Compares a NUL-terminated UTF-16 text with an ASCII one, terminator included. */

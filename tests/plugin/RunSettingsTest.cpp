@@ -64,11 +64,18 @@ protected:
 TEST(RunSettingsRecord, EncodesByteForByte) {
   const QByteArray r = EncodeRunSettings(wmAccept, TZVSpellerOptions::FromByte(7));
   ASSERT_EQ(r.size(), 256);
-  EXPECT_EQ(r.left(16), Hex("a55a0000" "01000000" "07000000" "07000000"));
+  EXPECT_EQ(r.left(16), Hex("a55a0000"
+                            "01000000"
+                            "07000000"
+                            "07000000"));
   EXPECT_EQ(r.mid(16), QByteArray(240, '\0'));
-  EXPECT_EQ(EncodeRunSettings(wmDiscard, {}).left(16), Hex("a55a0000" "00000000" "07000000" "00000000"));
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, {}).left(16), Hex("a55a0000"
+                                                           "00000000"
+                                                           "07000000"
+                                                           "00000000"));
   // Compounds of known words is bit 6, counted by the 7 before it.
-  EXPECT_EQ(EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x7F)).mid(8, 8), Hex("07000000" "7f000000"));
+  EXPECT_EQ(EncodeRunSettings(wmDiscard, TZVSpellerOptions::FromByte(0x7F)).mid(8, 8), Hex("07000000"
+                                                                                           "7f000000"));
 }
 
 TEST(RunSettingsRecord, DecodesByTheRules) {
@@ -89,7 +96,13 @@ TEST(RunSettingsRecord, DecodesByTheRules) {
       {"bit 6 of a seven-option record: compounds", Record(0, 7, 0x41), true, wmDiscard, 0x41},
       {"bits 7..31 ignored", Record(0, 7, 0xFFFFFF80u), true, wmDiscard, 0},
       {"negative count keeps options", Record(1, -1, 7), true, wmAccept, 0x15},
-      {"signature not checked", [] { auto r = Record(1, 6, 3); r[0] = r[1] = 0; return r; }(), true, wmAccept, 3},
+      {"signature not checked",
+       [] {
+         auto r = Record(1, 6, 3);
+         r[0] = r[1] = 0;
+         return r;
+       }(),
+       true, wmAccept, 3},
       {"only the low byte is the mode", Record(0x100, 6, 3), true, wmDiscard, 3},
       {"mode byte 2 is invalid", Record(2, 6, 3), false, wmAccept, 0x15},
       {"mode byte 255 is invalid", Record(0xFF, 6, 3), false, wmAccept, 0x15},
@@ -157,7 +170,7 @@ TEST_F(RunSettingsFiles, FolderIsCreatedForTheUserAlone) {
   EXPECT_EQ(GetSettingsFolder(), folder + u'/');
   EXPECT_EQ(GetSettingsFileName(), settings);
   EXPECT_EQ(GetWordListFileName(), items);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -264,7 +277,8 @@ TEST_F(RunSettingsFiles, ASaveReplacesAFileThatOthersHoldOpen) {
   ReadWordList(back);
   EXPECT_EQ(back.Count(), 2);
   // Nothing is left beside the two files once the holders are gone.
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2)
+      << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
 // A save that cannot be completed (a full disk) says so, keeps an old file whole and leaves no
@@ -312,7 +326,8 @@ private:
 // A save that fails writes one line naming the file and the system's reason, and only when the
 // category is switched on; the words of the list never appear in it.
 TEST_F(RunSettingsFiles, AFailedSaveIsLoggedOnlyWhenTheCategoryIsOn) {
-  if (qEnvironmentVariableIsSet("QT_LOGGING_RULES")) GTEST_SKIP() << "rules from the environment override the test's own";
+  if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+    GTEST_SKIP() << "rules from the environment override the test's own";
   TUnknownWordList list;
   list.Add(QStringLiteral("geheimwoord"), nullptr);
   platform::SetReplaceWriteLimitForTesting(10);
@@ -479,7 +494,8 @@ TEST_F(RunSettingsFiles, AFullDiskOrAnInterruptedWriteLeavesTheOldListWhole) {
   TUnknownWordList all;
   ReadWordList(all);
   EXPECT_EQ(all.Count(), 4000);
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("ZorvikQASpellerF1.cfg.items")});
 }
 #endif
 
@@ -492,14 +508,15 @@ TEST_F(RunSettingsFiles, ATemporaryFolderThatIsNotValidTextIsUsedAsItIs) {
   TUnknownWordList list;
   list.Add(QStringLiteral("huis"), nullptr);
   WriteWordList(list);
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg").constData(), &st), 0);
   EXPECT_EQ(st.st_size, 256);
   EXPECT_EQ(::stat((odd + "/Zorvik/ZorvikQASpellerF1.cfg.items").constData(), &st), 0);
   // Nothing beside it (names counted as bytes: the folder's own name is not valid text).
   int entries = 0;
   if (DIR* const d = ::opendir(QFile::encodeName(tmp).constData())) {
-    while (const dirent* e = ::readdir(d)) entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    while (const dirent* e = ::readdir(d))
+      entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
     ::closedir(d);
   }
   EXPECT_EQ(entries, 1);

@@ -240,7 +240,8 @@ TEST_F(RunTest, OkInDiscardModeReportsWhatIsLeftAndWritesTheFilesAtProcessEnd) {
   EXPECT_EQ(options, kDefaultSpellerOptions);
 
   // The next run starts with zwuip among the false alarms: OK at once reports the rest.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  const std::vector<TResult> again =
+      WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   EXPECT_EQ(again.size(), 3u);
 }
 
@@ -251,7 +252,8 @@ TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
   WriteRunSettings(wmDiscard, kDefaultSpellerOptions);  // OK at once reports every unknown word
   QFile::remove(GetWordListFileName());
   FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", "8,0");  // upper-case words on
-  const std::vector<TResult> results = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  const std::vector<TResult> results =
+      WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   FEnv.Set("ZORVIK_SPELLER_RUN_OPTIONS", nullptr);
   for (const TResult& r : results) EXPECT_NE(r.Text, QStringLiteral("ZWUIP"));
   EXPECT_FALSE(results.empty());
@@ -261,8 +263,10 @@ TEST_F(RunTest, ExclusionsSetForOneRunApplyButAreNotSaved) {
   EXPECT_EQ(options, kDefaultSpellerOptions);
 
   // The next run without them checks with the saved options again.
-  const std::vector<TResult> again = WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
-  EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const TResult& r) { return r.Text == QStringLiteral("ZWUIP"); }));
+  const std::vector<TResult> again =
+      WholeRun(kTargets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  EXPECT_TRUE(
+      std::any_of(again.begin(), again.end(), [](const TResult& r) { return r.Text == QStringLiteral("ZWUIP"); }));
 }
 
 TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
@@ -293,7 +297,8 @@ TEST_F(RunTest, ModeLeftInTheReviewChoosesTheRememberedList) {
   EXPECT_EQ(WordListFileWords(), QStringList{confirmed});
 
   // Read back into the confirmed list: OK at once reports that word again.
-  const std::vector<TResult> again = WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
+  const std::vector<TResult> again =
+      WholeRun(targets, [](QWidget& review) { Press(review, QStringLiteral("OkButton")); });
   ASSERT_FALSE(again.empty());
   for (const TResult& r : again) EXPECT_EQ(r.Text, confirmed);
 }
@@ -352,9 +357,8 @@ TEST_F(RunTest, AnUnusableSettingsFolderIsSaidOncePerRun) {
 // The progress windows that exist.
 int ProgressWindows() {
   const QWidgetList tops = QApplication::topLevelWidgets();
-  return static_cast<int>(std::count_if(tops.begin(), tops.end(), [](const QWidget* w) {
-    return w->objectName() == QStringLiteral("ProgressDialog");
-  }));
+  return static_cast<int>(std::count_if(
+      tops.begin(), tops.end(), [](const QWidget* w) { return w->objectName() == QStringLiteral("ProgressDialog"); }));
 }
 
 TEST_F(RunTest, TheRunsProgressWindowGivesWayToTheReviewAndGoesWithIt) {
@@ -450,8 +454,9 @@ TEST_F(RunTest, AddendumChangesThatTheRunCannotSaveAreReported) {
     Press(review, QStringLiteral("CancelButton"));
   });
   readOnly.reset();
-  EXPECT_EQ(message, QStringLiteral("The addendum file could not be saved.\n\n") + QDir::toNativeSeparators(AddendumListFile()) +
-                         u'\n' + QString::fromLocal8Bit(std::strerror(EACCES)) +
+  EXPECT_EQ(message, QStringLiteral("The addendum file could not be saved.\n\n") +
+                         QDir::toNativeSeparators(AddendumListFile()) + u'\n' +
+                         QString::fromLocal8Bit(std::strerror(EACCES)) +
                          QStringLiteral("\n\nThe changes made to the addenda in this review were not saved."));
   EXPECT_EQ(testenv::ReadFile(AddendumListFile()), list);
 }
@@ -514,7 +519,7 @@ TEST_F(RunTest, CallsOutOfOrderNeverReportResults) {
   EXPECT_EQ(CollectResults(*Plugin, Plugin->GetFirstResult(1)).size(), 6u);
   EXPECT_EQ(Plugin->GetFirstResult(1), nullptr);  // a second review in one run
   EXPECT_EQ(Plugin->GetNextResult(1), nullptr);
-  SendSegments(*Plugin, kTargets);                // segments after the review are ignored
+  SendSegments(*Plugin, kTargets);  // segments after the review are ignored
   Plugin->ProcessEnd(1);
   Plugin->ProcessEnd(1);
   EXPECT_EQ(Plugin->GetNextResult(1), nullptr);

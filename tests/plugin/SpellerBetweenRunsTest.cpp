@@ -41,7 +41,8 @@ struct TBetweenRuns : ::testing::Test {
   QStringList Run(const QString& aTarget) {
     speller.DoProcessBegin(nullptr);
     // A batch run's beginning routes messages to the standard error; the test takes them here.
-    platform::SetMessageHandler([this](const QString&, const QString& aText, platform::MessageKind) { messages << aText; });
+    platform::SetMessageHandler(
+        [this](const QString&, const QString& aText, platform::MessageKind) { messages << aText; });
     TQASegmentInfo info{};
     info.WSource = u"";
     info.WTarget = reinterpret_cast<const char16_t*>(aTarget.utf16());

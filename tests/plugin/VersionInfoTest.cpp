@@ -45,7 +45,8 @@ TEST(VersionInfo, FilesWithoutABlockGiveFalseAndEmptyStrings) {
   const QString elfHeaderOnly = dir + QStringLiteral("/short.so");
   testenv::WriteFile(elfHeaderOnly, QByteArray("\177ELF\x02\x01\x01", 7) + QByteArray(9, '\0'));
   // The test program itself is an ELF file holding the reader's code, but no block.
-  for (const QString& file : {text, elfHeaderOnly, dir + QStringLiteral("/missing.so"), QStringLiteral("/proc/self/exe")}) {
+  for (const QString& file :
+       {text, elfHeaderOnly, dir + QStringLiteral("/missing.so"), QStringLiteral("/proc/self/exe")}) {
     TVersionStrings s;
     s.FileVersion = QStringLiteral("stale");
     EXPECT_FALSE(GetFileVersionStrings(file, s)) << file.toStdString();
@@ -132,8 +133,10 @@ TEST(VersionInfo, DamagedFilesAreReadSafely) {
 }
 
 TEST(VersionInfo, ShortVersionStopsBeforeTheSecondDot) {
-  const struct { const char* in; const char* out; } cases[] = {
-      {"2.0.0.2", "2.0"}, {"10.25.1", "10.25"}, {"3.1", "3.1"}, {"7", "7"}, {"", ""}, {"..", "."}};
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"2.0.0.2", "2.0"}, {"10.25.1", "10.25"}, {"3.1", "3.1"}, {"7", "7"}, {"", ""}, {"..", "."}};
   for (const auto& c : cases) EXPECT_EQ(ShortVersion(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 

@@ -49,8 +49,8 @@ TEST_F(AddendaTest, TheFolderComesFromTheSettingsStore) {
   EXPECT_EQ(list.BaseName(), kBase);
   EXPECT_EQ(list.ListFileName(), ListFile());
 
-  for (const QVariant& value : {QVariant(dir + QStringLiteral("/missing")), QVariant(QString()),
-                                QVariant(QStringList{dir, dir}), QVariant()}) {
+  for (const QVariant& value :
+       {QVariant(dir + QStringLiteral("/missing")), QVariant(QString()), QVariant(QStringList{dir, dir}), QVariant()}) {
     platform::WriteSetting(QStringLiteral("AddendumsDir"), value);
     EXPECT_EQ(TVtAddendumFilesList(kBase).BaseDir(), QString()) << value.toString().toStdString();
   }
@@ -94,7 +94,8 @@ TEST_F(AddendaTest, ListTextIsParsedLineByLine) {
       {"bare CR LF: inactive, empty name", QStringLiteral("\r\n"), QStringLiteral("0\r\n")},
       {"any flag other than 1 is inactive", QStringLiteral("xMedisch\r\n"), QStringLiteral("0Medisch\r\n")},
       {"only ASCII letters fold", QStringLiteral("1Één\r\n1één\r\n"), QStringLiteral("1Één\r\n1één\r\n")},
-      {"unsafe characters become _", QStringLiteral("1Med:isch\r\n1a/b\\c\r\n"), QStringLiteral("1Med_isch\r\n1a_b_c\r\n")},
+      {"unsafe characters become _", QStringLiteral("1Med:isch\r\n1a/b\\c\r\n"),
+       QStringLiteral("1Med_isch\r\n1a_b_c\r\n")},
       {"empty", QString(), QString()},
   };
   TVtAddendumFilesList list(kBase);
@@ -112,8 +113,8 @@ TEST_F(AddendaTest, DamagedListFilesLoadWhatTheyCan) {
   EXPECT_EQ(list.AsBuffer(), QStringLiteral("1Medisch\r\n"));
 
   // A lone surrogate and a NUL in a name: the names stay usable, the NUL cannot cut a file name.
-  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1a") + QChar(0xD800) + QStringLiteral("b\r\n1x") +
-                                         QChar(0) + QStringLiteral("y\r\n")));
+  testenv::WriteFile(ListFile(), Utf16le(QStringLiteral("1a") + QChar(0xD800) + QStringLiteral("b\r\n1x") + QChar(0) +
+                                         QStringLiteral("y\r\n")));
   list.LoadFromDisk();
   ASSERT_EQ(list.AddendumCount(), 2);
   EXPECT_EQ(list.GetAddendum(1)->Name(), QStringLiteral("x_y"));
@@ -193,8 +194,10 @@ TEST_F(AddendaTest, FoldersAndNamesOutsideTheAnsiCodePageAreWrittenAndReadBack) 
     EXPECT_FALSE(a->IsDirty());
   }
   const QString file = folder + u'/' + kBase + name + QStringLiteral(".txt");
-  EXPECT_EQ(testenv::ReadFile(file), Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("Αθήνα"), QStringLiteral("Москва")}));
-  EXPECT_EQ(testenv::ReadFile(folder + u'/' + kBase + QStringLiteral("addendums.cfg")), Utf16le(u'1' + name + QStringLiteral("\r\n")));
+  EXPECT_EQ(testenv::ReadFile(file),
+            Utf8File(TVtAddendumFile::HeaderLines() + QStringList{QStringLiteral("Αθήνα"), QStringLiteral("Москва")}));
+  EXPECT_EQ(testenv::ReadFile(folder + u'/' + kBase + QStringLiteral("addendums.cfg")),
+            Utf16le(u'1' + name + QStringLiteral("\r\n")));
 
   TVtAddendumFilesList back(kBase);
   EXPECT_EQ(back.BaseDir(), folder + u'/');
@@ -218,9 +221,12 @@ TEST_F(AddendaTest, AddendumFilesAreReadInTheirEncoding) {
       {"UTF-16 LE, LF, odd length", "\xFF\xFE" + Utf16le(e + QStringLiteral("\nb")) + "x", {e, QStringLiteral("b")}},
       {"UTF-16 BE, CR", QByteArray("\xFE\xFF\x00\x61\x00\x0D\x00\x62", 8), {QStringLiteral("a"), QStringLiteral("b")}},
       {"no BOM: system code page (UTF-8)", e.toUtf8() + "\n\nc", {e, QString(), QStringLiteral("c")}},
-      {"invalid UTF-8", "a\xFF\xFE\xC3\r\nb", {QStringLiteral("a") + QChar(0xFFFD) + QChar(0xFFFD) + QChar(0xFFFD),
-                                               QStringLiteral("b")}},
-      {"lone surrogate", "\xFF\xFE" + Utf16le(QStringLiteral("a") + QChar(0xDC00)), {QStringLiteral("a") + QChar(0xDC00)}},
+      {"invalid UTF-8",
+       "a\xFF\xFE\xC3\r\nb",
+       {QStringLiteral("a") + QChar(0xFFFD) + QChar(0xFFFD) + QChar(0xFFFD), QStringLiteral("b")}},
+      {"lone surrogate",
+       "\xFF\xFE" + Utf16le(QStringLiteral("a") + QChar(0xDC00)),
+       {QStringLiteral("a") + QChar(0xDC00)}},
       {"empty file: the header", QByteArray(), TVtAddendumFile::HeaderLines()},
   };
   TVtAddendumFilesList list(kBase);
@@ -418,7 +424,8 @@ TEST_F(AddendaTest, HostsSavingAtOnceLoseNothing) {
   EXPECT_EQ(lines.mid(0, 2), TVtAddendumFile::HeaderLines());
   EXPECT_EQ(lines.size(), 2 + kHosts * kWords + 2);
   for (int h = 0; h < kHosts; ++h)
-    for (int w = 0; w < kWords; ++w) EXPECT_EQ(lines.count(QStringLiteral("woord%1x%2").arg(h).arg(w)), 1) << h << ' ' << w;
+    for (int w = 0; w < kWords; ++w)
+      EXPECT_EQ(lines.count(QStringLiteral("woord%1x%2").arg(h).arg(w)), 1) << h << ' ' << w;
   EXPECT_EQ(lines.count(QStringLiteral("samen")), 1);
   EXPECT_EQ(lines.last(), QStringLiteral("gebruiikers"));
   EXPECT_EQ(here.AsBuffer(), after.AsBuffer()) << "the saving list shows the merged result";
@@ -449,9 +456,11 @@ TEST_F(AddendaTest, LinksPlantedInTheFolderAreNeverFollowed) {
   EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/.bashrc")), bashrc);
   EXPECT_EQ(testenv::ReadFile(outside + QStringLiteral("/secret")), secret);
   EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/created")));
-  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".bashrc"), QStringLiteral("secret")}));
+  EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral(".bashrc"), QStringLiteral("secret")}));
   // The links were replaced by the set's own plain files.
-  for (const QString& file : {ListFile(), AddendumFile(QStringLiteral("Medisch")), AddendumFile(QStringLiteral("Juridisch"))})
+  for (const QString& file :
+       {ListFile(), AddendumFile(QStringLiteral("Medisch")), AddendumFile(QStringLiteral("Juridisch"))})
     EXPECT_FALSE(QFileInfo(file).isSymLink()) << file.toStdString();
   EXPECT_EQ(testenv::ReadFile(ListFile()), Utf16le(QStringLiteral("1Medisch\r\n1Juridisch\r\n")));
   EXPECT_EQ(testenv::ReadFile(AddendumFile(QStringLiteral("Medisch"))),
@@ -578,11 +587,9 @@ TEST(AddendumNames, OnlyTheCaseOfAsciiLettersIsIgnored) {
     const char16_t* b;
     bool same;
   } cases[] = {
-      {u"Medisch", u"MEDISCH", true},
-      {u"caf\u00e9", u"CAF\u00c9", false},  // other letters keep their case
-      {u"k", u"\u212a", false},             // no Unicode folding (KELVIN SIGN)
-      {u"Medisch", u"Medisc", false},
-      {u"", u"", true},
+      {u"Medisch", u"MEDISCH", true}, {u"caf\u00e9", u"CAF\u00c9", false},  // other letters keep their case
+      {u"k", u"\u212a", false},                                             // no Unicode folding (KELVIN SIGN)
+      {u"Medisch", u"Medisc", false}, {u"", u"", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TVtAddendumFilesList::SameName(QStringView(c.a), QStringView(c.b)), c.same)

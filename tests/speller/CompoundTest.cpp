@@ -21,12 +21,13 @@ struct TFixture {
   TWordForms forms;
   QSet<QString> compounds;
   TFixture() {
-    forms.LoadFromText(u"bes\nbestand\ts\nbestanden\nboek\tb\nboekrek\nboeken\tb\ndeur\tb\nfoto\tb\neffect\n"
-                       u"huis\tb\nmap\nnaam\tb\npint\nprint\tb\nopdrachten\nrek\nshot\tb\nwel\tb\ntand\n"
-                       u"pad\tb\nsysteem\tb\nshotwell\tn\nzoek\tcb\n");
-    for (const char* c : {"bestandsnaam", "bestandpad", "bestandsysteem", "huisdeur", "boekenrek", "fotoeffect",
-                          "pintopdrachten", "printopdrachten", "shotwel", "shotwelt", "mapsysteem", "zoekpad",
-                          "bestandspad", "boekrekt"})
+    forms.LoadFromText(
+        u"bes\nbestand\ts\nbestanden\nboek\tb\nboekrek\nboeken\tb\ndeur\tb\nfoto\tb\neffect\n"
+        u"huis\tb\nmap\nnaam\tb\npint\nprint\tb\nopdrachten\nrek\nshot\tb\nwel\tb\ntand\n"
+        u"pad\tb\nsysteem\tb\nshotwell\tn\nzoek\tcb\n");
+    for (const char* c :
+         {"bestandsnaam", "bestandpad", "bestandsysteem", "huisdeur", "boekenrek", "fotoeffect", "pintopdrachten",
+          "printopdrachten", "shotwel", "shotwelt", "mapsysteem", "zoekpad", "bestandspad", "boekrekt"})
       compounds.insert(QString::fromUtf8(c));
   }
   V Judge(const char* aWord) const {
@@ -78,8 +79,9 @@ TEST(CompoundRules, WordFormsReadTheirMarks) {
 
 TEST(CompoundRules, HyphenPartsOnAFewForms) {
   TWordForms forms;
-  forms.LoadFromText(u"bestand\ts\nuur\tb\nverzoek\tb\naanduiding\npseudo-identiteit\npseudo-intellectueel\n"
-                     u"gede-escaleerd\nab-cd\nab-ef\nanti-amerika\tn\nanti-belgisch\tn\n24-uurs\n24-daags\n");
+  forms.LoadFromText(
+      u"bestand\ts\nuur\tb\nverzoek\tb\naanduiding\npseudo-identiteit\npseudo-intellectueel\n"
+      u"gede-escaleerd\nab-cd\nab-ef\nanti-amerika\tn\nanti-belgisch\tn\n24-uurs\n24-daags\n");
   using P = lookup::THyphenPlace;
   const P before{.BeforeWord = true};
   const P omitted{.BeforeOmitted = true};
@@ -132,11 +134,15 @@ TEST(CompoundRules, NearASpecialWordAsWrittenOrCapitalised) {
 // A plug-in folder of its own with the real dictionary, the files made from it, and a special word.
 QString MakePluginFolder(bool aWithCompoundFiles) {
   const QString dir = testenv::FreshDir(QStringLiteral("plugin"));
-  QStringList names = {QStringLiteral("libhunspell" ZV_LIB_SUFFIX), QStringLiteral("nl_NL.aff"), QStringLiteral("nl_NL.dic")};
+  QStringList names = {QStringLiteral("libhunspell" ZV_LIB_SUFFIX), QStringLiteral("nl_NL.aff"),
+                       QStringLiteral("nl_NL.dic")};
   if (aWithCompoundFiles)
-    names << QStringLiteral("nl_NL-compounds.aff") << QStringLiteral("nl_NL-compounds.dic") << QStringLiteral("nl_NL.forms");
+    names << QStringLiteral("nl_NL-compounds.aff") << QStringLiteral("nl_NL-compounds.dic")
+          << QStringLiteral("nl_NL.forms");
   for (const QString& name : names) testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/") + name, dir + u'/' + name);
-  testenv::WriteFile(dir + QStringLiteral("/nl_NL.zvsw"), "\xEF\xBB\xBF" "Shotwell\tProduct\n");
+  testenv::WriteFile(dir + QStringLiteral("/nl_NL.zvsw"),
+                     "\xEF\xBB\xBF"
+                     "Shotwell\tProduct\n");
   platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
   return dir;
 }
@@ -144,7 +150,8 @@ QString MakePluginFolder(bool aWithCompoundFiles) {
 class CompoundCheckTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::SetMessageHandler([this](const QString&, const QString& text, platform::MessageKind) { messages << text; });
+    platform::SetMessageHandler(
+        [this](const QString&, const QString& text, platform::MessageKind) { messages << text; });
   }
   void TearDown() override {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
@@ -168,18 +175,21 @@ TEST_F(CompoundCheckTest, AcceptsCompoundsOfKnownWordsAndNoTypo) {
   TSpellerSpanish speller;
   speller.ReloadSpecialWords();
   const QStringList accepted = {"bestandsdescriptor", "dochterproces", "proxyhostnaam", "Dochterproces",
-                                "dochterprocessen", "hostnaam", "mapnaam"};
+                                "dochterprocessen",   "hostnaam",      "mapnaam"};
   // Real misspellings, most of which split into known words all the same.
-  const QStringList rejected = {"bestandpad", "bestandpadstijl", "bestandnaamspatronen", "shotwel", "bestaden",
-                                "funtie", "sofware", "pakketen", "fotoeffect", "paginainhoud", "menuitem",
-                                "camerainstelling", "bestandsysteem", "pintopdrachten", "overschijven"};
+  const QStringList rejected = {
+      "bestandpad",     "bestandpadstijl", "bestandnaamspatronen", "shotwel",      "bestaden", "funtie",
+      "sofware",        "pakketen",        "fotoeffect",           "paginainhoud", "menuitem", "camerainstelling",
+      "bestandsysteem", "pintopdrachten",  "overschijven"};
   for (const QString& word : accepted) {
     EXPECT_EQ(Reported(speller, word, {}), QStringList{word}) << "unknown to the dictionary itself";
     EXPECT_TRUE(Reported(speller, word, kCompounds).isEmpty()) << word.toStdString();
   }
-  for (const QString& word : rejected) EXPECT_EQ(Reported(speller, word, kCompounds), QStringList{word}) << word.toStdString();
+  for (const QString& word : rejected)
+    EXPECT_EQ(Reported(speller, word, kCompounds), QStringList{word}) << word.toStdString();
   // Other capitals than the first are no compound's; and the answers stay the same when asked again.
-  EXPECT_EQ(Reported(speller, QStringLiteral("dochterProces"), kCompounds), QStringList{QStringLiteral("dochterProces")});
+  EXPECT_EQ(Reported(speller, QStringLiteral("dochterProces"), kCompounds),
+            QStringList{QStringLiteral("dochterProces")});
   EXPECT_EQ(Reported(speller, QStringLiteral("Het dochterproces en de bestandpad"), kCompounds),
             QStringList{QStringLiteral("bestandpad")});
 }
@@ -206,11 +216,11 @@ TEST_F(CompoundCheckTest, WordsJoinedByHyphensAreJudgedPartByPart) {
            Case{"pseduo-opmaak", {"pseduo"}},
            Case{"de openings-tga", {"tga"}},
            Case{"het 24-uuurs-formaat", {"uuurs"}},
-           Case{"het twaalf-uurs-formaat", {"uurs"}},  // the s goes with a number in digits
-           Case{"de bestands en de IDs", {"bestands", "IDs"}},  // only where a hyphen joins them
-           Case{"het verzoeks- en responsdeel", {"verzoeks"}},  // "verzoek" links without -s-
+           Case{"het twaalf-uurs-formaat", {"uurs"}},              // the s goes with a number in digits
+           Case{"de bestands en de IDs", {"bestands", "IDs"}},     // only where a hyphen joins them
+           Case{"het verzoeks- en responsdeel", {"verzoeks"}},     // "verzoek" links without -s-
            Case{"de verzoeks- en responsgegevens", {"verzoeks"}},  // nor is "verzoek+sponsgegevens" a reading
-           Case{"de noorder- of zuiderbreedte", {}},  // "noorderbreedte" is known
+           Case{"de noorder- of zuiderbreedte", {}},               // "noorderbreedte" is known
            Case{"de noordr- of zuiderbreedte", {"noordr"}},
        }) {
     EXPECT_EQ(Reported(speller, QString::fromUtf8(c.target), kCompounds), c.reported) << c.target;
@@ -224,7 +234,9 @@ TEST_F(CompoundCheckTest, ShortPartsNearASpecialWordAreAskedAgainAfterAReload) {
   TSpellerSpanish speller;
   speller.ReloadSpecialWords();
   EXPECT_EQ(Reported(speller, QStringLiteral("shotwel"), kCompounds), QStringList{QStringLiteral("shotwel")});
-  testenv::WriteFile(dir + QStringLiteral("/nl_NL.zvsw"), "\xEF\xBB\xBF" "Brelox\tProduct\n");
+  testenv::WriteFile(dir + QStringLiteral("/nl_NL.zvsw"),
+                     "\xEF\xBB\xBF"
+                     "Brelox\tProduct\n");
   speller.ReloadSpecialWords();
   EXPECT_TRUE(Reported(speller, QStringLiteral("shotwel"), kCompounds).isEmpty()) << "shot + wel, and no name near";
 }
@@ -233,7 +245,8 @@ TEST_F(CompoundCheckTest, WithoutItsFilesTheOptionAcceptsNothingAndSaysNothing) 
   MakePluginFolder(false);
   TSpellerSpanish speller;
   speller.ReloadSpecialWords();
-  EXPECT_EQ(Reported(speller, QStringLiteral("dochterproces huis"), kCompounds), QStringList{QStringLiteral("dochterproces")});
+  EXPECT_EQ(Reported(speller, QStringLiteral("dochterproces huis"), kCompounds),
+            QStringList{QStringLiteral("dochterproces")});
 }
 
 }  // namespace

@@ -151,12 +151,15 @@ protected:
 };
 
 TEST_F(ParallelCheck, FindsExactlyWhatTheCheckInSegmentOrderFinds) {
-  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic", "nl_NL-compounds.aff",
-                    "nl_NL-compounds.dic", "nl_NL.forms"});
+  MakePluginFolder({"libhunspell" ZV_LIB_SUFFIX, "nl_NL.aff", "nl_NL.dic", "nl_NL-compounds.aff", "nl_NL-compounds.dic",
+                    "nl_NL.forms"});
   ASSERT_GT(Corpus().size(), 5000u);
-  const TZVSpellerOptions everything{CZvsoExcludeWordsWithNumbers,      CZvsoExcludeMixedCase,
-                                     CZvsoExcludeSegmentsWithSimilarSource, CZvsoExcludeUppercaseWords,
-                                     CZvsoExcludeUppercaseWordsInSource, CZvsoExcludeAbbreviations,
+  const TZVSpellerOptions everything{CZvsoExcludeWordsWithNumbers,
+                                     CZvsoExcludeMixedCase,
+                                     CZvsoExcludeSegmentsWithSimilarSource,
+                                     CZvsoExcludeUppercaseWords,
+                                     CZvsoExcludeUppercaseWordsInSource,
+                                     CZvsoExcludeAbbreviations,
                                      CZvsoExcludeCompounds};
   for (const TZVSpellerOptions options : {kDefaultSpellerOptions, TZVSpellerOptions{}, everything}) {
     TSpellerSpanish reference;

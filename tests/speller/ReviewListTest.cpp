@@ -59,8 +59,8 @@ TEST(ReviewListTest, EqualCountsReadAlphabeticallyInEitherDirection) {
         EXPECT_EQ(countA > countB, c.Order.Desc) << i;
         continue;
       }
-      EXPECT_LT(platform::CompareUserLocale(a.Text(), b.Text()), 0) << a.Text().toStdString() << " before "
-                                                                     << b.Text().toStdString();
+      EXPECT_LT(platform::CompareUserLocale(a.Text(), b.Text()), 0)
+          << a.Text().toStdString() << " before " << b.Text().toStdString();
     }
     EXPECT_EQ(list.At(c.Order.Desc ? 0 : list.Count() - 2)->Text(), QStringLiteral("ook"));
   }

@@ -37,7 +37,8 @@ struct TResult {
 struct TScope {
   std::vector<QString> messages;
   TScope() {
-    platform::SetMessageHandler([this](const QString&, const QString& text, platform::MessageKind) { messages.push_back(text); });
+    platform::SetMessageHandler(
+        [this](const QString&, const QString& text, platform::MessageKind) { messages.push_back(text); });
   }
   ~TScope() {
     platform::SetMessageHandler({});
@@ -45,7 +46,8 @@ struct TScope {
   }
 };
 
-TResult RunCheck(TSpellerSpanish& aSpeller, const QString& aSource, const QString& aTarget, TZVSpellerOptions aOptions) {
+TResult RunCheck(TSpellerSpanish& aSpeller, const QString& aSource, const QString& aTarget,
+                 TZVSpellerOptions aOptions) {
   TResult r;
   r.total = 12345;  // set, not added to
   r.result = aSpeller.Check(aSource, aTarget, aOptions, r.total, [&](const QString& w) { r.reported << w; });
@@ -55,7 +57,8 @@ TResult RunCheck(TSpellerSpanish& aSpeller, const QString& aSource, const QStrin
 class SpellerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::SetMessageHandler([this](const QString&, const QString& text, platform::MessageKind) { messages << text; });
+    platform::SetMessageHandler(
+        [this](const QString&, const QString& text, platform::MessageKind) { messages << text; });
     MakePluginFolder(QByteArray());
     speller = std::make_unique<TSpellerSpanish>();
   }
@@ -109,7 +112,7 @@ TEST_F(SpellerTest, ACapitalInsideAWordIsAMisspelling) {
            Case{"de gebruIker", {"gebruIker"}},
            Case{"FOUt", {"FOUt"}},
            Case{"HuIs", {"HuIs"}},
-           Case{"Eén keer", {}},   // the capitalised "één"
+           Case{"Eén keer", {}},  // the capitalised "één"
            Case{"EÉN keer", {}},
            Case{"iPhone, IJsland", {}},  // as written
            // A placeholder in capitals with a Dutch ending, whose capitals are a word.
@@ -161,9 +164,9 @@ TEST_F(SpellerTest, MixedCaseWordsFoundInTheSource) {
   };
   for (const Case& c : {
            Case{"We love Brelox", "Het Brelox huis", 0},
-           Case{"We love Brelox", "Brelox is goed", 0},   // first in the target, not in the source
-           Case{"Brelox is good", "Het Brelox huis", 0},  // first in the source, not in the target
-           Case{"Brelox is good", "Brelox is goed", 1},   // first in both: a sentence start
+           Case{"We love Brelox", "Brelox is goed", 0},       // first in the target, not in the source
+           Case{"Brelox is good", "Het Brelox huis", 0},      // first in the source, not in the target
+           Case{"Brelox is good", "Brelox is goed", 1},       // first in both: a sentence start
            Case{"Brelox, yes, Brelox", "Brelox is goed", 1},  // the first whole occurrence decides
            Case{"Breloxen or Brelox", "Brelox is goed", 0},   // first whole occurrence not at the start
            Case{"McBrelox is good", "McBrelox is goed", 0},
@@ -245,12 +248,11 @@ TEST_F(SpellerTest, HyphenatedWordsAreLookedUpWhole) {
     QStringList reported;
   };
   for (const Case& c : {
-           Case{"de cd-rom", {}},
-           Case{"Cd-rom", {}},            // known with its first letter lowered
+           Case{"de cd-rom", {}}, Case{"Cd-rom", {}},  // known with its first letter lowered
            Case{"een back-upbestand", {}},
-           Case{"het Toepassings-ID", {}},  // "toepassings-ID" is known, "Toepassings-ID" is not
-           Case{"CD-ROM", {}},            // in capitals only: known in lower case
-           Case{"de cd-rommm", {"rommm"}},  // a misspelt part of an unknown whole
+           Case{"het Toepassings-ID", {}},            // "toepassings-ID" is known, "Toepassings-ID" is not
+           Case{"CD-ROM", {}},                        // in capitals only: known in lower case
+           Case{"de cd-rommm", {"rommm"}},            // a misspelt part of an unknown whole
            Case{"aanvals- en verdedigingswerk", {}},  // "aanvals-" is known with its hyphen
        }) {
     EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
@@ -263,12 +265,12 @@ TEST_F(SpellerTest, LettersInBracketsInsideAWord) {
     QStringList reported;
   };
   for (const Case& c : {
-           Case{"perso(o)n(en)", {}},               // persoon, personen
-           Case{"he(eft)bben", {}},                 // heeft, hebben
+           Case{"perso(o)n(en)", {}},                // persoon, personen
+           Case{"he(eft)bben", {}},                  // heeft, hebben
            Case{"(I)nstalleren/ve(R)wijderen", {}},  // the capital marks a letter
-           Case{"(perso(o)n)", {}},                 // brackets around the whole word
+           Case{"(perso(o)n)", {}},                  // brackets around the whole word
            Case{"GETAL(len) of BRON(nen)", {}},
-           Case{"[I]nstall", {"nstall"}},           // no reading is Dutch
+           Case{"[I]nstall", {"nstall"}},               // no reading is Dutch
            Case{"he(eft)bbne", {"he", "eft", "bbne"}},  // one reading is a word, the other misspelt
            Case{"perso(o)n(em)", {"perso", "em"}},
            Case{"bestandd(en)", {"bestandd"}},
@@ -333,22 +335,22 @@ TEST_F(SpellerTest, AnApostropheBeforeAnS) {
     QStringList reported;
   };
   for (const Case& c : {
-           Case{"de breedte's", {"breedte's"}},
-           Case{"alle niveau’s", {"niveau’s"}},
+           Case{"de breedte's", {"breedte's"}}, Case{"alle niveau’s", {"niveau’s"}},
            Case{"de nauwkeurigheid's", {"nauwkeurigheid's"}},
            Case{"brelox’s", {"brelox’s"}},  // one report for the unknown word and its wrong plural
-           Case{"auto's en menu's", {}},
-           Case{"Foto's", {}},
+           Case{"auto's en menu's", {}}, Case{"Foto's", {}},
            Case{"pdf's, URL's en FIFO's", {"FIFO"}},  // after capitals the word is judged alone
            Case{"mp3's en x's", {}},
            Case{"de proxy's", {}},  // after a single vowel letter, though the dictionary lacks the form
-           Case{"'s avonds", {}},
-           Case{"cd-rom's", {}},  // part of a run: judged with its run
+           Case{"'s avonds", {}}, Case{"cd-rom's", {}},  // part of a run: judged with its run
        }) {
     EXPECT_EQ(Run({}, QString::fromUtf8(c.target)).reported, c.reported) << c.target;
   }
   // The mixed-case option accepts the whole form where the source holds it.
-  EXPECT_EQ(Run(QStringLiteral("Brelox's manual"), QStringLiteral("de Brelox's handleiding"), {O::CZvsoExcludeMixedCase}).result, 0);
+  EXPECT_EQ(
+      Run(QStringLiteral("Brelox's manual"), QStringLiteral("de Brelox's handleiding"), {O::CZvsoExcludeMixedCase})
+          .result,
+      0);
 }
 
 // The dictionary's answers are remembered per text: whatever the speller has seen before, a
@@ -415,7 +417,8 @@ TEST(SpellerFolders, WithoutADictionaryEveryCandidateIsReported) {
   TScope scope;
   const auto& messages = scope.messages;
   const QString dir = testenv::FreshDir(QStringLiteral("empty-plugin"));
-  testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/libhunspell" ZV_LIB_SUFFIX), dir + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
+  testenv::LinkOrCopy(QStringLiteral(ZV_PLUGIN_DIR "/libhunspell" ZV_LIB_SUFFIX),
+                      dir + QStringLiteral("/libhunspell" ZV_LIB_SUFFIX));
   platform::SetModuleFileNameForTesting(dir + QStringLiteral("/ZorvikQASpellerH_nl_NL" ZV_LIB_SUFFIX));
   {
     TSpellerSpanish speller;
@@ -433,7 +436,9 @@ TEST(SpellerFolders, WithoutADictionaryEveryCandidateIsReported) {
 
 TEST(SpellerSpecialWords, SpecialWordsAndActiveAddendaAreNeverCandidates) {
   TScope scope;
-  MakePluginFolder("\xEF\xBB\xBF" "Brelox\tProduct\nNieuw Zworpland\tCountry\n");
+  MakePluginFolder(
+      "\xEF\xBB\xBF"
+      "Brelox\tProduct\nNieuw Zworpland\tCountry\n");
   const QString folder = testenv::FreshDir(QStringLiteral("addenda"));
   platform::WriteSetting(QStringLiteral("AddendumsDir"), folder);
   TVtAddendumFilesList addenda(QStringLiteral("ZorvikQASpellerH_nl_NL."));
@@ -443,7 +448,7 @@ TEST(SpellerSpecialWords, SpecialWordsAndActiveAddendaAreNeverCandidates) {
   inactive->Add(QStringLiteral("Flarb"));
   inactive->SetIsActive(false);
   addenda.SaveToDisk();
-  active->Add(QStringLiteral("Zwiebmox"));  // in memory only: not used by the check
+  active->Add(QStringLiteral("Zwiebmox"));      // in memory only: not used by the check
   addenda.AddAddendum(QStringLiteral("Leeg"));  // active, no file yet
 
   TSpellerSpanish speller(&addenda);
@@ -517,9 +522,11 @@ TEST(SpellerFunctions, FindWholeWord) {
            Case{"é", "café é", 6, 6},
        }) {
     int pos = -1;
-    EXPECT_EQ(FindWholeWord(QString::fromUtf8(c.word), QString::fromUtf8(c.text), pos), c.pos != 0) << c.word << " in " << c.text;
+    EXPECT_EQ(FindWholeWord(QString::fromUtf8(c.word), QString::fromUtf8(c.text), pos), c.pos != 0)
+        << c.word << " in " << c.text;
     EXPECT_EQ(pos, c.pos) << c.word << " in " << c.text;
-    EXPECT_EQ(vtl::FindWholeWordFrom(QString::fromUtf8(c.word), QString::fromUtf8(c.text), 0, vtl::TWordEdge::NotLetterOrDigit),
+    EXPECT_EQ(vtl::FindWholeWordFrom(QString::fromUtf8(c.word), QString::fromUtf8(c.text), 0,
+                                     vtl::TWordEdge::NotLetterOrDigit),
               c.posNoDigit - 1)
         << c.word << " in " << c.text;
   }

@@ -34,9 +34,7 @@ QString& RootPath() {
   return root;
 }
 
-void SetEnv(const char* name, const QString& value) {
-  ::setenv(name, QFile::encodeName(value).constData(), 1);
-}
+void SetEnv(const char* name, const QString& value) { ::setenv(name, QFile::encodeName(value).constData(), 1); }
 
 }  // namespace
 
@@ -101,20 +99,16 @@ bool LinkOrCopy(const QString& from, const QString& to) {
 
 ScopedEnv::~ScopedEnv() {
   for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-    if (it->second)
-      ::setenv(it->first.c_str(), it->second->c_str(), 1);
-    else
-      ::unsetenv(it->first.c_str());
+    if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else ::unsetenv(it->first.c_str());
   }
 }
 
 ScopedEnv& ScopedEnv::Set(const char* aName, const char* aValue) {
   const char* const old = std::getenv(aName);
   FSaved.emplace_back(aName, old ? std::optional<std::string>(old) : std::nullopt);
-  if (aValue)
-    ::setenv(aName, aValue, 1);
-  else
-    ::unsetenv(aName);
+  if (aValue) ::setenv(aName, aValue, 1);
+  else ::unsetenv(aName);
   return *this;
 }
 

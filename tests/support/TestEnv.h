@@ -72,7 +72,9 @@ inline QByteArray Utf16le(QStringView aText) {
 }
 // A literal with every unit it holds, NULs inside it included.
 template <std::size_t N>
-QByteArray Utf16le(const char16_t (&aUnits)[N]) { return Utf16le(aUnits, qsizetype(N - 1)); }
+QByteArray Utf16le(const char16_t (&aUnits)[N]) {
+  return Utf16le(aUnits, qsizetype(N - 1));
+}
 // The code units as UTF-16 BE bytes, without a byte-order mark.
 QByteArray Utf16be(QStringView aText);
 

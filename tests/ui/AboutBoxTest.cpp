@@ -87,8 +87,8 @@ TEST(AboutTexts, TitleDropsTheMakersNameOnlyAtTheStart) {
       {"Zorvik (Velto Edition)", "host", "Zorvik (Velto Edition)"},
       {"Veltonic Checker", "host", "Veltonic Checker"},
       {"Velto", "host", "Velto"},
-      {"", "zorvik-qa", "zorvik-qa"},               // no description: the application's title
-      {"", "Velto QA Host", "QA Host"},             // which loses the maker's name too
+      {"", "zorvik-qa", "zorvik-qa"},    // no description: the application's title
+      {"", "Velto QA Host", "QA Host"},  // which loses the maker's name too
   };
   for (const auto& c : cases)
     EXPECT_EQ(about::ProductTitle(QString::fromUtf8(c.description), QString::fromUtf8(c.application)),
@@ -134,9 +134,10 @@ TEST(AboutTexts, ProcessorFromLevelAndRevision) {
 
 TEST(AboutTexts, ProcessorOfThisPlatformFromCpuInfo) {
   const auto cpu = [](const char* aVendor, int aFamily, int aModel, int aStepping, const char* aName) {
-    return QStringLiteral("processor\t: 0\nvendor_id\t: %1\ncpu family\t: %2\nmodel\t\t: %3\n"
-                          "model name\t: %4\nstepping\t: %5\nflags\t\t: fpu vme\n\n"
-                          "processor\t: 1\nvendor_id\t: Other\ncpu family\t: 99\nmodel name\t: Second\n")
+    return QStringLiteral(
+               "processor\t: 0\nvendor_id\t: %1\ncpu family\t: %2\nmodel\t\t: %3\n"
+               "model name\t: %4\nstepping\t: %5\nflags\t\t: fpu vme\n\n"
+               "processor\t: 1\nvendor_id\t: Other\ncpu family\t: 99\nmodel name\t: Second\n")
         .arg(QLatin1String(aVendor))
         .arg(aFamily)
         .arg(aModel)
@@ -229,7 +230,8 @@ TEST(AboutTexts, MemoryInKilobytesWithTheLocalesGrouping) {
 }
 
 TEST(AboutTexts, AddressesForTheDesktop) {
-  EXPECT_EQ(about::MailToUrl(QStringLiteral("info@velto.example")).toString(), QStringLiteral("mailto:info@velto.example"));
+  EXPECT_EQ(about::MailToUrl(QStringLiteral("info@velto.example")).toString(),
+            QStringLiteral("mailto:info@velto.example"));
   // Nothing in the recipient starts headers of its own.
   const QUrl sneaky = about::MailToUrl(QStringLiteral("a@x.example?cc=b@y.example&body=hi#f"));
   EXPECT_FALSE(sneaky.hasQuery());
@@ -237,11 +239,13 @@ TEST(AboutTexts, AddressesForTheDesktop) {
   EXPECT_EQ(sneaky.path(), QStringLiteral("a@x.example?cc=b@y.example&body=hi#f"));
 
   EXPECT_EQ(about::WebPageUrl(QStringLiteral("www.velto.example")), QUrl(QStringLiteral("https://www.velto.example")));
-  EXPECT_EQ(about::WebPageUrl(QStringLiteral("http://velto.example/nl/")), QUrl(QStringLiteral("http://velto.example/nl/")));
+  EXPECT_EQ(about::WebPageUrl(QStringLiteral("http://velto.example/nl/")),
+            QUrl(QStringLiteral("http://velto.example/nl/")));
 
   const QString map = QStringLiteral("https://www.openstreetmap.org/search?query=");
-  EXPECT_EQ(about::MapSearchUrl(QStringLiteral("Voorbeeldstraat 1"), QStringLiteral("1000 AA Voorbeeldstad")).toEncoded(),
-            (map + QStringLiteral("Voorbeeldstraat+1+1000+AA+Voorbeeldstad")).toUtf8());
+  EXPECT_EQ(
+      about::MapSearchUrl(QStringLiteral("Voorbeeldstraat 1"), QStringLiteral("1000 AA Voorbeeldstad")).toEncoded(),
+      (map + QStringLiteral("Voorbeeldstraat+1+1000+AA+Voorbeeldstad")).toUtf8());
   const QUrl odd = about::MapSearchUrl(QStringLiteral("Café & Co+1"), QStringLiteral("a=b#c"));
   EXPECT_EQ(odd.toEncoded(), (map + QStringLiteral("Caf%C3%A9+%26+Co%2B1+a%3Db%23c")).toUtf8());
   EXPECT_FALSE(odd.hasFragment());
@@ -298,8 +302,8 @@ TEST_F(AboutBoxTest, ThePluginsVersionBlockFillsTheWindow) {
   EXPECT_EQ(Text(dialog, "DefCommentStatic"), QStringLiteral("Dutch spell checker for the Zorvik QA host"));
   const auto* const tabs = dialog.findChild<QTabWidget*>(QStringLiteral("InfoPageControl"));
   ASSERT_NE(tabs, nullptr);
-  EXPECT_EQ(VisibleTabs(*tabs), (QStringList{QStringLiteral("System Info"), QStringLiteral("Contact Us"),
-                                             QStringLiteral("Comments")}));
+  EXPECT_EQ(VisibleTabs(*tabs),
+            (QStringList{QStringLiteral("System Info"), QStringLiteral("Contact Us"), QStringLiteral("Comments")}));
   EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Contact Us"));
   // The test program has no icon of its own.
   EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("IconPanel"))->isHidden());
@@ -338,7 +342,8 @@ TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
   ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
   const about::TCpuInfo cpu = about::ParseCpuInfo(QString::fromUtf8(cpuinfo.readAll()));
   if (cpu.Family >= 0) {
-    EXPECT_TRUE(Text(dialog, "ProcessorLabel").endsWith(QStringLiteral(" Model %1 Stepping %2").arg(cpu.Model).arg(cpu.Stepping)))
+    EXPECT_TRUE(Text(dialog, "ProcessorLabel")
+                    .endsWith(QStringLiteral(" Model %1 Stepping %2").arg(cpu.Model).arg(cpu.Stepping)))
         << Text(dialog, "ProcessorLabel").toStdString();
   }
   EXPECT_FALSE(Text(dialog, "ProcessorLabel").isEmpty());
@@ -347,8 +352,10 @@ TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
 // Windows names itself (wine answers as Windows does), the processor is an x86 one by its level.
 TEST_F(AboutBoxTest, SystemPageShowsThisMachine) {
   const TBaseAboutDialog dialog(nullptr, PlainFile());
-  EXPECT_TRUE(Text(dialog, "WinVerLabel").startsWith(QStringLiteral("Windows"))) << Text(dialog, "WinVerLabel").toStdString();
-  EXPECT_TRUE(Text(dialog, "ProcessorLabel").startsWith(QStringLiteral("INTEL "))) << Text(dialog, "ProcessorLabel").toStdString();
+  EXPECT_TRUE(Text(dialog, "WinVerLabel").startsWith(QStringLiteral("Windows")))
+      << Text(dialog, "WinVerLabel").toStdString();
+  EXPECT_TRUE(Text(dialog, "ProcessorLabel").startsWith(QStringLiteral("INTEL ")))
+      << Text(dialog, "ProcessorLabel").toStdString();
   EXPECT_FALSE(Text(dialog, "PhysMemLabel").isEmpty());
 }
 #endif
@@ -392,8 +399,8 @@ TEST_F(AboutBoxTest, LinksHandTheirAddressesToTheDesktop) {
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   const TOpenedUrls opened({QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http")});
-  const QString map = QStringLiteral(
-      "https://www.openstreetmap.org/search?query=Voorbeeldstraat+1+1000+AA+Voorbeeldstad");
+  const QString map =
+      QStringLiteral("https://www.openstreetmap.org/search?query=Voorbeeldstraat+1+1000+AA+Voorbeeldstad");
   const struct {
     const char* label;
     QString url;
@@ -510,11 +517,17 @@ TEST_F(AboutBoxTest, OpensFromTheReviewDialogWithThePluginsOwnVersionBlock) {
       {QStringLiteral("Address1Label"), QStringLiteral("Voorbeeldstraat 1")},
       {QStringLiteral("Address2Label"), QStringLiteral("1000 AA Voorbeeldstad")},
   };
-  const QStringList captions{QStringLiteral("Total"),    QStringLiteral("Available"), QStringLiteral("Physical memory (Kb):"),
-                             QStringLiteral("Paging file (Kb):"), QStringLiteral("e-mail:"), QStringLiteral("Web:"),
-                             QStringLiteral("Phone:"),   QStringLiteral("Fax:"),      QStringLiteral("Address:")};
-  const QStringList machine{QStringLiteral("ProcessorLabel"), QStringLiteral("WinVerLabel"),
-                            QStringLiteral("PhysMemLabel"),   QStringLiteral("PhysAvailLabel"),
+  const QStringList captions{QStringLiteral("Total"),
+                             QStringLiteral("Available"),
+                             QStringLiteral("Physical memory (Kb):"),
+                             QStringLiteral("Paging file (Kb):"),
+                             QStringLiteral("e-mail:"),
+                             QStringLiteral("Web:"),
+                             QStringLiteral("Phone:"),
+                             QStringLiteral("Fax:"),
+                             QStringLiteral("Address:")};
+  const QStringList machine{QStringLiteral("ProcessorLabel"),  QStringLiteral("WinVerLabel"),
+                            QStringLiteral("PhysMemLabel"),    QStringLiteral("PhysAvailLabel"),
                             QStringLiteral("PagingFileLabel"), QStringLiteral("PagingAvailLabel")};
 
   const struct {

@@ -122,7 +122,8 @@ protected:
   static QStringList Names(const TVtAddendumFilesList& aList) {
     QStringList names;
     for (int i = 0; i < aList.AddendumCount(); ++i)
-      names << (aList.GetAddendum(i)->IsActive() ? QStringLiteral("1") : QStringLiteral("0")) + aList.GetAddendum(i)->Name();
+      names << (aList.GetAddendum(i)->IsActive() ? QStringLiteral("1") : QStringLiteral("0")) +
+                   aList.GetAddendum(i)->Name();
     return names;
   }
   // Selects entry aRow of the management window with the keyboard.
@@ -179,11 +180,16 @@ TEST_F(AddendaDialogsTest, FolderWindowProposesAFolderBelowTheUserData) {
 // parent or a deeper path gives a fixed name instead.
 TEST(ProgramName, IsAPlainFolderNameBelowVelto) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/usr/bin/zorvik-qa", "zorvik-qa"}, {"C:/Program Files/QA/Host.exe", "host"},
-      {"/opt/qa/Tool.Bin.exe", "tool.bin"}, {"/opt/qa/...", "host"},
-      {"/opt/qa/..", "host"},               {"/opt/qa/.", "host"},
-      {"", "host"},                         {"/opt/qa/.exe", "host"},
-      {"/opt/qa/a\\..\\b.exe", "host"},   {"/opt/qa/..exe", "host"},
+      {"/usr/bin/zorvik-qa", "zorvik-qa"},
+      {"C:/Program Files/QA/Host.exe", "host"},
+      {"/opt/qa/Tool.Bin.exe", "tool.bin"},
+      {"/opt/qa/...", "host"},
+      {"/opt/qa/..", "host"},
+      {"/opt/qa/.", "host"},
+      {"", "host"},
+      {"/opt/qa/.exe", "host"},
+      {"/opt/qa/a\\..\\b.exe", "host"},
+      {"/opt/qa/..exe", "host"},
   };
   for (const auto& [file, name] : cases)
     EXPECT_EQ(TShared::ProgramNameOf(QString::fromUtf8(file)), QString::fromUtf8(name)) << file;
@@ -242,7 +248,8 @@ TEST_F(AddendaDialogsTest, FolderWindowExpandsTheHomeFolderAndRefusesARelativePa
       EXPECT_TRUE(stayedOpen) << typed.toStdString();
       EXPECT_EQ(Messages, QStringList{refusal}) << typed.toStdString();
       EXPECT_EQ(result, mrCancel);
-      EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(typed))) << "nothing is created where the host runs";
+      EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(typed)))
+          << "nothing is created where the host runs";
     } else {
       EXPECT_EQ(result, mrOk) << typed.toStdString();
       EXPECT_EQ(Messages, QStringList()) << typed.toStdString();
@@ -298,8 +305,7 @@ TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndShowsItsList) {
   ASSERT_EQ(list.BaseDir(), QString());
   list.AddAddendum(QStringLiteral("Oud"));
   const QString chosen = testenv::FreshDir(QStringLiteral("chosen"));
-  testenv::WriteFile(chosen + u'/' + kBase + QStringLiteral("addendums.cfg"),
-                     testenv::Utf16le(u"1Medisch\r\n"));
+  testenv::WriteFile(chosen + u'/' + kBase + QStringLiteral("addendums.cfg"), testenv::Utf16le(u"1Medisch\r\n"));
 
   QStringList shownAfter;
   QString proposed;
@@ -318,9 +324,9 @@ TEST_F(AddendaDialogsTest, ManageWithoutAFolderAsksForOneAndShowsItsList) {
   });
   TManageAddendumsDialog dialog;
   EXPECT_EQ(dialog.ShowModal(&list), mrCancel);
-  EXPECT_EQ(Messages, QStringList{kInfoCaption +
-                                  QStringLiteral(": No valid Root folder for Addendums is defined.\n"
-                                                 "Please define a folder in order to manage Addendum files.")});
+  EXPECT_EQ(Messages,
+            QStringList{kInfoCaption + QStringLiteral(": No valid Root folder for Addendums is defined.\n"
+                                                      "Please define a folder in order to manage Addendum files.")});
   EXPECT_TRUE(proposed.endsWith(QDir::toNativeSeparators(QStringLiteral("/Addendums/"))));
   // The list now comes from the chosen folder; the window still showed the entries it opened with.
   EXPECT_EQ(list.BaseDir(), chosen);
@@ -338,8 +344,9 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
   QString prompt;
   QStringList shown;
   const QString exists = QStringLiteral("Zorvik Speller: An addendum named \"%1\" already exists.");
-  const QString tooLong = QStringLiteral("Zorvik Speller: The name is too long: the addendum's file name would be longer "
-                                         "than the file system allows. Please enter a shorter name.");
+  const QString tooLong = QStringLiteral(
+      "Zorvik Speller: The name is too long: the addendum's file name would be longer "
+      "than the file system allows. Please enter a shorter name.");
   const QString empty = QStringLiteral("Zorvik Speller: Please enter a name for the addendum.");
   // Each answer in turn, with the message it brings (none for a name that is added or Cancel).
   const std::vector<std::pair<QString, QString>> answers = {
@@ -377,11 +384,11 @@ TEST_F(AddendaDialogsTest, ManageAddsNewNamesOnlyAndNamesTheirSafeForm) {
   EXPECT_EQ(dialog.ShowModal(&list), mrOk);
   EXPECT_EQ(caption, QStringLiteral("Zorvik Speller"));
   EXPECT_EQ(prompt, QStringLiteral("Enter a Name for the new Addendum"));
-  const QStringList expected = {QStringLiteral("[x] Medisch"), QString::fromUtf8("[x] ärzte"), QStringLiteral("[x] Med_isch"),
-                                QStringLiteral("[x] Juridisch")};
+  const QStringList expected = {QStringLiteral("[x] Medisch"), QString::fromUtf8("[x] ärzte"),
+                                QStringLiteral("[x] Med_isch"), QStringLiteral("[x] Juridisch")};
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(Names(list), (QStringList{QStringLiteral("1Medisch"), QString::fromUtf8("1ärzte"), QStringLiteral("1Med_isch"),
-                                      QStringLiteral("1Juridisch")}));
+  EXPECT_EQ(Names(list), (QStringList{QStringLiteral("1Medisch"), QString::fromUtf8("1ärzte"),
+                                      QStringLiteral("1Med_isch"), QStringLiteral("1Juridisch")}));
   // Each addition names the new addendum in the list file; the addenda's own files wait for words.
   list.LoadFromDisk();
   EXPECT_EQ(Names(list).size(), 4);
@@ -402,10 +409,10 @@ TEST_F(AddendaDialogsTest, ManageReportsANewAddendumThatCannotBeSavedAndDoesNotS
   });
   TManageAddendumsDialog dialog;
   EXPECT_EQ(dialog.ShowModal(&list), mrOk);
-  EXPECT_EQ(Messages, QStringList{kInfoCaption + QStringLiteral(": The addendum file could not be saved.\n\n") +
-                                  QDir::toNativeSeparators(listFile) + u'\n' +
-                                  QString::fromLocal8Bit(std::strerror(EACCES)) +
-                                  QStringLiteral("\n\nThe addendum \"Juridisch\" was not created.")});
+  EXPECT_EQ(Messages,
+            QStringList{kInfoCaption + QStringLiteral(": The addendum file could not be saved.\n\n") +
+                        QDir::toNativeSeparators(listFile) + u'\n' + QString::fromLocal8Bit(std::strerror(EACCES)) +
+                        QStringLiteral("\n\nThe addendum \"Juridisch\" was not created.")});
   EXPECT_EQ(shown, QStringList{QStringLiteral("[x] Medisch")});
   EXPECT_EQ(Names(list), QStringList{QStringLiteral("1Medisch")});
   EXPECT_TRUE(list.SaveToDisk().empty()) << "nothing of it is left to save";
@@ -429,8 +436,8 @@ TEST_F(AddendaDialogsTest, ManageEditsDeletesAndSwitchesAnAddendumWithAnUnsafeNa
   QStringList afterNo;
   WhenShown<TManageAddendumsDialog>([&](TManageAddendumsDialog& d) {
     d.AddendumList()->clearSelection();
-    enabledWithoutSelection = d.EditAction()->isEnabled() || d.DeleteAction()->isEnabled() ||
-                              Button(d, "EditButton")->isEnabled();
+    enabledWithoutSelection =
+        d.EditAction()->isEnabled() || d.DeleteAction()->isEnabled() || Button(d, "EditButton")->isEnabled();
     // Edit: the addendum without a file opens nothing, the other opens its file.
     SelectEntry(d, 0);
     QTest::mouseClick(Button(d, "EditButton"), Qt::LeftButton);
@@ -452,7 +459,8 @@ TEST_F(AddendaDialogsTest, ManageEditsDeletesAndSwitchesAnAddendumWithAnUnsafeNa
   ASSERT_EQ(catcher.Urls.size(), 1);
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), AddendumFile(QStringLiteral("Med_isch")));
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(questions, QStringList{QStringLiteral("Zorvik Speller: Do you really want to delete the selected Addendums?")});
+  EXPECT_EQ(questions,
+            QStringList{QStringLiteral("Zorvik Speller: Do you really want to delete the selected Addendums?")});
   EXPECT_EQ(afterNo, (QStringList{QStringLiteral("[x] Leeg"), QStringLiteral("[ ] Med_isch")}));
   EXPECT_EQ(Names(list), (QStringList{QStringLiteral("1Leeg"), QStringLiteral("0Med_isch")}));
   EXPECT_TRUE(QFileInfo::exists(AddendumFile(QStringLiteral("Med_isch"))));
@@ -484,10 +492,8 @@ TEST_F(AddendaDialogsTest, ManageAppliesTheSwitchesOnlyOnClose) {
         SelectEntry(d, row);
         QTest::keyClick(d.AddendumList(), Qt::Key_Space);
       }
-      if (close)
-        QTest::keyClick(&d, Qt::Key_Return);
-      else
-        QTest::keyClick(&d, Qt::Key_Escape);
+      if (close) QTest::keyClick(&d, Qt::Key_Return);
+      else QTest::keyClick(&d, Qt::Key_Escape);
     });
     TManageAddendumsDialog dialog;
     EXPECT_EQ(dialog.ShowModal(&list), close ? mrOk : mrCancel);
@@ -500,7 +506,8 @@ TEST_F(AddendaDialogsTest, ManageAppliesTheSwitchesOnlyOnClose) {
 
 TEST_F(AddendaDialogsTest, FormListKeepsTheUserOrderWithoutDuplicates) {
   TWordFormList forms;
-  for (const char* text : {"brelox", "BRELOX", "Brelox", "brelox", "appel", "Brelox"}) forms.Add(QString::fromUtf8(text), 1);
+  for (const char* text : {"brelox", "BRELOX", "Brelox", "brelox", "appel", "Brelox"})
+    forms.Add(QString::fromUtf8(text), 1);
   QStringList expected = {QStringLiteral("appel"), QStringLiteral("brelox"), QStringLiteral("Brelox"),
                           QStringLiteral("BRELOX")};
   std::sort(expected.begin(), expected.end(),

@@ -40,8 +40,8 @@ const std::vector<std::pair<const char*, const char*>> kSegments = {
     {"EU rules, e.g. CD-ROM", "EU bijv. CD-ROM"},
     {"The alliance", "NATO o.a. fout Huis"},
 };
-const QStringList kUnknown = {QStringLiteral("NATO"),  QStringLiteral("EU"),     QStringLiteral("fout"),
-                              QStringLiteral("bijv."), QStringLiteral("o.a."),   QStringLiteral("CD-ROM"),
+const QStringList kUnknown = {QStringLiteral("NATO"),  QStringLiteral("EU"),   QStringLiteral("fout"),
+                              QStringLiteral("bijv."), QStringLiteral("o.a."), QStringLiteral("CD-ROM"),
                               QStringLiteral("Huis")};
 
 QSet<QString> SetOf(const QStringList& aTexts) { return QSet<QString>(aTexts.begin(), aTexts.end()); }
@@ -68,7 +68,8 @@ protected:
   void SetUp() override {
     Run = std::make_unique<TRun>(QStringList(), kUnknown);
     for (const auto& [source, target] : kSegments)
-      Run->Segments.push_back(std::make_unique<TSegmentData>(nullptr, QString::fromUtf8(source), QString::fromUtf8(target)));
+      Run->Segments.push_back(
+          std::make_unique<TSegmentData>(nullptr, QString::fromUtf8(source), QString::fromUtf8(target)));
     platform::SetMessageHandler([this](const QString& aCaption, const QString& aText, platform::MessageKind) {
       Messages << aCaption + QStringLiteral(": ") + aText;
     });
@@ -136,7 +137,8 @@ protected:
     for (const QString& text : aTexts)
       selection->select(Dialog->WordListView()->model()->index(RowOf(text), 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    selection->setCurrentIndex(Dialog->WordListView()->model()->index(RowOf(aFocused), 0), QItemSelectionModel::NoUpdate);
+    selection->setCurrentIndex(Dialog->WordListView()->model()->index(RowOf(aFocused), 0),
+                               QItemSelectionModel::NoUpdate);
   }
 
   std::unique_ptr<TRun> Run;
@@ -151,7 +153,7 @@ struct TRuleCase {
 const std::vector<TRuleCase> kRules = {
     {"All Words", kUnknown},
     {"UPPERCASE Words", {QStringLiteral("NATO"), QStringLiteral("EU")}},  // CD-ROM stays
-    {"UPPERCASE Words also in Source", {QStringLiteral("EU")}},          // one NATO source lacks it
+    {"UPPERCASE Words also in Source", {QStringLiteral("EU")}},           // one NATO source lacks it
     {"Abbreviations", {QStringLiteral("bijv."), QStringLiteral("o.a.")}},
 };
 
@@ -211,7 +213,8 @@ TEST_F(ConfirmCommandsTest, NoMenuShowsASeparatorFirstLastOrDoubled) {
 TEST_F(ConfirmCommandsTest, TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons) {
   auto& d = Open(wmDiscard);
   ClickItem(OpenMenu(DiscardMenuButton()), QStringLiteral("Selected Words"));
-  for (auto [menuButton, moveButton] : {std::pair{DiscardMenuButton(), DiscardButton()}, std::pair{AcceptMenuButton(), AcceptButton()}}) {
+  for (auto [menuButton, moveButton] :
+       {std::pair{DiscardMenuButton(), DiscardButton()}, std::pair{AcceptMenuButton(), AcceptButton()}}) {
     QMenu* const menu = OpenMenu(menuButton);
     ASSERT_TRUE(menu);
     const QPoint expected = moveButton->mapToGlobal(QPoint(1, moveButton->height() + 1));
@@ -223,8 +226,9 @@ TEST_F(ConfirmCommandsTest, TheMenuButtonsOpenTheirMenusJustBelowTheMoveButtons)
 
 // Instance counts 4, 3, 2, 1 keep the left list's order fixed.
 std::unique_ptr<TRun> CountedRun() {
-  return std::make_unique<TRun>(QStringList{QStringLiteral("a a a a b b b c c d")},
-                                QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+  return std::make_unique<TRun>(
+      QStringList{QStringLiteral("a a a a b b b c c d")},
+      QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
 }
 
 TEST_F(ConfirmCommandsTest, DiscardingTheSelectionFocusesTheWordThatFollowedOrTheNewLastWord) {
@@ -287,13 +291,13 @@ TEST_F(ConfirmCommandsTest, TheWorkbookOfTheLeftListHasItsRowsInTheOrderShownAnd
   auto& d = Open(wmDiscard);
   QStringList opened;
   QString openError;
-  d.SetOfficeExport(std::make_unique<TDesktopOfficeExport>(
-      testenv::FreshDir(QStringLiteral("exports")), QStringList{QStringLiteral("Exports")},
-      [&](const QString& aPath, QString& aError) {
-        opened << aPath;
-        aError = openError;
-        return openError.isEmpty();
-      }));
+  d.SetOfficeExport(std::make_unique<TDesktopOfficeExport>(testenv::FreshDir(QStringLiteral("exports")),
+                                                           QStringList{QStringLiteral("Exports")},
+                                                           [&](const QString& aPath, QString& aError) {
+                                                             opened << aPath;
+                                                             aError = openError;
+                                                             return openError.isEmpty();
+                                                           }));
   QMenu* const menu = OpenContextMenu(d.WordListView());
   ASSERT_TRUE(menu);
   menu->hide();
@@ -329,7 +333,8 @@ TEST_F(ConfirmCommandsTest, AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFi
   // application for the type decides. A stand-in for the desktop's query answers from a file.
   const QString bin = testenv::FreshDir(QStringLiteral("bin"));
   const QString answer = bin + QStringLiteral("/answer");
-  testenv::WriteFile(bin + QStringLiteral("/xdg-mime"), "#!/bin/sh\nexec /bin/cat '" + QFile::encodeName(answer) + "'\n");
+  testenv::WriteFile(bin + QStringLiteral("/xdg-mime"),
+                     "#!/bin/sh\nexec /bin/cat '" + QFile::encodeName(answer) + "'\n");
   QFile::setPermissions(bin + QStringLiteral("/xdg-mime"), QFile::ReadOwner | QFile::ExeOwner);
   testenv::ScopedEnv env;
   env.Set("PATH", QFile::encodeName(bin).constData());
@@ -339,8 +344,8 @@ TEST_F(ConfirmCommandsTest, AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFi
   auto& d = Open(wmDiscard);
   d.SetOfficeExport(std::make_unique<TDesktopOfficeExport>());
   d.WordListView()->setFocus();
-  for (const auto& [key, extension, progId] : {std::tuple{Qt::Key_W, ".odt", "Word.Application"},
-                                               std::tuple{Qt::Key_E, ".xlsx", "Excel.Application"}}) {
+  for (const auto& [key, extension, progId] :
+       {std::tuple{Qt::Key_W, ".odt", "Word.Application"}, std::tuple{Qt::Key_E, ".xlsx", "Excel.Application"}}) {
     SCOPED_TRACE(extension);
     Messages.clear();
     testenv::WriteFile(answer, "");
@@ -352,7 +357,8 @@ TEST_F(ConfirmCommandsTest, AnExportNoApplicationOpensSaysSoAndNamesTheWrittenFi
     const QString written = message.mid(from, message.indexOf(u'"', from) - from);
     EXPECT_TRUE(written.endsWith(QLatin1String(extension)) && QFileInfo(written).isFile()) << message.toStdString();
     EXPECT_EQ(message, QStringLiteral("Velto Zorvik SpellChecker: The file \"%1\" was written, but no application is "
-                                      "set up to open it, ProgID: \"%2\"").arg(written, QLatin1String(progId)));
+                                      "set up to open it, ProgID: \"%2\"")
+                           .arg(written, QLatin1String(progId)));
 
     // With an application for the type the file goes to the desktop, without a message.
     Messages.clear();

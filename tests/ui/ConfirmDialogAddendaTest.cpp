@@ -140,8 +140,8 @@ TEST_F(ConfirmDialogAddendaTest, EachActiveAddendumHasAnItemBeforeManageAddendum
   auto& d = Open(kTargets, kUnknown);
   const QStringList tail = {QStringLiteral("-"), QStringLiteral("Add to addendum: Medisch"),
                             QStringLiteral("Add to addendum: A&B"), QStringLiteral("Manage Addendums...")};
-  for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(d.WordListView()),
-                                    static_cast<QAbstractScrollArea*>(d.ExcludedListBox())}) {
+  for (QAbstractScrollArea* list :
+       {static_cast<QAbstractScrollArea*>(d.WordListView()), static_cast<QAbstractScrollArea*>(d.ExcludedListBox())}) {
     for (int opening = 0; opening < 2; ++opening) {  // rebuilt, not added to, at each opening
       QMenu* const menu = OpenMenu(list);
       ASSERT_NE(menu, nullptr);
@@ -157,7 +157,8 @@ TEST_F(ConfirmDialogAddendaTest, EachActiveAddendumHasAnItemBeforeManageAddendum
   for (int i = 0; i < Addenda->AddendumCount(); ++i) Addenda->GetAddendum(i)->SetIsActive(false);
   QMenu* const menu = OpenMenu(d.WordListView());
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Items(menu).mid(Items(menu).size() - 2), (QStringList{QStringLiteral("-"), QStringLiteral("Manage Addendums...")}));
+  EXPECT_EQ(Items(menu).mid(Items(menu).size() - 2),
+            (QStringList{QStringLiteral("-"), QStringLiteral("Manage Addendums...")}));
   menu->close();
 }
 
@@ -167,7 +168,9 @@ TEST_F(ConfirmDialogAddendaTest, AWordOfOneFormIsAddedWithoutAskingAndLeavesTheR
   ClickRow(row);
   bool asked = false;
   QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] { asked = asked || qobject_cast<TAddendumWordsSelectDialog*>(QApplication::activeModalWidget()); });
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    asked = asked || qobject_cast<TAddendumWordsSelectDialog*>(QApplication::activeModalWidget());
+  });
   watch.start(1);
   Click(OpenMenu(d.WordListView()), QStringLiteral("Add to addendum: Medisch"));
   watch.stop();
@@ -219,11 +222,14 @@ TEST_F(ConfirmDialogAddendaTest, AFailedSaveIsReportedOnceAndTheWordStaysInTheLi
     Click(OpenMenu(d.WordListView()), QStringLiteral("Add to addendum: Medisch"));
 
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Velto Zorvik SpellChecker: The addendum file could not be saved.")))
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("Velto Zorvik SpellChecker: The addendum file could not be saved.")))
         << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(cause == NoFolder ? QStringLiteral("Test.Medisch.txt") : file)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(cause == NoFolder ? QStringLiteral("Test.Medisch.txt") : file))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(reason)) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("The words were not added to the addendum \"Medisch\" and stay in the list.")));
+    EXPECT_TRUE(messages[0].endsWith(
+        QStringLiteral("The words were not added to the addendum \"Medisch\" and stay in the list.")));
     // Not learnt: the word and its instances stay, the addendum holds nothing new.
     EXPECT_EQ(TargetsOf(QStringLiteral("fout")), (QStringList{kTargets[0], kTargets[1], kTargets[1]}));
     EXPECT_EQ(d.WordListView()->model()->rowCount(), 4);
@@ -275,7 +281,8 @@ TEST_F(ConfirmDialogAddendaTest, LongAddendumNamesAreShortenedInTheMenuWithTheWh
   EXPECT_TRUE(menu->toolTipsVisible());
   // The menu stays a menu, not a bar across the screen (beside its column of shortcut keys).
   const QFontMetrics fm(menu->font());
-  EXPECT_LT(menu->sizeHint().width(), fm.averageCharWidth() * 90 + fm.horizontalAdvance(QStringLiteral("Ctrl+Shift+Right")));
+  EXPECT_LT(menu->sizeHint().width(),
+            fm.averageCharWidth() * 90 + fm.horizontalAdvance(QStringLiteral("Ctrl+Shift+Right")));
   menu->close();
 }
 
@@ -299,8 +306,9 @@ TEST_F(ConfirmDialogAddendaTest, AWordOfTwoFormsAddsOnlyTheTickedOnes) {
           QTest::keyClick(view, Qt::Key_Space);
         }
       }
-      QTest::mouseClick(select.findChild<QPushButton*>(cancel ? QStringLiteral("CancelButton") : QStringLiteral("OKButton")),
-                        Qt::LeftButton);
+      QTest::mouseClick(
+          select.findChild<QPushButton*>(cancel ? QStringLiteral("CancelButton") : QStringLiteral("OKButton")),
+          Qt::LeftButton);
     });
     ClickRow(0);
     QTest::keyClick(d.WordListView(), Qt::Key_Up, Qt::ControlModifier);  // Next Instance: the second
@@ -372,8 +380,9 @@ TEST_F(ConfirmDialogAddendaTest, CancelForOneWordGoesOnWithTheNextSelectedWord) 
                  {QStringLiteral("Brelox"), QStringLiteral("brelox"), QStringLiteral("vaut")});
   ASSERT_EQ(d.UnknownWords().Count(), 2);
   const QString twoForms = d.UnknownWords().At(0)->Text() == QStringLiteral("vaut") ? d.UnknownWords().At(1)->Text()
-                                                                                     : d.UnknownWords().At(0)->Text();
-  WhenShown<TAddendumWordsSelectDialog>([](TAddendumWordsSelectDialog& select) { QTest::keyClick(&select, Qt::Key_Escape); });
+                                                                                    : d.UnknownWords().At(0)->Text();
+  WhenShown<TAddendumWordsSelectDialog>(
+      [](TAddendumWordsSelectDialog& select) { QTest::keyClick(&select, Qt::Key_Escape); });
   ClickRow(0);
   ClickRow(1, Qt::ControlModifier);
   Click(OpenMenu(d.WordListView()), QStringLiteral("Add to addendum: Medisch"));
@@ -438,7 +447,8 @@ TEST_F(ConfirmDialogAddendaTest, WordsOfTheRightListLeaveItToo) {
   d.DiscardWord(QStringLiteral("huis"));
   QListWidget* const right = d.ExcludedListBox();
   right->clearSelection();
-  for (int i = 0; i < right->count(); ++i) right->item(i)->setSelected(right->item(i)->text() != QStringLiteral("huis"));
+  for (int i = 0; i < right->count(); ++i)
+    right->item(i)->setSelected(right->item(i)->text() != QStringLiteral("huis"));
   Click(OpenMenu(right), QStringLiteral("Add to addendum: Medisch"));
   EXPECT_EQ(d.RightListTexts(), QStringList{QStringLiteral("huis")});
   EXPECT_EQ(right->currentRow(), 0);
@@ -454,7 +464,8 @@ TEST_F(ConfirmDialogAddendaTest, ManageAddendumsThenReadsChangedFilesAgain) {
   const QString file = Dir + u'/' + kBase + QStringLiteral("Medisch.txt");
   QStringList shown;
   WhenShown<TManageAddendumsDialog>([&](TManageAddendumsDialog& manage) {
-    for (int i = 0; i < manage.AddendumList()->topLevelItemCount(); ++i) shown << manage.AddendumList()->topLevelItem(i)->text(0);
+    for (int i = 0; i < manage.AddendumList()->topLevelItemCount(); ++i)
+      shown << manage.AddendumList()->topLevelItem(i)->text(0);
     // Another program writes the file while the window is open.
     testenv::WriteFile(file, "\xEF\xBB\xBF# Addendum file for Velto Zorvik Spell Checker\r\n#\r\nbloeddruk\r\n");
     QTest::keyClick(&manage, Qt::Key_Return);
@@ -479,7 +490,8 @@ TEST_F(ConfirmDialogAddendaTest, SetAddendumFolderStoresTheFolderOnOkOnly) {
     // Shown and stored as the system writes paths (backslashes on Windows).
     EXPECT_EQ(preset, QDir::toNativeSeparators(Dir + u'/'));
     EXPECT_EQ(Addenda->BaseDir(), ok ? other : Dir + u'/');
-    EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(), ok ? QDir::toNativeSeparators(other) : Dir);
+    EXPECT_EQ(platform::ReadSetting(QStringLiteral("AddendumsDir")).toString(),
+              ok ? QDir::toNativeSeparators(other) : Dir);
   }
   // The new folder holds no list file: no addenda.
   EXPECT_EQ(Addenda->AddendumCount(), 0);

@@ -126,7 +126,8 @@ TEST(ConfirmMovesTest, CaseVariantsAreFoundHoweverTheCollationOrdersThem) {
   // With nl_NL the collation ignoring case does not tell the ligature ĳ from "ij": the three
   // words stand together in an order of the collation's making.
   const QString caps = QStringLiteral("IJSJE"), ligature = QStringLiteral("\u0133sje"), plain = QStringLiteral("ijsje");
-  TRun run({caps + u' ' + ligature + u' ' + plain + QStringLiteral(" fout")}, {caps, ligature, plain, QStringLiteral("fout")});
+  TRun run({caps + u' ' + ligature + u' ' + plain + QStringLiteral(" fout")},
+           {caps, ligature, plain, QStringLiteral("fout")});
   auto d = OpenReview(run, wmDiscard);
   for (const QString& word : {caps, ligature, plain}) d->DiscardWord(word);
   for (const QString& word : {caps, ligature, plain}) {
@@ -172,7 +173,8 @@ TEST(ConfirmButtonsTest, EnterWorksTheFocusedButtonAndOkOtherwise) {
 TEST(ConfirmButtonsTest, ButtonsFollowTheStateOfTheirCommands) {
   TRun run({QStringLiteral("een fout")}, {QStringLiteral("fout")});
   auto d = OpenReview(run, wmDiscard);
-  for (const auto& [name, command] : {std::pair{"HelpButton", ActionHelpHelp}, std::pair{"AboutButton", ActionHelpAbout}}) {
+  for (const auto& [name, command] :
+       {std::pair{"HelpButton", ActionHelpHelp}, std::pair{"AboutButton", ActionHelpAbout}}) {
     auto* const button = d->findChild<QAbstractButton*>(QLatin1String(name));
     ASSERT_NE(button, nullptr) << name;
     EXPECT_EQ(button->isEnabled(), d->Action(command)->isEnabled()) << name;
@@ -250,8 +252,9 @@ TEST(ConfirmRightListOrderTest, IgnoresCaseAlsoWhereTheLocaleOrdersByCodePoint) 
     env.insert(QStringLiteral("ZV_TEST_LANG"), QLatin1String(lang));
     env.insert(QStringLiteral("ZV_TEST_RIGHT_LIST_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ConfirmRightListOrderTest.IgnoresCaseAlsoWhereTheLocaleOrdersByCodePoint")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ConfirmRightListOrderTest.IgnoresCaseAlsoWhereTheLocaleOrdersByCodePoint")});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
   }

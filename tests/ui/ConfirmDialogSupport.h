@@ -63,8 +63,7 @@ struct TRun {
   std::shared_ptr<TFakeSpeller> Speller;
   TSpellerConfirmDialog::TOptions Options;
 
-  TRun(const QStringList& aTargets, const QStringList& aUnknown)
-      : Speller(std::make_shared<TFakeSpeller>(aUnknown)) {
+  TRun(const QStringList& aTargets, const QStringList& aUnknown) : Speller(std::make_shared<TFakeSpeller>(aUnknown)) {
     intptr_t id = 1;
     for (const QString& target : aTargets)
       Segments.push_back(std::make_unique<TSegmentData>(reinterpret_cast<void*>(id++), QString(), target));

@@ -375,13 +375,15 @@ TEST_F(ConfirmDialogTest, ModeSwitchWithEmptyRightListMovesNothing) {
   EXPECT_EQ(LeftTexts(d), before);
   EXPECT_EQ(d.ExcludedListBox()->count(), 0);
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0], QStringLiteral("Velto Zorvik SpellChecker: You are now in Real Misspellings mode.\n"
-                                        "Please move to the Real Misspellings list box all words that are spelling errors."));
+  EXPECT_EQ(Messages[0],
+            QStringLiteral("Velto Zorvik SpellChecker: You are now in Real Misspellings mode.\n"
+                           "Please move to the Real Misspellings list box all words that are spelling errors."));
   Keys(d.WordListView(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(d.WorkingMode(), wmDiscard);
   ASSERT_EQ(Messages.size(), 2);
-  EXPECT_TRUE(Messages[1].contains(QStringLiteral("You are now in False Alarms mode.\nPlease move to the False Alarms "
-                                                  "list box all words that are not spelling errors.")));
+  EXPECT_TRUE(
+      Messages[1].contains(QStringLiteral("You are now in False Alarms mode.\nPlease move to the False Alarms "
+                                          "list box all words that are not spelling errors.")));
 }
 
 TEST_F(ConfirmDialogTest, ModeSwitchExchangesTheListsAndKeepsWhatOkReports) {
@@ -404,7 +406,8 @@ TEST_F(ConfirmDialogTest, StoreResultsInDiscardMode) {
   auto& d = Open(wmDiscard);
   d.DiscardWord(QStringLiteral("huis"));
   d.StoreResults();
-  EXPECT_EQ(TextsOf(Run.Confirmed), (QStringList{QStringLiteral("fout"), QStringLiteral("NAVO"), QStringLiteral("vaut")}));
+  EXPECT_EQ(TextsOf(Run.Confirmed),
+            (QStringList{QStringLiteral("fout"), QStringLiteral("NAVO"), QStringLiteral("vaut")}));
   EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("huis")});
   // The words moved with all their instances.
   int i = -1;
@@ -422,7 +425,8 @@ TEST_F(ConfirmDialogTest, OkReportsExactlyTheWordsTheListsHoldInEitherMode) {
   };
   const Case cases[] = {
       {wmAccept, {QStringLiteral("brelox")}, {}},
-      {wmDiscard, {QStringLiteral("BRELOX"), QStringLiteral("fout"), QStringLiteral("stra\u00DFe")},
+      {wmDiscard,
+       {QStringLiteral("BRELOX"), QStringLiteral("fout"), QStringLiteral("stra\u00DFe")},
        {QStringLiteral("brelox")}},
   };
   for (const Case& c : cases) {
@@ -440,9 +444,9 @@ TEST_F(ConfirmDialogTest, OkReportsExactlyTheWordsTheListsHoldInEitherMode) {
       QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
       QTest::keyClick(view, Qt::Key_Return);
     });
-    ASSERT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded,
-                                             run.Speller),
-              1);
+    ASSERT_EQ(
+        TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller),
+        1);
     EXPECT_EQ(TextsOf(run.Confirmed), c.Confirmed);
     EXPECT_EQ(TextsOf(run.Discarded), c.Discarded);
   }
@@ -545,9 +549,8 @@ TEST(ConfirmProgressBarTest, InDialogCheckMovesTheBarEvery4096thSegmentAtMostOnc
   TSpellerConfirmDialog d;
   // The deadline is set at segment 0 (clock 1000 -> 2000); at 4096 the clock is past it (moves,
   // deadline 3000), at 8192 not yet (stays), at 12288 past it again (moves).
-  auto speller = std::make_shared<TClockedSpeller>(d.CheckProgressBar(),
-                                                   std::map<int, std::uint32_t>{{0, 1000}, {4096, 2500}, {8192, 2900},
-                                                                                {12288, 3100}});
+  auto speller = std::make_shared<TClockedSpeller>(
+      d.CheckProgressBar(), std::map<int, std::uint32_t>{{0, 1000}, {4096, 2500}, {8192, 2900}, {12288, 3100}});
   d.Initialize(run.Options, run.Segments, run.Confirmed, run.Discarded, speller);
   d.show();
   platform::SetTickSourceForTesting([&speller] { return speller->Now; });
@@ -588,10 +591,8 @@ TEST_F(ConfirmDialogTest, DefaultsByMouseOrKeyLeavesTheFrameOpenWithTheDefaults)
     QCheckBox* const abbreviations = frame->CheckBox(CZvsoExcludeAbbreviations);
     QTest::mouseClick(abbreviations, Qt::LeftButton, {}, QPoint(8, abbreviations->height() / 2));
     ASSERT_TRUE(abbreviations->isChecked());
-    if (byMouse)
-      QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
-    else
-      QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+    if (byMouse) QTest::mouseClick(frame->DefaultsButton(), Qt::LeftButton);
+    else QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
     (void)QTest::qWaitFor([abbreviations] { return !abbreviations->isChecked(); });  // the button's animated click
     d.MainActionListUpdate();
     EXPECT_TRUE(frame->Expanded());
@@ -798,8 +799,9 @@ TEST_F(ConfirmDialogTest, EveryFontSizeKeepsTheControlsApartAndVisible) {
     // The right list's caption fits over it, in its short form where the long one would not.
     QLabel probe(QStringLiteral("Real &Misspellings"));
     probe.setFont(d.ExcludedLabel()->font());
-    EXPECT_EQ(d.ExcludedLabel()->text(), probe.sizeHint().width() > right.width() ? QStringLiteral("&Misspellings")
-                                                                                  : QStringLiteral("Real &Misspellings"));
+    EXPECT_EQ(d.ExcludedLabel()->text(), probe.sizeHint().width() > right.width()
+                                             ? QStringLiteral("&Misspellings")
+                                             : QStringLiteral("Real &Misspellings"));
 
     // The segment area: "&Instance", the field and "of N" in one row above two equal panes.
     const QRect instance = area(child("InstanceLabel"));
@@ -979,12 +981,9 @@ QString MenuText(const QList<QAction*>& aActions) {
   QStringList items;
   for (const QAction* a : aActions) {
     if (!a->isVisible()) continue;
-    if (a->isSeparator())
-      items << QStringLiteral("-");
-    else if (a->menu())
-      items << a->text() + QLatin1Char('[') + MenuText(a->menu()->actions()) + QLatin1Char(']');
-    else
-      items << a->text();
+    if (a->isSeparator()) items << QStringLiteral("-");
+    else if (a->menu()) items << a->text() + QLatin1Char('[') + MenuText(a->menu()->actions()) + QLatin1Char(']');
+    else items << a->text();
   }
   return items.join(QLatin1Char('|'));
 }
@@ -1047,8 +1046,9 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
   auto* const menuBar = d.findChild<QMenuBar*>();
   ASSERT_TRUE(menuBar);
   EXPECT_EQ(MenuText(menuBar->actions()),
-            QStringLiteral("Adde&ndums[Manage Addendums...]|&Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
-                           "&Help[Help|About...]"));
+            QStringLiteral(
+                "Adde&ndums[Manage Addendums...]|&Settings[Exclusions...|Change Working Mode|Set Addendum Folder...]|"
+                "&Help[Help|About...]"));
   EXPECT_EQ(MenuText(d.BackgroundMenu()->actions()),
             QStringLiteral("Previous Instance|Next Instance|-|Enlarge Font|Reduce Font|-|Change Working Mode"));
   const QString tail = QStringLiteral(
@@ -1061,8 +1061,7 @@ TEST_F(ConfirmDialogTest, MainMenuBackgroundMenuAndListMenusFollowTheMode) {
             QStringLiteral("Accept Selected Words|Accept All Words|Accept") + verbItems + tail);
   d.SetWorkingMode(wmAccept);
   d.MainActionListUpdate();
-  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()),
-            QStringLiteral("Confirm Selected Words|Confirm All Words|") + tail);
+  EXPECT_EQ(MenuText(d.LeftListMenu()->actions()), QStringLiteral("Confirm Selected Words|Confirm All Words|") + tail);
   EXPECT_EQ(MenuText(d.RightListMenu()->actions()),
             QStringLiteral("Unconfirm Selected Words|Unconfirm All Words|Unconfirm") + verbItems + tail);
 }
@@ -1081,8 +1080,8 @@ TEST_F(ConfirmDialogTest, ExecuteWithEnterIsOk) {
     QTest::keyClick(d.WordListView(), Qt::Key_M, Qt::ControlModifier);  // now wmAccept
     QTest::keyClick(d.WordListView(), Qt::Key_Return);
   });
-  const int result = TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed,
-                                                     Run.Discarded, Run.Speller);
+  const int result =
+      TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller);
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(progressGoneWhileShown);
   EXPECT_EQ(ProgressDialog, nullptr);
@@ -1100,7 +1099,8 @@ TEST_F(ConfirmDialogTest, ExecuteWithEscapeIsCancelAndChangesNothing) {
     d.SetWorkingMode(wmAccept);
     QTest::keyClick(d.WordListView(), Qt::Key_Escape);
   });
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(
+      TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
   EXPECT_EQ(Run.Options.WorkingMode, wmDiscard);
   EXPECT_EQ(Run.Confirmed.Count(), 0);
   EXPECT_EQ(TextsOf(Run.Discarded), QStringList{QStringLiteral("fout")});
@@ -1112,7 +1112,7 @@ TEST_F(ConfirmDialogTest, CancellingAChangedReviewAsksOnceAndNoKeepsItOpen) {
   enum TCancel { ByEscape, ByButton, ByClose };
   enum TChange { ByMove, ByModeSwitch };
   for (const auto& [cancel, change] : {std::pair{ByEscape, ByMove}, std::pair{ByButton, ByMove},
-                                      std::pair{ByClose, ByMove}, std::pair{ByEscape, ByModeSwitch}}) {
+                                       std::pair{ByClose, ByMove}, std::pair{ByEscape, ByModeSwitch}}) {
     SCOPED_TRACE(cancel * 10 + change);
     TRun run{kTargets, kUnknown};
     QStringList questions;
@@ -1123,24 +1123,31 @@ TEST_F(ConfirmDialogTest, CancellingAChangedReviewAsksOnceAndNoKeepsItOpen) {
       QTest::keyClick(d.WordListView(), change == ByMove ? Qt::Key_Right : Qt::Key_M, Qt::ControlModifier);
       const auto doCancel = [&d, cancel] {
         if (cancel == ByEscape) QTest::keyClick(d.WordListView(), Qt::Key_Escape);
-        if (cancel == ByButton) QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        if (cancel == ByButton)
+          QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
         if (cancel == ByClose) d.close();
       };
-      WhenShown<QMessageBox>([&, doCancel](QMessageBox& box) {
-        questions << box.windowTitle() + QStringLiteral(": ") + box.text();
-        QTest::keyClick(&box, Qt::Key_Return);  // No
-        QTimer::singleShot(0, &d, [&, doCancel] {
-          openAfterNo = d.isVisible();
-          WhenShown<QMessageBox>([&](QMessageBox& again) {
-            questions << again.text();
-            QTest::mouseClick(again.button(QMessageBox::Yes), Qt::LeftButton);
-          }, &d);
-          doCancel();
-        });
-      }, &d);
+      WhenShown<QMessageBox>(
+          [&, doCancel](QMessageBox& box) {
+            questions << box.windowTitle() + QStringLiteral(": ") + box.text();
+            QTest::keyClick(&box, Qt::Key_Return);  // No
+            QTimer::singleShot(0, &d, [&, doCancel] {
+              openAfterNo = d.isVisible();
+              WhenShown<QMessageBox>(
+                  [&](QMessageBox& again) {
+                    questions << again.text();
+                    QTest::mouseClick(again.button(QMessageBox::Yes), Qt::LeftButton);
+                  },
+                  &d);
+              doCancel();
+            });
+          },
+          &d);
       doCancel();
     });
-    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 2);
+    EXPECT_EQ(
+        TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller),
+        2);
     EXPECT_TRUE(openAfterNo);
     EXPECT_EQ(questions, (QStringList{QStringLiteral("Velto Zorvik SpellChecker: Discard the changes of this review?"),
                                       QStringLiteral("Discard the changes of this review?")}));
@@ -1158,7 +1165,9 @@ TEST_F(ConfirmDialogTest, ExecuteCancelButtonAndWindowClose) {
         d.close();
       }
     });
-    EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2)
+    EXPECT_EQ(
+        TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller),
+        2)
         << variant;
   }
 }
@@ -1170,8 +1179,10 @@ TEST_F(ConfirmDialogTest, ExecuteWithoutUsableSpellerShowsNothing) {
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { shown = shown || QApplication::activeModalWidget(); });
   probe.start(0);
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, nullptr), 2);
+  EXPECT_EQ(
+      TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, nullptr),
+            2);
   EXPECT_FALSE(shown);
   EXPECT_EQ(ProgressDialog, nullptr);
 }
@@ -1179,7 +1190,8 @@ TEST_F(ConfirmDialogTest, ExecuteWithoutUsableSpellerShowsNothing) {
 TEST_F(ConfirmDialogTest, CancelInTheProgressWindowStopsTheFirstCheck) {
   const auto progress = std::make_unique<TProgressDialog>();  // the run's
   progress->SetUserCancel(true);
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
+  EXPECT_EQ(
+      TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, Run.Speller), 2);
   EXPECT_EQ(ProgressDialog, nullptr);
   EXPECT_EQ(Run.Speller->Reloads, 0);
 }
@@ -1203,7 +1215,8 @@ TEST_F(ConfirmDialogTest, CancelDuringTheFirstCheckStopsAfterThatSegment) {
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { shown = shown || QApplication::activeModalWidget(); });
   probe.start(0);
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, speller), 2);
+  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, Run.Options, Run.Segments, Run.Confirmed, Run.Discarded, speller),
+            2);
   EXPECT_EQ(speller->Calls, 2);
   EXPECT_EQ(speller->Reloads, 1);
   EXPECT_FALSE(shown);
@@ -1219,7 +1232,8 @@ TEST_F(ConfirmDialogTest, RunWithoutUnknownWordsOpensEmptyAndReportsNothing) {
     EXPECT_EQ(d.ExcludedListBox()->count(), 0);
     d.done(1);
   });
-  EXPECT_EQ(TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 1);
+  EXPECT_EQ(
+      TSpellerConfirmDialog::Execute(nullptr, run.Options, run.Segments, run.Confirmed, run.Discarded, run.Speller), 1);
   EXPECT_EQ(run.Confirmed.Count(), 0);
 }
 

@@ -38,7 +38,7 @@ TEST(MenuSeparators, HiddenItemsLeaveNoSeparatorFirstLastOrDoubled) {
   };
   for (const Case& c : {
            Case{"ab-c", "ab-c"},
-           Case{"ab-CDE", "ab"},     // the move menus in the mode without the rule commands
+           Case{"ab-CDE", "ab"},  // the move menus in the mode without the rule commands
            Case{"AB-cd", "cd"},
            Case{"a-B-c", "a-c"},
            Case{"a--b", "a-b"},

@@ -52,17 +52,18 @@ TEST_F(OfficeExportTest, TheDocumentHoldsOneParagraphPerWordInOrder) {
                                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"))))
       << file.fileName().toStdString();
   EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".odt")));
-  EXPECT_EQ(officetest::OdfParagraphs(Opened[0]),
-            (QStringList{QStringLiteral("zeer"), QString::fromUtf8("één"), QStringLiteral("<a&b>"), QStringLiteral("NAVO")}));
+  EXPECT_EQ(officetest::OdfParagraphs(Opened[0]), (QStringList{QStringLiteral("zeer"), QString::fromUtf8("één"),
+                                                               QStringLiteral("<a&b>"), QStringLiteral("NAVO")}));
 #ifndef _WIN32  // permission bits: the user's folders on Windows are private by their access lists
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(Folder()).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 #endif
 }
 
 TEST_F(OfficeExportTest, TheWorkbookHasBoldHeadingsTheRowsAFilterFittedColumnsAndA2Selected) {
-  const TExportWords rows{{QStringLiteral("NAVO"), 12}, {QStringLiteral("Bezoekersvoorwaarden"), 3}, {QStringLiteral("zeer"), 1}};
+  const TExportWords rows{
+      {QStringLiteral("NAVO"), 12}, {QStringLiteral("Bezoekersvoorwaarden"), 3}, {QStringLiteral("zeer"), 1}};
   EXPECT_FALSE(Export().OpenInMSExcel(QStringLiteral("False alarms"), rows));
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_TRUE(Opened[0].endsWith(QStringLiteral(".xlsx")));

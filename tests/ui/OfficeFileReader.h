@@ -41,7 +41,7 @@ inline QStringList OdfParagraphs(const QString& aFile) {
 }
 
 struct TCell {
-  QString Value;    // the text, or the number as written
+  QString Value;  // the text, or the number as written
   bool Number = false;
   bool Bold = false;
 };

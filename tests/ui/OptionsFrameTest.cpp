@@ -93,7 +93,8 @@ TEST_F(OptionsFrameTest, SummaryNamesTheOptionsInOrder) {
   } cases[] = {
       {{}, QStringLiteral("Currently Excluding: ")},
       {kDefaultSpellerOptions,
-       QStringLiteral("Currently Excluding: Words with numbers, Mixed case words in source, Segments with source=target")},
+       QStringLiteral(
+           "Currently Excluding: Words with numbers, Mixed case words in source, Segments with source=target")},
       {{O::CZvsoExcludeUppercaseWords, O::CZvsoExcludeUppercaseWordsInSource},
        QStringLiteral("Currently Excluding: UPPERCASE words")},
       {{O::CZvsoExcludeUppercaseWordsInSource}, QStringLiteral("Currently Excluding: UPPERCASE words in source")},
@@ -239,8 +240,9 @@ TEST_F(OptionsFrameTest, ApplyStoresTheTickedOptionsCollapsesAndReports) {
                                    CZvsoExcludeAbbreviations};
   EXPECT_TRUE(FFrame->Options() == expected);
   EXPECT_FALSE(FFrame->Expanded());
-  EXPECT_EQ(Summary(),
-            QStringLiteral("Currently Excluding: Mixed case words in source, Segments with source=target, Abbreviations"));
+  EXPECT_EQ(
+      Summary(),
+      QStringLiteral("Currently Excluding: Mixed case words in source, Segments with source=target, Abbreviations"));
   // Applying without a change still reports, so the owner checks again.
   ClickExpand();
   QTest::mouseClick(FFrame->ApplyButton(), Qt::LeftButton);

@@ -210,7 +210,6 @@ TEST_F(ProgressTest, TimingSurvivesTheWrapOfTheTickCounter) {
   EXPECT_FALSE(dialog.AddSegment()) << "throttled across the wrap as well";
   FNow += 501;
   EXPECT_TRUE(dialog.AddSegment());
-
 }
 
 TEST_F(ProgressTest, RefreshesGoOnWhenTheNextRefreshFallsAfterTheWrap) {
@@ -334,7 +333,8 @@ TEST_F(ProgressTest, OnATerminalTheCountersGoToOneLineAtMostOnceASecond) {
     dialog.AddSegmentData(true, 1234567, 3);
     dialog.AddSegmentData(false, 1234567, 3);
     ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written[1].startsWith(QStringLiteral("\rSegments: 110  Correct: 2  With Errors: 1  Words: 1.234.567  Unknown: 3  1%")))
+    EXPECT_TRUE(written[1].startsWith(
+        QStringLiteral("\rSegments: 110  Correct: 2  With Errors: 1  Words: 1.234.567  Unknown: 3  1%")))
         << written[1].toStdString();
   }
   EXPECT_EQ(written.last(), QStringLiteral("\n")) << "the line is ended when the window goes";

@@ -18,7 +18,7 @@ public:
     return Failure;
   }
 
-  QStringList Calls;  // "Word:<title>" or "Excel:<title>", in order
+  QStringList Calls;   // "Word:<title>" or "Excel:<title>", in order
   TExportWords Words;  // of the last call
   TOfficeOutcome Failure;
 };

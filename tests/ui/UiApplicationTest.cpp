@@ -185,7 +185,9 @@ TEST(MessageHandler, AMessageFromAHelperThreadIsShownOnTheApplicationsThread) {
   ScopedEnv env;
   env.Set("ZORVIK_SPELLER_NONINTERACTIVE", "0");
   ASSERT_NE(ui::EnsureApplication(), nullptr);
-  std::thread([] { platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), QStringLiteral("elders")); }).join();
+  std::thread([] {
+    platform::ShowMessage(QStringLiteral("Velto Zorvik SpellChecker"), QStringLiteral("elders"));
+  }).join();
   QString text;
   QThread* shownOn = nullptr;
   QTimer::singleShot(0, [&] {
@@ -205,10 +207,10 @@ TEST(MessageHandler, AMessageFromAHelperThreadIsShownOnTheApplicationsThread) {
 // A host that is not a Qt program: a process of its own with no application object.
 struct HeadlessCase {
   const char* Name;
-  const char* Platform;  // QT_QPA_PLATFORM for the process
-  const char* Display;   // DISPLAY for the process
-  const char* Mode;      // what the probe expects: "window", "none", or "core" (no window beside
-                         // the host's own application without widgets)
+  const char* Platform;          // QT_QPA_PLATFORM for the process
+  const char* Display;           // DISPLAY for the process
+  const char* Mode;              // what the probe expects: "window", "none", or "core" (no window beside
+                                 // the host's own application without widgets)
   const char* Switch = nullptr;  // ZORVIK_SPELLER_NONINTERACTIVE for the process
   bool DisplayGone = false;      // the X display answers the test and is gone when Qt connects
 };
@@ -242,19 +244,18 @@ TEST_P(HeadlessHost, NeverAbortsAndCountsWithOrWithoutAWindow) {
   EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("ok"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, HeadlessHost,
-                         ::testing::Values(HeadlessCase{"NoDisplay", nullptr, nullptr, "none"},
-                                           HeadlessCase{"BadDisplay", nullptr, ":9876", "none"},
-                                           HeadlessCase{"BadDisplayForcedXcb", "xcb", ":9876", "none"},
-                                           HeadlessCase{"DisplayGoneBeforeQtConnects", nullptr, ":9876", "none",
-                                                        nullptr, true},
-                                           HeadlessCase{"Offscreen", "offscreen", nullptr, "none"},
-                                           HeadlessCase{"OffscreenOnPurpose", "offscreen", nullptr, "window", "0"},
-                                           HeadlessCase{"LinuxFramebuffer", "linuxfb", nullptr, "none", "0"},
-                                           HeadlessCase{"Kms", "eglfs", nullptr, "none"},
-                                           HeadlessCase{"Vnc", "vnc", nullptr, "none", "0"},
-                                           HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core", "0"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Environments, HeadlessHost,
+    ::testing::Values(HeadlessCase{"NoDisplay", nullptr, nullptr, "none"},
+                      HeadlessCase{"BadDisplay", nullptr, ":9876", "none"},
+                      HeadlessCase{"BadDisplayForcedXcb", "xcb", ":9876", "none"},
+                      HeadlessCase{"DisplayGoneBeforeQtConnects", nullptr, ":9876", "none", nullptr, true},
+                      HeadlessCase{"Offscreen", "offscreen", nullptr, "none"},
+                      HeadlessCase{"OffscreenOnPurpose", "offscreen", nullptr, "window", "0"},
+                      HeadlessCase{"LinuxFramebuffer", "linuxfb", nullptr, "none", "0"},
+                      HeadlessCase{"Kms", "eglfs", nullptr, "none"}, HeadlessCase{"Vnc", "vnc", nullptr, "none", "0"},
+                      HeadlessCase{"HostWithoutWidgets", "offscreen", nullptr, "core", "0"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 #endif
 

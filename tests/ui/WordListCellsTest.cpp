@@ -44,13 +44,13 @@ TEST(BuildSample, FindsTheWordByTheCaseRules) {
     int start;  // 1-based, 0: no mark
   };
   for (const Case& c : {
-           Case{"Huis en tuin", "huis", 1},              // small letters: found capitalised too
-           Case{"het HUIS", "huis", 5},                  // ... and in capitals
-           Case{"de navo en de NAVO", "NAVO", 15},       // a capital: only as written
+           Case{"Huis en tuin", "huis", 1},         // small letters: found capitalised too
+           Case{"het HUIS", "huis", 5},             // ... and in capitals
+           Case{"de navo en de NAVO", "NAVO", 15},  // a capital: only as written
            Case{"de navo", "NAVO", 0},
-           Case{"huizen en huisje", "huis", 0},          // only inside longer words: no mark
-           Case{"huisje, huis", "huis", 9},              // the first whole one
-           Case{"huis2 en 2huis", "huis", 0},            // a digit touches: not whole
+           Case{"huizen en huisje", "huis", 0},  // only inside longer words: no mark
+           Case{"huisje, huis", "huis", 9},      // the first whole one
+           Case{"huis2 en 2huis", "huis", 0},    // a digit touches: not whole
            Case{"(huis)", "huis", 2},
            Case{"", "huis", 0},
            Case{"huis", "", 0},
@@ -65,8 +65,7 @@ TEST(BuildSample, FindsTheWordByTheCaseRules) {
 TEST(BuildSample, ExcerptsFitTheCellAndKeepTheMarkOnTheWord) {
   const QFontMetrics fm(FixedFont());
   const auto width = [&fm](const char* aText) { return fm.horizontalAdvance(QString::fromUtf8(aText)); };
-  const QString atEnd =
-      QStringLiteral("een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien fout");
+  const QString atEnd = QStringLiteral("een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien fout");
   const QString inMiddle = QStringLiteral("w01 w02 w03 w04 w05 w06 w07 w08 w09 fout w11 w12 w13 w14 w15 w16 w17 w18");
   struct Case {
     const QString& text;
@@ -77,7 +76,8 @@ TEST(BuildSample, ExcerptsFitTheCellAndKeepTheMarkOnTheWord) {
            // The whole target while it is narrower than the cell minus 16 pixels.
            Case{atEnd, fm.horizontalAdvance(atEnd) + 17, nullptr},
            // Not narrower: an excerpt of 12 words; the word near the end: "..." in front only.
-           Case{atEnd, fm.horizontalAdvance(atEnd) + 16, "...drie vier vijf zes zeven acht negen tien elf twaalf dertien fout"},
+           Case{atEnd, fm.horizontalAdvance(atEnd) + 16,
+                "...drie vier vijf zes zeven acht negen tien elf twaalf dertien fout"},
            // Just too narrow for 12 words (measured without the dots): 10.
            Case{atEnd, width("vijf zes zeven acht negen tien elf twaalf dertien fout") + 12,
                 "...vijf zes zeven acht negen tien elf twaalf dertien fout"},
@@ -99,8 +99,9 @@ TEST(BuildSample, CodeIsNeverMarkedNorCutAndIsReportedAsCode) {
   EXPECT_EQ(whole.Start, static_cast<int>(code.lastIndexOf(QStringLiteral("brelox"))) + 1);
   EXPECT_EQ(whole.Code, (std::vector<TTextRange>{{4, 22}}));
   // An excerpt never begins or ends inside a tag or a code run; its code ranges are its own.
-  const QString longer = QStringLiteral("een twee drie vier vijf zes zeven <ut>--exclude-dir=GLOB</ut> acht brelox negen "
-                                        "tien <b>elf</b> twaalf dertien veertien vijftien zestien");
+  const QString longer = QStringLiteral(
+      "een twee drie vier vijf zes zeven <ut>--exclude-dir=GLOB</ut> acht brelox negen "
+      "tien <b>elf</b> twaalf dertien veertien vijftien zestien");
   for (const int avail : {10, 200, 300, 400}) {
     SCOPED_TRACE(avail);
     const TSample s = BuildSample(longer, QStringLiteral("brelox"), QRect(0, 0, avail, 16), fm);
@@ -296,7 +297,7 @@ TEST(HotRects, OnlyTheFirst128VisibleRowsAndOnlyRowsStillThere) {
   THotRects hot;
   const auto area = [](int aRow) { return QRect(QPoint(10, aRow * 10), QPoint(30, aRow * 10 + 9)); };
   for (int row = 0; row < 130; ++row) hot.Record(row, 0, 130, area(row));
-  EXPECT_TRUE(hot.Hit(QPoint(10, 1270), 0, 130, 130));   // row 127: slot 127, edges included
+  EXPECT_TRUE(hot.Hit(QPoint(10, 1270), 0, 130, 130));  // row 127: slot 127, edges included
   EXPECT_TRUE(hot.Hit(QPoint(30, 1279), 0, 130, 130));
   EXPECT_FALSE(hot.Hit(QPoint(20, 1285), 0, 130, 130));  // row 128 has no slot
   EXPECT_FALSE(hot.Hit(QPoint(31, 1275), 0, 130, 130));

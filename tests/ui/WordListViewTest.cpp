@@ -47,7 +47,8 @@ protected:
     platform::SetTickSourceForTesting({});
   }
 
-  TSpellerConfirmDialog& Open(const QStringList& aTargets, const QStringList& aUnknown, TWorkingMode aMode = wmDiscard) {
+  TSpellerConfirmDialog& Open(const QStringList& aTargets, const QStringList& aUnknown,
+                              TWorkingMode aMode = wmDiscard) {
     Run = std::make_unique<TRun>(aTargets, aUnknown);
     Run->Speller = std::make_shared<TSuggestingFakeSpeller>(aUnknown);
     Dialog = OpenReview(*Run, aMode);
@@ -88,7 +89,8 @@ protected:
   }
   QStringList SelectedTexts() const {
     QStringList texts;
-    for (const QModelIndex& index : View().selectionModel()->selectedRows()) texts << View().WordAt(index.row())->Text();
+    for (const QModelIndex& index : View().selectionModel()->selectedRows())
+      texts << View().WordAt(index.row())->Text();
     texts.sort();
     return texts;
   }
@@ -199,7 +201,8 @@ TEST_F(WordListViewTest, ColumnClicksToggleTheOrderAndKeepSelectionAndFocus) {
     bool desc;
     QStringList order;
   };
-  const QStringList byWord = {QStringLiteral("fout"), QStringLiteral("huis"), QStringLiteral("NAVO"), QStringLiteral("vaut")};
+  const QStringList byWord = {QStringLiteral("fout"), QStringLiteral("huis"), QStringLiteral("NAVO"),
+                              QStringLiteral("vaut")};
   QStringList byWordDesc = byWord;
   std::reverse(byWordDesc.begin(), byWordDesc.end());
   for (const Step& step : {
@@ -220,7 +223,8 @@ TEST_F(WordListViewTest, ColumnClicksToggleTheOrderAndKeepSelectionAndFocus) {
     if (step.key == TSpellerConfirmDialog::LsCount) {
       std::vector<size_t> counts;
       for (int i = 0; i < d.UnknownWords().Count(); ++i) counts.push_back(d.UnknownWords().At(i)->Data().size());
-      EXPECT_TRUE(step.desc ? std::is_sorted(counts.rbegin(), counts.rend()) : std::is_sorted(counts.begin(), counts.end()));
+      EXPECT_TRUE(step.desc ? std::is_sorted(counts.rbegin(), counts.rend())
+                            : std::is_sorted(counts.begin(), counts.end()));
     }
     EXPECT_EQ(SelectedTexts(), selected);
     EXPECT_EQ(FocusedText(), QStringLiteral("vaut"));

@@ -42,7 +42,7 @@ TEST(WordTests, ContainsWholeWordWantsTheExactCaseBetweenNonLetters) {
            Case{"NATO", "NATO", true},
            Case{"NATO", "De NATO-top.", true},
            Case{"NATO", "(NATO)", true},
-           Case{"NATO", "3NATO4", true},     // digits are boundaries
+           Case{"NATO", "3NATO4", true},         // digits are boundaries
            Case{"NATO", "NATOS en NATO", true},  // a later occurrence counts
            Case{"NATO", "NATOS", false},
            Case{"NATO", "ANATO", false},
@@ -57,7 +57,8 @@ TEST(WordTests, ContainsWholeWordWantsTheExactCaseBetweenNonLetters) {
 }
 
 TEST(WordTests, AbbreviationsEndWithAFullStopWhateverTheirLength) {
-  for (const char* word : {"a.", "bijv.", "o.a.", "Bezoekersvoorwaarden.", "."}) EXPECT_TRUE(IsAbbreviation(U(word))) << word;
+  for (const char* word : {"a.", "bijv.", "o.a.", "Bezoekersvoorwaarden.", "."})
+    EXPECT_TRUE(IsAbbreviation(U(word))) << word;
   for (const char* word : {"", "bijv", ".a", "o.a.,"}) EXPECT_FALSE(IsAbbreviation(U(word))) << word;
 }
 

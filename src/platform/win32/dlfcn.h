@@ -24,10 +24,10 @@ static inline void zv_dl_set_error(void) {
   wchar_t wide[256];
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code, 0, wide,
                                  sizeof wide / sizeof wide[0], NULL);
-  if (n == 0 || WideCharToMultiByte(CP_UTF8, 0, wide, (int)n, zv_dl_error, (int)sizeof zv_dl_error - 1, NULL, NULL) <= 0)
+  if (n == 0 ||
+      WideCharToMultiByte(CP_UTF8, 0, wide, (int)n, zv_dl_error, (int)sizeof zv_dl_error - 1, NULL, NULL) <= 0)
     snprintf(zv_dl_error, sizeof zv_dl_error, "error %lu", (unsigned long)code);
-  else
-    zv_dl_error[n < sizeof zv_dl_error ? n : sizeof zv_dl_error - 1] = '\0';
+  else zv_dl_error[n < sizeof zv_dl_error ? n : sizeof zv_dl_error - 1] = '\0';
   for (char* c = zv_dl_error; *c; ++c)
     if (*c == '\r' || *c == '\n') *c = ' ';
   zv_dl_has_error = 1;
@@ -42,14 +42,16 @@ static inline void* dlopen(const char* file, int mode) {
     zv_dl_set_error();
     return NULL;
   }
-  HMODULE module = (mode & RTLD_NOLOAD) ? GetModuleHandleW(wide) : LoadLibraryExW(wide, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module =
+      (mode & RTLD_NOLOAD) ? GetModuleHandleW(wide) : LoadLibraryExW(wide, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) {
     zv_dl_set_error();
     return NULL;
   }
   if (mode & RTLD_NODELETE) {
     HMODULE pinned = NULL;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, (LPCWSTR)module, &pinned);
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, (LPCWSTR)module,
+                       &pinned);
   }
   return (void*)module;
 }

@@ -27,14 +27,13 @@ QString KernelRelease() {
 }
 
 // os-release's PRETTY_NAME; empty when the system has none.
-QString DistributionName() {
-  return QSysInfo::productType() == u"unknown" ? QString() : QSysInfo::prettyProductName();
-}
+QString DistributionName() { return QSysInfo::productType() == u"unknown" ? QString() : QSysInfo::prettyProductName(); }
 
 }  // namespace
 
 QString ProcessorLabel() {
-  return ProcessorLabelText(ParseCpuInfo(ReadProcFile(QStringLiteral("/proc/cpuinfo"))), QSysInfo::currentCpuArchitecture());
+  return ProcessorLabelText(ParseCpuInfo(ReadProcFile(QStringLiteral("/proc/cpuinfo"))),
+                            QSysInfo::currentCpuArchitecture());
 }
 
 QString SystemInfoProgram() { return FindSystemInfoProgram(); }

@@ -20,7 +20,8 @@ TWindowsVersion ReadWindowsVersion() {
   info.dwOSVersionInfoSize = sizeof(info);
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   const auto rtlGetVersion =
-      ntdll ? reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion"))) : nullptr;
+      ntdll ? reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+            : nullptr;
   if (!rtlGetVersion || rtlGetVersion(&info) != 0) return version;
   version.PlatformId = info.dwPlatformId;
   version.Major = info.dwMajorVersion;
@@ -35,7 +36,8 @@ TWindowsVersion ReadWindowsVersion() {
 // only; empty on any failure.
 QString RegisteredSystemInfoProgram() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Shared Tools\\MSInfo", 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Shared Tools\\MSInfo", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
     return {};
   std::wstring value(MAX_PATH + 1, L'\0');
   DWORD type = 0;

@@ -184,8 +184,11 @@ const QStringList& SystemInfoPrograms() {
   // KDE's Info Center, the GTK system profilers, Xfce's About (with its System page), then the
   // system monitors of GNOME and MATE.
   static const QStringList programs{
-      QStringLiteral("kinfocenter"),          QStringLiteral("hardinfo2"),  QStringLiteral("hardinfo"),
-      QStringLiteral("xfce4-about"),          QStringLiteral("gnome-system-monitor"),
+      QStringLiteral("kinfocenter"),
+      QStringLiteral("hardinfo2"),
+      QStringLiteral("hardinfo"),
+      QStringLiteral("xfce4-about"),
+      QStringLiteral("gnome-system-monitor"),
       QStringLiteral("mate-system-monitor"),
   };
   return programs;
@@ -283,7 +286,8 @@ TAboutLabel* NewLabel(QWidget* aParent, const QString& aName, const QString& aTe
   return label;
 }
 
-void SetPixelFont(QWidget* aWidget, const QString& aFamily, QFont::StyleHint aHint, int aPixelSize, bool aBold = false) {
+void SetPixelFont(QWidget* aWidget, const QString& aFamily, QFont::StyleHint aHint, int aPixelSize,
+                  bool aBold = false) {
   QFont f(aFamily);
   f.setStyleHint(aHint);
   f.setPixelSize(aPixelSize);
@@ -495,7 +499,9 @@ void TBaseAboutDialog::FormCreate(const QString& aFileName) {
   FillSystemInfo();
 
   const auto tabOf = [this](QWidget* aSheet) { return FInfoPageControl->indexOf(aSheet); };
-  const auto controls = [](QWidget* aSheet) { return aSheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+  const auto controls = [](QWidget* aSheet) {
+    return aSheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+  };
   if (controls(FAuthorSheet) == 0) FInfoPageControl->setTabVisible(tabOf(FAuthorSheet), false);
   if (controls(FCommentsSheet) == 1) {
     const bool haveComments = !strings.Comments.isEmpty();

@@ -41,7 +41,9 @@ QString ProcessorName(int aLevel);
 // more "<name> Model <model> Stepping <stepping>", otherwise "<name> <letter><stepping>" with the
 // letter 'A' plus the model.
 QString ProcessorText(const QString& aName, int aLevel, int aRevision);
-inline QString ProcessorText(int aLevel, int aRevision) { return ProcessorText(ProcessorName(aLevel), aLevel, aRevision); }
+inline QString ProcessorText(int aLevel, int aRevision) {
+  return ProcessorText(ProcessorName(aLevel), aLevel, aRevision);
+}
 
 // The first processor of /proc/cpuinfo; -1 for numbers the file does not give.
 struct TCpuInfo {

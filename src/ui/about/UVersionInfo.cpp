@@ -92,10 +92,14 @@ void ReadVersionStrings(const TVersionResource& aResource, TVersionStrings& aStr
     const char* key;
     QString TVersionStrings::*field;
   } keys[] = {
-      {"CompanyName", &TVersionStrings::CompanyName},       {"FileDescription", &TVersionStrings::FileDescription},
-      {"FileVersion", &TVersionStrings::FileVersion},       {"InternalName", &TVersionStrings::InternalName},
-      {"LegalCopyright", &TVersionStrings::LegalCopyright}, {"OriginalFileName", &TVersionStrings::OriginalFilename},
-      {"ProductName", &TVersionStrings::ProductName},       {"ProductVersion", &TVersionStrings::ProductVersion},
+      {"CompanyName", &TVersionStrings::CompanyName},
+      {"FileDescription", &TVersionStrings::FileDescription},
+      {"FileVersion", &TVersionStrings::FileVersion},
+      {"InternalName", &TVersionStrings::InternalName},
+      {"LegalCopyright", &TVersionStrings::LegalCopyright},
+      {"OriginalFileName", &TVersionStrings::OriginalFilename},
+      {"ProductName", &TVersionStrings::ProductName},
+      {"ProductVersion", &TVersionStrings::ProductVersion},
       {"Comments", &TVersionStrings::Comments},
   };
   for (const auto& k : keys) {

@@ -39,7 +39,9 @@ std::optional<QByteArray> ReadElfSection(const QString& aFileName, const char* a
   const std::optional<QByteArray> table = ReadAt(file, shoff, shentsize * shnum);
   if (!table) return std::nullopt;
   const TReader t(*table);
-  struct Section { quint64 name, type, offset, size; };
+  struct Section {
+    quint64 name, type, offset, size;
+  };
   auto section = [&](quint64 i) {
     const quint64 at = i * shentsize;
     return is64 ? Section{t.Get(at, 4), t.Get(at + 4, 4), t.Get(at + 24, 8), t.Get(at + 32, 8)}
@@ -75,4 +77,3 @@ std::optional<TVersionResource> TVersionResource::FromFile(const QString& aFileN
     return std::nullopt;
   }
 }
-

@@ -52,6 +52,6 @@ private:
   void FormActivate();
 
   TWordFormList* FWordList = nullptr;  // not owned
-  bool FFilled = false;  // the entries are added once per showing, whatever activations come
+  bool FFilled = false;                // the entries are added once per showing, whatever activations come
   QListWidget* FListView = nullptr;
 };

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int kFieldWidth = 80;
-constexpr int kGap = 8;        // between the label, the field and "of N"
-constexpr int kRowGap = 6;     // between the instance row and the source pane
-constexpr int kPaneGap = 10;   // between the panes, and below the target pane
+constexpr int kGap = 8;       // between the label, the field and "of N"
+constexpr int kRowGap = 6;    // between the instance row and the source pane
+constexpr int kPaneGap = 10;  // between the panes, and below the target pane
 
 QTextEdit* NewPane(QWidget* aParent, const char* aName) {
   auto* const pane = new QTextEdit(aParent);

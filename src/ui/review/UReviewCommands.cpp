@@ -105,22 +105,14 @@ void TReviewCommands::Follow(QAction* aItem, TEnableRule aRule) {
 
 bool TReviewCommands::RuleHolds(TEnableRule aRule, const TReviewState& aState) {
   switch (aRule) {
-    case R::Always:
-      return true;
-    case R::FontBelowMax:
-      return aState.FontSize < kMaxFontSize;
-    case R::FontAboveMin:
-      return aState.FontSize > kMinFontSize;
-    case R::LeftSelection:
-      return aState.LeftHasSelection;
-    case R::LeftHasWords:
-      return aState.LeftHasWords;
-    case R::UnknownWords:
-      return aState.UnknownWords;
-    case R::RightSelection:
-      return aState.RightHasSelection;
-    case R::RightHasEntries:
-      return aState.RightHasEntries;
+    case R::Always: return true;
+    case R::FontBelowMax: return aState.FontSize < kMaxFontSize;
+    case R::FontAboveMin: return aState.FontSize > kMinFontSize;
+    case R::LeftSelection: return aState.LeftHasSelection;
+    case R::LeftHasWords: return aState.LeftHasWords;
+    case R::UnknownWords: return aState.UnknownWords;
+    case R::RightSelection: return aState.RightHasSelection;
+    case R::RightHasEntries: return aState.RightHasEntries;
   }
   return false;
 }

@@ -53,13 +53,13 @@ constexpr int kReviewActionCount = ReviewActionCount;
 // When a command (or a submenu) is enabled.
 enum class TEnableRule : std::uint8_t {
   Always,
-  FontBelowMax,      // the font can grow
-  FontAboveMin,      // the font can shrink
-  LeftSelection,     // a left-list word is selected
-  LeftHasWords,      // the left list shows a word
-  UnknownWords,      // the left list's word list is not empty
-  RightSelection,    // a right-list entry is selected
-  RightHasEntries,   // the right list has an entry
+  FontBelowMax,     // the font can grow
+  FontAboveMin,     // the font can shrink
+  LeftSelection,    // a left-list word is selected
+  LeftHasWords,     // the left list shows a word
+  UnknownWords,     // the left list's word list is not empty
+  RightSelection,   // a right-list entry is selected
+  RightHasEntries,  // the right list has an entry
 };
 
 // What the enabling rules look at, gathered once per idle update.
@@ -76,7 +76,7 @@ struct TReviewCommandSpec {
   TReviewAction Id;
   const char* Name;
   const char* Category;
-  const char* Caption;  // UTF-8
+  const char* Caption;       // UTF-8
   QKeyCombination Shortcut;  // the fixed shortcut; the focused list's shortcuts come on top
   TEnableRule Rule;
 };

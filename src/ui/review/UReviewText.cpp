@@ -89,10 +89,8 @@ std::vector<TTextRange> CodeRanges(QStringView aText) {
   const TVtLWordList tokens(aText);
   for (const TVtLWord& token : tokens.Words()) {
     if (token.FClass != wcTag) continue;
-    if (!code.empty() && code.back().End() == token.FPos)
-      code.back().Length += token.FLen;
-    else
-      code.push_back({token.FPos, token.FLen});
+    if (!code.empty() && code.back().End() == token.FPos) code.back().Length += token.FLen;
+    else code.push_back({token.FPos, token.FLen});
   }
   return code;
 }
@@ -180,7 +178,8 @@ std::vector<TTextRange> WholeWordMarks(const QString& aText, const QString& aWor
       from = at + 1;
       continue;
     }
-    if (!OverlappedCode(code, at, at + word.size())) marks.push_back({static_cast<int>(at), static_cast<int>(word.size())});
+    if (!OverlappedCode(code, at, at + word.size()))
+      marks.push_back({static_cast<int>(at), static_cast<int>(word.size())});
     from = at + word.size();
   }
   return marks;
@@ -193,4 +192,3 @@ bool TypeAheadMatches(const TUnknownWord& aWord, QStringView aTyped, bool aSorte
   const QString& text = aWord.Text();
   return text.size() >= aTyped.size() && vtl::SameIgnoringAsciiCase(QStringView(text).left(aTyped.size()), aTyped);
 }
-

@@ -61,4 +61,3 @@ QString InstancesText(int aInstance, int aCount);
 // Whether a row matches what the user typed: when the list is sorted by instance count, the count
 // in decimal equals aTyped; otherwise the word begins with aTyped, ASCII letter case ignored.
 bool TypeAheadMatches(const TUnknownWord& aWord, QStringView aTyped, bool aSortedByCount);
-

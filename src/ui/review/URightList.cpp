@@ -84,7 +84,9 @@ TUnknownWord* TRightList::WordOf(const QListWidgetItem* aItem) {
   return item ? item->Word : nullptr;
 }
 
-bool TRightList::Less(const TEntry& a, const TEntry& b) { return InOrder(a.Key, a.Word->Text(), b.Key, b.Word->Text()); }
+bool TRightList::Less(const TEntry& a, const TEntry& b) {
+  return InOrder(a.Key, a.Word->Text(), b.Key, b.Word->Text());
+}
 
 TRightList::TEntry TRightList::EntryOf(int aRow) const {
   const auto* const item = static_cast<const TRightListItem*>(FList->item(aRow));
@@ -137,10 +139,8 @@ int TRightList::LowerBound(const TEntry& aEntry) const {
   while (low < high) {
     const int mid = low + (high - low) / 2;
     const auto* const item = static_cast<const TRightListItem*>(FList->item(mid));
-    if (InOrder(item->Key, item->Word->Text(), aEntry.Key, aEntry.Word->Text()))
-      low = mid + 1;
-    else
-      high = mid;
+    if (InOrder(item->Key, item->Word->Text(), aEntry.Key, aEntry.Word->Text())) low = mid + 1;
+    else high = mid;
   }
   return low;
 }
@@ -167,8 +167,8 @@ void TRightList::Place() {
   placed.reserve(static_cast<size_t>(FList->count()));
   for (int r = 0; r < FList->count(); ++r) placed.push_back(EntryOf(r));
   for (const int r : SelectedRowsOf(*FList->selectionModel())) placed[static_cast<size_t>(r)].Selected = true;
-  const TUnknownWord* const current = FList->currentRow() >= 0 ? placed[static_cast<size_t>(FList->currentRow())].Word
-                                                               : nullptr;
+  const TUnknownWord* const current =
+      FList->currentRow() >= 0 ? placed[static_cast<size_t>(FList->currentRow())].Word : nullptr;
   std::vector<TEntry> merged;
   merged.reserve(placed.size() + fresh.size());
   std::merge(placed.begin(), placed.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), &TRightList::Less);
@@ -192,8 +192,10 @@ void TRightList::Rebuild(const std::vector<TEntry>& aEntries, int aCurrent) {
     FList->selectionModel()->setCurrentIndex(FList->model()->index(aCurrent, 0), QItemSelectionModel::NoUpdate);
   SelectRowsAtOnce(*FList->selectionModel(), selected);
   if (topEntry) {
-    const auto row = std::lower_bound(aEntries.begin(), aEntries.end(), *topEntry, &TRightList::Less) - aEntries.begin();
-    if (row < FList->count()) FList->scrollTo(FList->model()->index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
+    const auto row =
+        std::lower_bound(aEntries.begin(), aEntries.end(), *topEntry, &TRightList::Less) - aEntries.begin();
+    if (row < FList->count())
+      FList->scrollTo(FList->model()->index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
   }
 }
 

@@ -149,9 +149,9 @@ private:
 // ---- Creation -----------------------------------------------------------------------------------------------
 
 TSpellerConfirmDialog::TSpellerConfirmDialog(QWidget* aOwner)
-    : QDialog(aOwner),
-      FPending(std::make_unique<TUnknownWordList>()),
-      FUnknownWords([this] { return TSortOrder{FSortCol, FSortDesc}; }) {
+    : QDialog(aOwner), FPending(std::make_unique<TUnknownWordList>()), FUnknownWords([this] {
+        return TSortOrder{FSortCol, FSortDesc};
+      }) {
   setObjectName(QStringLiteral("SpellerConfirmDialog"));
   setWindowFlags((windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) &
                  ~Qt::WindowMinimizeButtonHint & ~Qt::WindowContextHelpButtonHint);
@@ -259,7 +259,8 @@ void TSpellerConfirmDialog::CreateWordArea(QWidget* aParent) {
   FOptionsFrame = new TSpellerConfirmOptionsFrame(this);
   FOptionsFrame->setObjectName(QStringLiteral("OptionsFrame"));
   connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::Applied, this, [this] { OptionsFrameApply(); });
-  connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this, [this] { MainActionListUpdate(); });
+  connect(FOptionsFrame, &TSpellerConfirmOptionsFrame::FocusLeftWhileExpanded, this,
+          [this] { MainActionListUpdate(); });
   // Collapsed by its button, the frame spans the word area as it is now, not as it was when it
   // expanded.
   connect(FOptionsFrame->ActionSettings(), &QAction::triggered, this, [this] { PlaceOptionsFrame(); });
@@ -526,8 +527,8 @@ bool TSpellerConfirmDialog::DoSpellCheck() {
 void TSpellerConfirmDialog::UpdateStatusBar() {
   const std::uint32_t t = FElapsedTime;
   const QLocale locale = QLocale::system();
-  QString s = t < 10000 ? QStringLiteral("Elapsed Time %1ms").arg(t)
-                        : QStringLiteral("Elapsed Time: %1s").arg(t / 1000);
+  QString s =
+      t < 10000 ? QStringLiteral("Elapsed Time %1ms").arg(t) : QStringLiteral("Elapsed Time: %1s").arg(t / 1000);
   s += QStringLiteral("    Total Words: ") + locale.toString(static_cast<qlonglong>(FWordCount)).leftJustified(10);
   if (t > 0) {
     const auto rate = static_cast<qlonglong>(std::llround(static_cast<double>(FWordCount) / t * 1000.0));
@@ -668,8 +669,7 @@ void TSpellerConfirmDialog::PlaceOptionsFrame() {
   const QPoint top = FWordArea->mapTo(this, QPoint(0, 0));
   if (!FOptionsFrame->Expanded())
     FOptionsFrame->setGeometry(top.x(), top.y(), FWordArea->width(), FOptionsFrame->CollapsedHeight());
-  else
-    FOptionsFrame->move(top);
+  else FOptionsFrame->move(top);
   FOptionsFrame->raise();
 }
 
@@ -785,10 +785,8 @@ bool TSpellerConfirmDialog::eventFilter(QObject* aWatched, QEvent* aEvent) {
       auto* const view = static_cast<QAbstractItemView*>(aWatched);
       const QModelIndex current = view->currentIndex();
       const QPoint at = current.isValid() ? view->visualRect(current).center() : QPoint(5, 5);
-      if (left)
-        WordListPopupPopup(at);
-      else
-        ExcludedPopupPopup(at);
+      if (left) WordListPopupPopup(at);
+      else ExcludedPopupPopup(at);
       return true;
     } else if (aEvent->type() == QEvent::KeyPress &&
                HandleSelectionWalkKey(*static_cast<QAbstractItemView*>(aWatched), *static_cast<QKeyEvent*>(aEvent))) {

@@ -140,7 +140,8 @@ void TSpellerConfirmDialog::RebuildAddendumItems(QMenu* aMenu, std::vector<QActi
     const TVtAddendumFile* const file = addenda->GetAddendum(i);
     if (!file->IsActive()) continue;
     const QFontMetrics metrics(aMenu->font());
-    const QString shown = metrics.elidedText(file->Name(), Qt::ElideMiddle, metrics.averageCharWidth() * kMenuNameChars);
+    const QString shown =
+        metrics.elidedText(file->Name(), Qt::ElideMiddle, metrics.averageCharWidth() * kMenuNameChars);
     auto* const item = new QAction(LiteralCaption(kAddToAddendum + shown), aMenu);
     item->setToolTip(file->Name());
     connect(item, &QAction::triggered, this, [this, aClick, i] { (this->*aClick)(i); });
@@ -154,8 +155,9 @@ bool TSpellerConfirmDialog::SaveAddedWords(TVtAddendumFile& aFile) {
   if (aFile.SaveToDisk(&error)) return true;
   // Not learnt: the words stay in the lists, to be added again once the file can be written.
   aFile.DiscardUnsaved();
-  ReportAddendumSaveErrors({error}, QStringLiteral("The words were not added to the addendum \"%1\" and stay in the list.")
-                                        .arg(aFile.Name()));
+  ReportAddendumSaveErrors(
+      {error},
+      QStringLiteral("The words were not added to the addendum \"%1\" and stay in the list.").arg(aFile.Name()));
   return false;
 }
 

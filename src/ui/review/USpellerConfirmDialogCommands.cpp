@@ -201,7 +201,7 @@ void TSpellerConfirmDialog::ExportWords(bool aFromRightList, TExportTarget aTarg
     for (int i = 0; i < FExcludedListBox->count(); ++i) add(EntryWord(FExcludedListBox->item(i)));
   else
     for (int i = 0; i < FUnknownWords.Count(); ++i) add(FUnknownWords.At(i));
-  const QString title = !aFromRightList             ? QStringLiteral("Unknown words")
+  const QString title = !aFromRightList              ? QStringLiteral("Unknown words")
                         : WorkingMode() == wmDiscard ? QStringLiteral("False alarms")
                                                      : QStringLiteral("Real misspellings");
   if (!FOffice) FOffice = std::make_unique<TDesktopOfficeExport>();

@@ -139,10 +139,8 @@ std::optional<QStringList> TSuggestionSource::Lookup(const QString& aWord) {
     return suggestions;
   }
   if (aWord == FInFlight) return std::nullopt;
-  if (FInFlight.isEmpty())
-    Send(aWord);
-  else
-    FNext = aWord;  // only the newest waiting word matters: the pointer has moved on
+  if (FInFlight.isEmpty()) Send(aWord);
+  else FNext = aWord;  // only the newest waiting word matters: the pointer has moved on
   return std::nullopt;
 }
 
@@ -153,8 +151,8 @@ void TSuggestionSource::Send(const QString& aWord) {
       FWorker,
       [this, speller, aWord] {
         const QStringList suggestions = SuggestionsOf(*speller, aWord);
-        QMetaObject::invokeMethod(this, [this, aWord, suggestions] { Fetched(aWord, suggestions); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, aWord, suggestions] { Fetched(aWord, suggestions); }, Qt::QueuedConnection);
       },
       Qt::QueuedConnection);
 }
@@ -168,4 +166,3 @@ void TSuggestionSource::Fetched(const QString& aWord, const QStringList& aSugges
   }
   Q_EMIT Ready(aWord);
 }
-

@@ -97,11 +97,10 @@ private:
 
   IZVSpellerPtr FSpeller;
   bool FBackgroundAsked = false;
-  IZVSpellerPtr FBackground;   // used on FThread only, freed here once it has stopped
+  IZVSpellerPtr FBackground;  // used on FThread only, freed here once it has stopped
   QThread* FThread = nullptr;
   QObject* FWorker = nullptr;  // lives in FThread
   QHash<QString, QStringList> FCache;
   QString FInFlight;
   QString FNext;
 };
-

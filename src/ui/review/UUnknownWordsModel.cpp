@@ -18,12 +18,9 @@ QVariant TUnknownWordsModel::data(const QModelIndex& aIndex, int aRole) const {
   if (aRole != Qt::DisplayRole) return {};
   const TUnknownWord* const word = WordAt(aIndex.row());
   switch (aIndex.column()) {
-    case ColWord:
-      return word ? word->Text() : QStringLiteral("???");
-    case ColInstances:
-      return word ? QString::number(word->Data().size()) : QStringLiteral("0");
-    default:
-      return {};
+    case ColWord: return word ? word->Text() : QStringLiteral("???");
+    case ColInstances: return word ? QString::number(word->Data().size()) : QStringLiteral("0");
+    default: return {};
   }
 }
 
@@ -34,14 +31,10 @@ QVariant TUnknownWordsModel::headerData(int aSection, Qt::Orientation aOrientati
                                     : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   if (aRole != Qt::DisplayRole) return {};
   switch (aSection) {
-    case ColWord:
-      return QStringLiteral("Word");
-    case ColInstances:
-      return QStringLiteral("Instances");
-    case ColSample:
-      return QStringLiteral("Sample");
-    default:
-      return {};
+    case ColWord: return QStringLiteral("Word");
+    case ColInstances: return QStringLiteral("Instances");
+    case ColSample: return QStringLiteral("Sample");
+    default: return {};
   }
 }
 

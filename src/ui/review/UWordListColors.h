@@ -7,18 +7,18 @@
 class QPalette;
 
 struct TListColors {
-  QColor Window;               // a plain row's background
-  QColor WindowText;           // a plain row's text
-  QColor ColorSorted;          // the sort column's cells
-  QColor FontColorSorted;      // their text
-  QColor ColorSelected;        // a focused or selected row while the list has the input focus
+  QColor Window;           // a plain row's background
+  QColor WindowText;       // a plain row's text
+  QColor ColorSorted;      // the sort column's cells
+  QColor FontColorSorted;  // their text
+  QColor ColorSelected;    // a focused or selected row while the list has the input focus
   QColor FontColorSelected;
-  QColor ColorSelected2;       // the same while the list does not have the focus
+  QColor ColorSelected2;  // the same while the list does not have the focus
   QColor FontColorSelected2;
-  QColor ColorHighlight;       // the marked word in such a row, list focused
+  QColor ColorHighlight;  // the marked word in such a row, list focused
   QColor FontColorHighlight;
-  QColor ColorHighlight2;      // the marked word in such a row, list not focused
-  QColor ColorHighlight3;      // the marked word in any other row
+  QColor ColorHighlight2;  // the marked word in such a row, list not focused
+  QColor ColorHighlight3;  // the marked word in any other row
   QColor FontColorHighlight3;
 
   // The colours of a list drawn with aPalette (see the definition for the mapping).

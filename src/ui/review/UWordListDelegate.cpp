@@ -7,7 +7,8 @@ TWordListDelegate::TWordListDelegate(const TUnknownWordsModel& aModel, const TWo
                                      QObject* aParent)
     : QStyledItemDelegate(aParent), FModel(aModel), FState(aState) {}
 
-void TWordListDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const {
+void TWordListDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                              const QModelIndex& aIndex) const {
   const int row = aIndex.row();
   const bool focused = FState.FocusedRow == row;
   TWordListCell cell;

@@ -12,8 +12,7 @@ void ShowFailure(const TOfficeFailure& aFailure, const char* aProgId, const QStr
     platform::ShowMessage(platform::MessageCaption(),
                           QStringLiteral("%1, ProgID: \"%2\"").arg(aFailure.Message, QLatin1String(aProgId)),
                           platform::MessageKind::Error);
-  else
-    platform::ShowMessage(aCaption, aFailure.Message, platform::MessageKind::Error);
+  else platform::ShowMessage(aCaption, aFailure.Message, platform::MessageKind::Error);
 }
 
 }  // namespace
@@ -35,8 +34,10 @@ void ExportWords(const TExportWords& aWords, TExportTarget aTarget, const QStrin
   if (text.isEmpty()) return;
   QGuiApplication::clipboard()->setText(text);
   if (aTarget == TExportTarget::MSWord) {
-    if (const TOfficeOutcome outcome = aOffice.OpenInMSWord(aTitle, aWords)) ShowFailure(*outcome, kWordProgId, aCaption);
+    if (const TOfficeOutcome outcome = aOffice.OpenInMSWord(aTitle, aWords))
+      ShowFailure(*outcome, kWordProgId, aCaption);
   } else if (aTarget == TExportTarget::MSExcel) {
-    if (const TOfficeOutcome outcome = aOffice.OpenInMSExcel(aTitle, aWords)) ShowFailure(*outcome, kExcelProgId, aCaption);
+    if (const TOfficeOutcome outcome = aOffice.OpenInMSExcel(aTitle, aWords))
+      ShowFailure(*outcome, kExcelProgId, aCaption);
   }
 }

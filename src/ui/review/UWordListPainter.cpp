@@ -123,10 +123,8 @@ void PaintInstances(QPainter& aPainter, QRect aRect, const TWordListCell& aCell)
   const QString text = InstancesText(aCell.Instance, static_cast<int>(aCell.Word->Data().size()));
   if (aPainter.fontMetrics().horizontalAdvance(text) > aRect.width()) {
     QFont smaller = aPainter.font();
-    if (smaller.pointSizeF() > 0)
-      smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() - 2));
-    else
-      smaller.setPixelSize(std::max(1, smaller.pixelSize() - 2));
+    if (smaller.pointSizeF() > 0) smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() - 2));
+    else smaller.setPixelSize(std::max(1, smaller.pixelSize() - 2));
     aPainter.setFont(smaller);
     aRect.setTop(aRect.top() + 2);
   }
@@ -151,14 +149,9 @@ QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFo
       DrawElided(aPainter, aRect.adjusted(kTextMargin, 0, -kTextMargin, 0),
                  aCell.Word ? aCell.Word->Text() : QStringLiteral("???"), Qt::AlignLeft);
       break;
-    case TUnknownWordsModel::ColInstances:
-      PaintInstances(aPainter, aRect, aCell);
-      break;
-    default:
-      hot = PaintSample(aPainter, aRect, colors, aCell);
-      break;
+    case TUnknownWordsModel::ColInstances: PaintInstances(aPainter, aRect, aCell); break;
+    default: hot = PaintSample(aPainter, aRect, colors, aCell); break;
   }
   aPainter.restore();
   return hot;
 }
-

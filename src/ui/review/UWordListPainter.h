@@ -15,14 +15,14 @@ class TUnknownWord;
 struct TWordListCell {
   const TUnknownWord* Word = nullptr;  // nil for a row past the word list ("???")
   int Column = TUnknownWordsModel::ColWord;
-  bool Focused = false;       // the list's current row
+  bool Focused = false;  // the list's current row
   bool Selected = false;
   bool ListHasFocus = false;
   // The instance the preview shows belongs to this row (its focused row, while the preview follows
   // this list); Instance is then the preview's 1-based instance number.
   bool ShowsInstance = false;
   int Instance = 0;
-  bool SortColumn = false;    // the cell lies in the column of the sort key
+  bool SortColumn = false;  // the cell lies in the column of the sort key
   int BitsPerPixel = 32;
 };
 
@@ -30,4 +30,3 @@ struct TWordListCell {
 // tip), or an empty rectangle when the cell has none.
 QRect PaintWordListCell(QPainter& aPainter, const QRect& aRect, const QFont& aFont, const TListColors& aColors,
                         const TWordListCell& aCell);
-

@@ -24,9 +24,9 @@ QString TipHtml(const QString& aText) {
   return QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>");
 }
 
-constexpr int kWordWidth = 100;       // the first widths of "Word" and "Instances"
+constexpr int kWordWidth = 100;  // the first widths of "Word" and "Instances"
 constexpr int kInstancesWidth = 68;
-constexpr int kWordCellMargin = 8;    // the painter's margins around a word, and a little air
+constexpr int kWordCellMargin = 8;  // the painter's margins around a word, and a little air
 
 }  // namespace
 
@@ -88,7 +88,8 @@ void TWordListView::NoteSelectionWalk() { FSelectionWalk = true; }
 
 void TWordListView::IdleUpdate() {
   const int focused = FocusedRow();
-  if (!FSelectionWalk && SelectedCount() <= 1 && FModel->rowCount() > 0 && focused >= 0 && !selectionModel()->isRowSelected(focused, {})) {
+  if (!FSelectionWalk && SelectedCount() <= 1 && FModel->rowCount() > 0 && focused >= 0 &&
+      !selectionModel()->isRowSelected(focused, {})) {
     ClearSelection();
     SelectRow(focused, false);
   }
@@ -138,12 +139,9 @@ void TWordListView::ColumnClickSort(int aColumn, TSortKey& aSortCol, bool& aSort
 
 int TWordListView::ColumnOf(TSortKey aSortCol) {
   switch (aSortCol) {
-    case LsWord:
-      return TUnknownWordsModel::ColWord;
-    case LsCount:
-      return TUnknownWordsModel::ColInstances;
-    default:
-      return -1;
+    case LsWord: return TUnknownWordsModel::ColWord;
+    case LsCount: return TUnknownWordsModel::ColInstances;
+    default: return -1;
   }
 }
 
@@ -168,7 +166,8 @@ void TWordListView::KeepSelectionAcross(const std::function<void()>& aSort) {
   for (const QString& text : selectedTexts)
     if (const int row = words.IndexOfText(text); row >= 0) selectedRows.push_back(row);
   std::sort(selectedRows.begin(), selectedRows.end());
-  selectionModel()->select(RowRanges(*FModel, selectedRows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->select(RowRanges(*FModel, selectedRows),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (const int row = focusedText.isEmpty() ? -1 : words.IndexOfText(focusedText); row >= 0) {
     const QModelIndex focused = FModel->index(row, 0);
     selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
@@ -279,7 +278,7 @@ void TWordListView::keyboardSearch(const QString& aSearch) {
 }
 
 QItemSelectionModel::SelectionFlags TWordListView::selectionCommand(const QModelIndex& aIndex,
-                                                                   const QEvent* aEvent) const {
+                                                                    const QEvent* aEvent) const {
   if (FTypingAhead) return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
   return QTreeView::selectionCommand(aIndex, aEvent);
 }
@@ -320,10 +319,8 @@ bool TWordListView::viewportEvent(QEvent* aEvent) {
   // rather than to the list: the tip follows the pointer onto another marked word.
   FTip.MouseMove(help->pos(), [this](QPoint aPoint) { return OverMarkedWord(aPoint); });
   const QModelIndex index = indexAt(help->pos());
-  if (index.isValid())
-    ShowTip(help->globalPos(), index.row());
-  else
-    QToolTip::hideText();
+  if (index.isValid()) ShowTip(help->globalPos(), index.row());
+  else QToolTip::hideText();
   return true;
 }
 

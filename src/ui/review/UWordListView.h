@@ -119,9 +119,9 @@ private:
   TWordListDelegate* FDelegate;
   bool FDoListResize = false;
   bool FTypingAhead = false;
-  bool FSelectionWalk = false;  // see NoteSelectionWalk  // the type-ahead's own move selects the found word alone
-  bool FRefitting = false;  // the refit's own section resizes are not the user's
-  bool FAutoSizing = false;  // nor are the column fits
+  bool FSelectionWalk = false;       // see NoteSelectionWalk  // the type-ahead's own move selects the found word alone
+  bool FRefitting = false;           // the refit's own section resizes are not the user's
+  bool FAutoSizing = false;          // nor are the column fits
   std::array<bool, 2> FUserSized{};  // "Word" and "Instances" were sized by the user
   int FLastWidth = 0;
 

@@ -28,18 +28,14 @@ bool IsAbbreviation(QStringView aWord) { return !aWord.isEmpty() && aWord.back()
 bool PassesWordTest(TWordTest aTest, const TUnknownWord& aWord) {
   const QString& text = aWord.Text();
   switch (aTest) {
-    case TWordTest::All:
-      return true;
-    case TWordTest::UpperCase:
-      return IsUpperCaseWord(text);
+    case TWordTest::All: return true;
+    case TWordTest::UpperCase: return IsUpperCaseWord(text);
     case TWordTest::UpperCaseInSource:
       return IsUpperCaseWord(text) &&
-             std::all_of(aWord.Data().begin(), aWord.Data().end(),
-                         [&text](const TSegmentData* aSegment) {
-                           return aSegment && ContainsWholeWord(text, aSegment->Source());
-                         });
-    case TWordTest::Abbreviation:
-      return IsAbbreviation(text);
+             std::all_of(aWord.Data().begin(), aWord.Data().end(), [&text](const TSegmentData* aSegment) {
+               return aSegment && ContainsWholeWord(text, aSegment->Source());
+             });
+    case TWordTest::Abbreviation: return IsAbbreviation(text);
   }
   return false;
 }

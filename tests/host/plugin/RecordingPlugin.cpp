@@ -79,7 +79,8 @@ std::u16string FromUtf8(const char* text) {
 
 // A text on one log line: line breaks written as \n.
 std::string OneLine(std::string text) {
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+    text.replace(at, 1, "\\n");
   return text;
 }
 std::string Shown(const char* text) { return text ? "[" + OneLine(text) + "]" : "-"; }

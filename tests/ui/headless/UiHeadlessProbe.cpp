@@ -1,5 +1,6 @@
 // Stands in for a host that is not a Qt program (no application object exists when the plug-in's
-// windows are asked for) or one without widgets (argument "core"). Prints "ok" when the plug-in behaved as expected for the environment.
+// windows are asked for) or one without widgets (argument "core"). Prints "ok" when the plug-in behaved as expected for
+// the environment.
 #include "platform/Platform.h"
 #include "ui/UProgressDialog.h"
 #include "ui/UiApplication.h"
