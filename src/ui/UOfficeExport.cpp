@@ -1,21 +1,18 @@
 #include "ui/UOfficeExport.h"
 
+#include "ui/UDesktopOpen.h"
+
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/PlainFile.h"
 #include "platform/PrivateFolder.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QMimeDatabase>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -144,37 +141,6 @@ lxw_error WriteSheet(lxw_workbook* aBook, const TExportWords& aWords) {
   return error;
 }
 
-// Whether the desktop names an application for the file's type. The desktop's opener of the
-// free desktops (xdg-open) starts on any file and fails only afterwards, on its own error output:
-// asking the desktop's default for the type first is what lets a failure be shown. True when the
-// desktop cannot be asked (the opener then has its say).
-bool DesktopHasApplicationFor(const QString& aPath) {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-  Q_UNUSED(aPath);
-  return true;
-#else
-  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-  if (query.isEmpty()) {
-    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: no xdg-mime";
-    return true;
-  }
-  const QString type = QMimeDatabase().mimeTypeForFile(aPath, QMimeDatabase::MatchExtension).name();
-  QProcess process;
-  process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
-  if (!process.waitForFinished(3000)) {
-    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: xdg-mime" << process.errorString();
-    process.kill();
-    process.waitForFinished(1000);
-    return true;
-  }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    qCDebug(platform::lcSpeller) << "Desktop not asked for an application: xdg-mime ended with" << process.exitCode();
-    return true;
-  }
-  return !process.readAllStandardOutput().trimmed().isEmpty();
-#endif
-}
 
 }  // namespace
 
@@ -186,7 +152,7 @@ TDesktopOfficeExport::TDesktopOfficeExport()
                            &TDesktopOfficeExport::OpenWithDesktop) {}
 
 bool TDesktopOfficeExport::OpenWithDesktop(const QString& aPath, QString& aError) {
-  if (DesktopHasApplicationFor(aPath) && QDesktopServices::openUrl(QUrl::fromLocalFile(aPath))) return true;
+  if (ui::OpenWithDesktopApplication(aPath)) return true;
   aError = QStringLiteral("The file \"%1\" was written, but no application is set up to open it")
                .arg(QDir::toNativeSeparators(aPath));
   return false;

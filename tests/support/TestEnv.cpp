@@ -165,4 +165,13 @@ ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
                                    QFileDevice::ExeOther);
 }
 
+ScopedDesktopDefault::ScopedDesktopDefault(const QByteArray& aApplication) {
+  const QString bin = FreshDir(QStringLiteral("desktop"));
+  const QString query = bin + QStringLiteral("/xdg-mime");
+  WriteFile(query, "#!/bin/sh\nprintf '%s\\n' '" + aApplication + "'\n");
+  QFile::setPermissions(query, QFile::ReadOwner | QFile::ExeOwner);
+  const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
+  FEnv.Set("PATH", path.constData());
+}
+
 }  // namespace testenv

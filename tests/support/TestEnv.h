@@ -50,6 +50,17 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
+// The desktop's answer to "which application opens this type" for one scope: a stand-in for its
+// query program (xdg-mime) first on PATH, answering aApplication ("" for none). Systems whose opener
+// reports its own failure never ask.
+class ScopedDesktopDefault {
+public:
+  explicit ScopedDesktopDefault(const QByteArray& aApplication);
+
+private:
+  ScopedEnv FEnv;
+};
+
 // A folder that this process cannot write to for one scope, as for a user without write permission:
 // mode 0555 and, when the tests run as root, the capabilities that let root write anyway set aside
 // on the calling thread. The mode and the capabilities are restored when the scope ends.

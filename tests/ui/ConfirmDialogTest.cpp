@@ -5,6 +5,7 @@
 #include "RecordingOffice.h"
 
 #include "platform/Platform.h"
+#include "support/TestEnv.h"
 #include "ui/UProgressDialog.h"
 #include "ui/review/UInstancePreview.h"
 #include "ui/review/UReviewCommands.h"
@@ -868,6 +869,7 @@ TEST_F(ConfirmDialogTest, BackFromAnotherOwnWindowTheListKeepsItsSelectionAndFoc
 }
 
 TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
+  const testenv::ScopedDesktopDefault browser("a-browser.desktop");
   auto& d = Open(wmDiscard);
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
@@ -875,9 +877,28 @@ TEST_F(ConfirmDialogTest, HelpOpensThePageBesideThePlugin) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   ASSERT_EQ(catcher.Urls.size(), 1);
   EXPECT_EQ(catcher.Urls[0].toLocalFile(), platform::ModuleDir() + QStringLiteral("ZorvikSpellerOLH.html"));
+  EXPECT_TRUE(Messages.isEmpty());
 }
 
+#ifndef _WIN32  // Windows' opener reports its own failure; the free desktops' opener fails unseen
+TEST_F(ConfirmDialogTest, HelpWithNoApplicationForThePageSaysSo) {
+  const testenv::ScopedDesktopDefault none("");
+  auto& d = Open(wmDiscard);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  Keys(d.WordListView(), Qt::Key_F1);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(catcher.Urls.isEmpty());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], platform::MessageCaption() + QStringLiteral(": The help page \"") + platform::ModuleDir() +
+                             QStringLiteral("ZorvikSpellerOLH.html\" could not be opened: no application is set up "
+                                            "to show it."));
+  EXPECT_TRUE(d.isVisible());
+}
+#endif
+
 TEST_F(ConfirmDialogTest, EnterOnTheFocusedHelpButtonOpensHelpAndKeepsTheReview) {
+  const testenv::ScopedDesktopDefault browser("a-browser.desktop");
   auto& d = Open(wmDiscard);
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");

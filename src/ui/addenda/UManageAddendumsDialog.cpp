@@ -2,12 +2,13 @@
 
 #include "model/UZVSpellerClasses.h"
 #include "platform/Platform.h"
+#include "ui/UDesktopOpen.h"
 #include "speller/UAddendumFiles.h"
 #include "ui/addenda/UAddendumsDirDialog.h"
 #include "ui/addenda/UShared.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -205,7 +205,12 @@ void TManageAddendumsDialog::EditActionExecute() {
     if (!file) continue;
     // An addendum that holds no words yet has no file to open.
     const QString fileName = file->FileName();
-    if (QFileInfo(fileName).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (QFileInfo(fileName).isFile() && !ui::OpenWithDesktopApplication(fileName))
+      platform::ShowMessage(
+          platform::MessageCaption(),
+          QStringLiteral("The addendum file \"%1\" could not be opened: no application is set up to edit it.")
+              .arg(QDir::toNativeSeparators(fileName)),
+          platform::MessageKind::Error);
   }
 }
 

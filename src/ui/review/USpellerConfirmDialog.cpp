@@ -1,6 +1,7 @@
 #include "ui/review/USpellerConfirmDialog.h"
 
 #include "platform/Platform.h"
+#include "ui/UDesktopOpen.h"
 #include "ui/UOfficeExport.h"
 #include "ui/UProgressDialog.h"
 #include "ui/about/UBaseAboutBox.h"
@@ -18,7 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -38,7 +39,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -646,8 +646,12 @@ void TSpellerConfirmDialog::OpenExclusions() {
 }
 
 void TSpellerConfirmDialog::ShowHelp() {
-  // A missing file or viewer is reported by the desktop itself.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ModuleDir() + kHelpFile));
+  const QString page = platform::ModuleDir() + kHelpFile;
+  if (ui::OpenWithDesktopApplication(page)) return;
+  platform::ShowMessage(platform::MessageCaption(),
+                        QStringLiteral("The help page \"%1\" could not be opened: no application is set up to show it.")
+                            .arg(QDir::toNativeSeparators(page)),
+                        platform::MessageKind::Error);
 }
 
 // ---- Layout ---------------------------------------------------------------------------------------------------
