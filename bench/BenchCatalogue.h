@@ -15,7 +15,7 @@ struct TPair {
   QString target;
 };
 
-QString Unescape(QStringView s) {
+inline QString Unescape(QStringView s) {
   QString out;
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -30,7 +30,7 @@ QString Unescape(QStringView s) {
 }
 
 // The msgid/msgstr pairs of one catalogue (plural forms: the first msgid with every msgstr).
-std::vector<TPair> ReadCatalogue(const QString& aFileName) {
+inline std::vector<TPair> ReadCatalogue(const QString& aFileName) {
   QFile file(aFileName);
   std::vector<TPair> pairs;
   if (!file.open(QIODevice::ReadOnly)) return pairs;
@@ -61,6 +61,43 @@ std::vector<TPair> ReadCatalogue(const QString& aFileName) {
     } else {
       current = nullptr;
     }
+  }
+  flush();
+  return pairs;
+}
+
+// The msgid and the first msgstr of every translated entry of one catalogue, unescaped (the
+// whole-run benchmarks hand over one target per entry, as the host does).
+inline std::vector<TPair> ReadFirstForms(const QString& aFileName) {
+  std::vector<TPair> pairs;
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) return pairs;
+  QByteArray source, target, *current = nullptr;
+  const auto quoted = [](const QByteArray& aLine) {
+    const qsizetype first = aLine.indexOf('"'), last = aLine.lastIndexOf('"');
+    return first < 0 || last <= first ? QByteArray() : aLine.mid(first + 1, last - first - 1);
+  };
+  const auto flush = [&] {
+    if (!source.isEmpty() && !target.isEmpty())
+      pairs.push_back({Unescape(QString::fromUtf8(source)), Unescape(QString::fromUtf8(target))});
+    source.clear();
+    target.clear();
+    current = nullptr;
+  };
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    if (line.startsWith("msgid ")) {
+      flush();
+      current = &source;
+    } else if (line.startsWith("msgid_plural")) {
+      current = nullptr;
+    } else if (line.startsWith("msgstr")) {
+      current = target.isEmpty() ? &target : nullptr;  // the first plural form only
+    } else if (!line.startsWith('"')) {
+      current = current == &target ? nullptr : current;
+      continue;
+    }
+    if (current) *current += quoted(line);
   }
   flush();
   return pairs;

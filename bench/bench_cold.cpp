@@ -5,6 +5,8 @@
 // times each (11 unless told), first on every core this process may use and then pinned to two of
 // them; the medians and their ratio are printed, with each side's peak resident memory.
 
+#include "BenchCatalogue.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -24,54 +26,16 @@
 
 namespace {
 
-// The text of one quoted PO line, unescaped; a line break becomes a space.
-QByteArray Unquote(const QByteArray& aLine) {
-  const qsizetype first = aLine.indexOf('"'), last = aLine.lastIndexOf('"');
-  if (first < 0 || last <= first) return {};
-  QByteArray out;
-  for (qsizetype i = first + 1; i < last; ++i) {
-    char c = aLine[i];
-    if (c == '\\' && i + 1 < last) {
-      c = aLine[++i];
-      c = c == 'n' || c == 't' ? ' ' : c;
-    }
-    out += c;
-  }
-  return out;
-}
-
 // Every translated target of the corpus (the first plural form), one a line.
 QByteArray CorpusTargets(const QString& aFolder) {
   QByteArray all;
   const QDir dir(aFolder);
-  for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name)) {
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    QByteArray source, target;
-    QByteArray* current = nullptr;
-    const auto flush = [&] {
-      if (!source.isEmpty() && !target.isEmpty()) all += target + '\n';
-      source.clear();
-      target.clear();
-      current = nullptr;
-    };
-    while (!file.atEnd()) {
-      const QByteArray line = file.readLine().trimmed();
-      if (line.startsWith("msgid ")) {
-        flush();
-        current = &source;
-      } else if (line.startsWith("msgid_plural")) {
-        current = nullptr;
-      } else if (line.startsWith("msgstr")) {
-        current = target.isEmpty() ? &target : nullptr;
-      } else if (!line.startsWith('"')) {
-        current = current == &target ? nullptr : current;
-        continue;
-      }
-      if (current) *current += Unquote(line);
+  for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
+    for (const TPair& pair : ReadFirstForms(dir.filePath(name))) {
+      QString line = pair.target;
+      line.replace(u'\n', u' ').replace(u'\t', u' ');
+      all += line.toUtf8() + '\n';
     }
-    flush();
-  }
   return all;
 }
 

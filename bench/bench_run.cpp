@@ -17,6 +17,7 @@
 // cost per segment and the peak memory against the UTF-16 size of the segment texts; and then
 // both sides over every word of the dictionary in three forms, a check that is all first lookups.
 
+#include "BenchCatalogue.h"
 #include "PluginLibrary.h"
 #include "platform/RunEnvironment.h"
 
@@ -45,56 +46,15 @@ struct TCorpus {
   QStringList Targets;
 };
 
-// The text of one quoted PO line, unescaped.
-QString Unquote(const QByteArray& aLine) {
-  const int first = aLine.indexOf('"'), last = aLine.lastIndexOf('"');
-  if (first < 0 || last <= first) return {};
-  QByteArray out;
-  for (int i = first + 1; i < last; ++i) {
-    char c = aLine[i];
-    if (c == '\\' && i + 1 < last) {
-      c = aLine[++i];
-      c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
-    }
-    out += c;
-  }
-  return QString::fromUtf8(out);
-}
-
 // Every translated message of every PO file of the corpus, with its English source.
 TCorpus ReadCorpus() {
   TCorpus corpus;
   const QDir dir(QStringLiteral(ZV_SOURCE_DIR "/tests/data/corpus"));
-  for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name)) {
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    QString source, target, *current = nullptr;
-    const auto flush = [&] {
-      if (!source.isEmpty() && !target.isEmpty()) {
-        corpus.Sources << source;
-        corpus.Targets << target;
-      }
-      source.clear();
-      target.clear();
-      current = nullptr;
-    };
-    while (!file.atEnd()) {
-      const QByteArray line = file.readLine().trimmed();
-      if (line.startsWith("msgid ")) {
-        flush();
-        current = &source;
-      } else if (line.startsWith("msgid_plural")) {
-        current = nullptr;
-      } else if (line.startsWith("msgstr")) {
-        current = target.isEmpty() ? &target : nullptr;  // the first plural form only
-      } else if (!line.startsWith('"')) {
-        current = current == &target ? nullptr : current;
-        continue;
-      }
-      if (current) *current += Unquote(line);
+  for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
+    for (const TPair& pair : ReadFirstForms(dir.filePath(name))) {
+      corpus.Sources << pair.source;
+      corpus.Targets << pair.target;
     }
-    flush();
-  }
   return corpus;
 }
 
