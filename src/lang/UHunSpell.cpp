@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -159,11 +161,22 @@ QString THunSpell::ActualAffFileName() const {
 
 THunSpell::TSource THunSpell::CurrentSource() const {
   TSource source{FLibPath, ActualAffFileName(), ActualDicFileName()};
+  // The file system's own time, with no conversion to local time: that conversion reads the time
+  // zone through the C library's shared state, which the dictionary openings of other threads use.
   const auto stamp = [](const QString& aFile, qint64& aSize, qint64& aTime) {
-    const QFileInfo info(aFile);
-    if (aFile.isEmpty() || !info.isFile()) return;
-    aSize = info.size();
-    aTime = info.lastModified().toMSecsSinceEpoch();
+    if (aFile.isEmpty()) return;
+#ifdef _WIN32
+    const std::filesystem::path path(aFile.toStdWString());
+#else
+    const std::filesystem::path path(platform::EncodeFileName(aFile).toStdString());
+#endif
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    const auto size = std::filesystem::file_size(path, error);
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return;
+    aSize = static_cast<qint64>(size);
+    aTime = static_cast<qint64>(std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch()).count());
   };
   stamp(source.Aff, source.AffSize, source.AffTime);
   stamp(source.Dic, source.DicSize, source.DicTime);
