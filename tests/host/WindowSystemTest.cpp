@@ -99,22 +99,30 @@ TEST(WindowSystem, SwitchedOffWindowsSayNothing) {
   EXPECT_FALSE(run.Err.contains("without windows")) << run.Err.constData();
 }
 
+// Listens on the loopback port of the first free X display number in [aFirst, aLast); the display
+// number, or -1 when none is free. aSocket is the listening socket either way (closed by the caller).
+int ListenOnFreeXDisplay(int aFirst, int aLast, int& aSocket) {
+  aSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int yes = 1;
+  ::setsockopt(aSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  for (int display = aFirst; display < aLast; ++display) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(6000 + display));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(aSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      return ::listen(aSocket, 16) == 0 ? display : -1;
+  }
+  return -1;
+}
+
 // An X display on a TCP port that accepts every connection and closes it at once (or, when
 // aSilent, keeps it open without ever answering).
 class FakeXServer {
 public:
   explicit FakeXServer(bool aSilent) : FSilent(aSilent) {
-    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    for (int display = 40; display < 100 && FDisplay < 0; ++display) {
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<uint16_t>(6000 + display));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) FDisplay = display;
-    }
-    if (FDisplay < 0 || ::listen(FSocket, 16) != 0) {
+    FDisplay = ListenOnFreeXDisplay(40, 100, FSocket);
+    if (FDisplay < 0) {
       ADD_FAILURE() << "no free port for a fake X display";
       return;
     }
@@ -236,17 +244,8 @@ public:
   };
 
   MisbehavingXRelay(const QByteArray& aRealDisplay, TLater aLater) : FReal(aRealDisplay.mid(1)), FLater(aLater) {
-    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    for (int display = 140; display < 200 && FDisplay < 0; ++display) {
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<uint16_t>(6000 + display));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) FDisplay = display;
-    }
-    if (FDisplay < 0 || ::listen(FSocket, 16) != 0) {
+    FDisplay = ListenOnFreeXDisplay(140, 200, FSocket);
+    if (FDisplay < 0) {
       ADD_FAILURE() << "no free port for a relayed X display";
       return;
     }
